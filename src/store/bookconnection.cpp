@@ -1,0 +1,312 @@
+#include "bookconnection.h"
+
+#include "bookfield.h"
+#include "bookschema.h"
+#include "likepattern.h"
+#include "sqlstatement.h"
+#include "textfold.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Long enough for another reader's note write to finish, short enough not to look hung.
+constexpr int busyTimeoutMs = 2000;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString notABook(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The file %1 is not a Lumivane book: %2.").arg(shown(path), reason);
+}
+
+QStringView textOf(sqlite3_value *value)
+{
+    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(value));
+    if (!text)
+        return {};
+    return QStringView(text, sqlite3_value_bytes16(value) / qsizetype(sizeof(char16_t)));
+}
+
+void deletePattern(void *pattern)
+{
+    delete static_cast<LikePattern *>(pattern);
+}
+
+// jet_like(pattern, text): 1 or 0, NULL for a NULL text, an SQL error for a malformed pattern.
+void jetLike(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL
+        || sqlite3_value_type(arguments[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (auto *cached = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0))) {
+        sqlite3_result_int(context, cached->matches(textOf(arguments[1])) ? 1 : 0);
+        return;
+    }
+    QString error;
+    std::optional<LikePattern> pattern = LikePattern::compile(textOf(arguments[0]), &error);
+    if (!pattern) {
+        sqlite3_result_error16(context, error.utf16(), int(error.size() * sizeof(char16_t)));
+        return;
+    }
+    sqlite3_result_int(context, pattern->matches(textOf(arguments[1])) ? 1 : 0);
+    // The engine may free the pattern before this call returns, so it is handed over last.
+    sqlite3_set_auxdata(context, 0, new LikePattern(std::move(*pattern)), deletePattern);
+}
+
+int compareFolded(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const auto *x = static_cast<const char16_t *>(a);
+    const auto *y = static_cast<const char16_t *>(b);
+    const int unitsA = lengthA / int(sizeof(char16_t));
+    const int unitsB = lengthB / int(sizeof(char16_t));
+    const int common = std::min(unitsA, unitsB);
+    for (int i = 0; i < common; ++i) {
+        const char16_t foldedA = foldUnit(x[i]);
+        const char16_t foldedB = foldUnit(y[i]);
+        if (foldedA != foldedB)
+            return foldedA < foldedB ? -1 : 1;
+    }
+    return unitsA == unitsB ? 0 : (unitsA < unitsB ? -1 : 1);
+}
+
+QString listed(const QStringList &names)
+{
+    if (names.size() == 1)
+        return names.front();
+    return names.mid(0, names.size() - 1).join(QLatin1String(", ")) + QLatin1String(" and ")
+           + names.back();
+}
+
+// Reads only the schema: the table by any letter case, then each field by any letter case.
+StoreResult checkBookSchema(sqlite3 *db, const QString &path)
+{
+    SqlStatement table(db, QStringLiteral(
+                               "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    table.bind(1, QString::fromLatin1(BookSchema::tableName));
+    const int found = table.step();
+    if (found == SQLITE_DONE)
+        return StoreResult::failure(
+            notABook(path, QStringLiteral("it has no table %1").arg(QLatin1StringView(BookSchema::tableName))));
+    if (found != SQLITE_ROW)
+        return StoreResult::failure(notABook(path, table.errorMessage()));
+
+    SqlStatement columns(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    columns.bind(1, table.columnValue(0));
+    QStringList present;
+    int step;
+    while ((step = columns.step()) == SQLITE_ROW)
+        present << columns.columnValue(0).toString();
+    if (step != SQLITE_DONE)
+        return StoreResult::failure(notABook(path, columns.errorMessage()));
+
+    QStringList missing;
+    for (BookField field : {BookField::Id, BookField::Roman, BookField::Page, BookField::Body, BookField::Note}) {
+        const QString name = QLatin1StringView(columnName(field));
+        if (!present.contains(name, Qt::CaseInsensitive))
+            missing << name;
+    }
+    if (!missing.isEmpty()) {
+        return StoreResult::failure(notABook(
+            path, QStringLiteral("its table %1 has no %2 %3")
+                      .arg(QLatin1StringView(BookSchema::tableName),
+                           missing.size() == 1 ? QStringLiteral("field") : QStringLiteral("fields"),
+                           listed(missing))));
+    }
+    return {};
+}
+
+StoreResult checkFormat(const QString &path)
+{
+    const BookFileFormat format = BookConnection::fileFormat(path);
+    switch (format) {
+    case BookFileFormat::SQLite:
+        return {};
+    case BookFileFormat::Missing:
+        return StoreResult::failure(QStringLiteral("The file %1 does not exist.").arg(shown(path)));
+    case BookFileFormat::Folder:
+        return StoreResult::failure(
+            QStringLiteral("The path %1 is a folder, not a Lumivane book file.").arg(shown(path)));
+    case BookFileFormat::Unreadable: {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return StoreResult::failure(
+            QStringLiteral("The file %1 cannot be read: %2.").arg(shown(path), file.errorString()));
+    }
+    case BookFileFormat::Empty:
+        return StoreResult::failure(notABook(path, QStringLiteral("it is empty")));
+    case BookFileFormat::Jet:
+    case BookFileFormat::Ace: {
+        const bool ace = format == BookFileFormat::Ace;
+        return StoreResult::failure(
+            QStringLiteral("The file %1 is a Microsoft Access book file (%2 format), not a Lumivane "
+                           "book: it has to be converted before Lumivane can read it.")
+                .arg(shown(path), ace ? QStringLiteral("ACE") : QStringLiteral("Jet")));
+    }
+    case BookFileFormat::Other:
+        break;
+    }
+    return StoreResult::failure(notABook(path, QStringLiteral("it is not an SQLite database")));
+}
+
+} // namespace
+
+BookConnection::~BookConnection()
+{
+    close();
+}
+
+BookConnection::BookConnection(BookConnection &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path))
+{
+}
+
+BookConnection &BookConnection::operator=(BookConnection &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+BookFileFormat BookConnection::fileFormat(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return BookFileFormat::Missing;
+    if (info.isDir())
+        return BookFileFormat::Folder;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return BookFileFormat::Unreadable;
+    const QByteArray header = file.read(20);
+    if (header.isEmpty())
+        return file.error() == QFileDevice::NoError ? BookFileFormat::Empty : BookFileFormat::Unreadable;
+    if (header.size() >= 16 && std::memcmp(header.constData(), "SQLite format 3\0", 16) == 0)
+        return BookFileFormat::SQLite;
+    if (header.size() >= 19 && std::memcmp(header.constData(), "\x00\x01\x00\x00", 4) == 0) {
+        const QByteArray signature = header.mid(4, 15);
+        if (signature == "Standard Jet DB")
+            return BookFileFormat::Jet;
+        if (signature == "Standard ACE DB")
+            return BookFileFormat::Ace;
+    }
+    return BookFileFormat::Other;
+}
+
+StoreResult BookConnection::open(const QString &path)
+{
+    close();
+    if (StoreResult format = checkFormat(path); !format)
+        return format;
+
+    sqlite3 *db = nullptr;
+    // Never SQLITE_OPEN_CREATE: a missing book must not turn into an empty one.
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (opened != SQLITE_OK) {
+        const QString reason = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened));
+        sqlite3_close(db);
+        return StoreResult::failure(
+            QStringLiteral("The file %1 cannot be opened as a Lumivane book: %2.").arg(shown(path), reason));
+    }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    if (StoreResult schema = checkBookSchema(db, path); !schema) {
+        sqlite3_close(db);
+        return schema;
+    }
+    // A note write must be on the disk when it returns; the default rollback journal stays.
+    if (StoreResult durable = execSql(db, "PRAGMA synchronous = FULL"); !durable) {
+        sqlite3_close(db);
+        return StoreResult::failure(
+            QStringLiteral("The file %1 cannot be opened as a Lumivane book: %2.").arg(shown(path), durable.message()));
+    }
+    registerFunctions(db);
+    m_db = db;
+    m_path = path;
+    return {};
+}
+
+void BookConnection::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_path.clear();
+}
+
+StoreResult BookConnection::createEmpty(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return StoreResult::failure(
+            QStringLiteral("The file %1 already exists; a new book is never written over it.").arg(shown(path)));
+    sqlite3 *db = nullptr;
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    StoreResult result;
+    if (opened != SQLITE_OK)
+        result = StoreResult::failure(db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened)));
+    else
+        result = execSql(db, BookSchema::createTable);
+    sqlite3_close(db);
+    if (!result) {
+        QFile::remove(path);
+        return StoreResult::failure(
+            QStringLiteral("The book %1 could not be created: %2.").arg(shown(path), result.message()));
+    }
+    return {};
+}
+
+StoreResult BookConnection::insertSections(const std::vector<BookSection> &sections)
+{
+    if (!m_db)
+        return StoreResult::failure(QStringLiteral("No book is open."));
+    const auto failed = [this](const QString &reason) {
+        if (!sqlite3_get_autocommit(m_db))
+            execSql(m_db, "ROLLBACK");
+        return StoreResult::failure(
+            QStringLiteral("The sections could not be written to %1: %2.").arg(shown(m_path), reason));
+    };
+    if (StoreResult begun = execSql(m_db, "BEGIN IMMEDIATE"); !begun)
+        return failed(begun.message());
+    {
+        SqlStatement insert(m_db, QStringLiteral(
+                                      "INSERT INTO tblMain (ID, roman, page, body, note) VALUES (?, ?, ?, ?, ?)"));
+        if (!insert.isPrepared())
+            return failed(insert.errorMessage());
+        for (const BookSection &section : sections) {
+            insert.reset();
+            insert.bindAll({QVariant::fromValue(section.id), section.roman, QVariant::fromValue(section.page),
+                            section.body, section.note});
+            if (insert.step() != SQLITE_DONE)
+                return failed(QStringLiteral("section %1: %2").arg(section.id).arg(insert.errorMessage()));
+        }
+    }
+    if (StoreResult committed = execSql(m_db, "COMMIT"); !committed)
+        return failed(committed.message());
+    return {};
+}
+
+void BookConnection::registerFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, BookSql::likeFunction, 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
+                               jetLike, nullptr, nullptr, nullptr);
+    // The collation reads the text as char16_t, so the engine must hand it over aligned.
+    sqlite3_create_collation_v2(db, BookSql::textCollation, SQLITE_UTF16_ALIGNED, nullptr, compareFolded,
+                                nullptr);
+}

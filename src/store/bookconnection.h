@@ -1,0 +1,69 @@
+#pragma once
+
+#include "booksection.h"
+#include "storeresult.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+// What a file holds, told from its first bytes without opening it as a database.
+enum class BookFileFormat {
+    Missing,    // nothing at that path
+    Folder,
+    Unreadable, // there, but it cannot be read
+    Empty,      // no bytes at all
+    SQLite,
+    Jet,        // Microsoft Access, "Standard Jet DB"
+    Ace,        // Microsoft Access, "Standard ACE DB"
+    Other,
+};
+
+// One open SQLite connection to a book file, with the Jet LIKE function and case-blind text
+// collation registered on it. Opening checks that the file really is a book and writes nothing to it.
+class BookConnection
+{
+public:
+    BookConnection() = default;
+    ~BookConnection();
+    BookConnection(const BookConnection &) = delete;
+    BookConnection &operator=(const BookConnection &) = delete;
+    BookConnection(BookConnection &&) noexcept;
+    BookConnection &operator=(BookConnection &&) noexcept;
+
+    // Opens an existing book for reading and writing notes. On failure the result names the path and
+    // says what is wrong (no such file, not a database, a Jet file, no tblMain, a missing field), the
+    // connection stays closed and nothing has been written to the file.
+    StoreResult open(const QString &path);
+    void close();
+
+    bool isOpen() const { return m_db != nullptr; }
+    const QString &path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    // Creates a new, empty book file (used by the book builder and by test fixtures); fails when
+    // the file already exists.
+    static StoreResult createEmpty(const QString &path);
+
+    // Writes whole sections in one transaction. Only the book builder and test fixtures call this;
+    // the reader itself only ever writes notes, through the record cursor.
+    StoreResult insertSections(const std::vector<BookSection> &sections);
+
+    // Looks at the file's header only, so that a Jet file can be offered for import untouched.
+    static BookFileFormat fileFormat(const QString &path);
+
+    // Registers the LIKE function and the collation on any connection (the builder uses it too).
+    static void registerFunctions(sqlite3 *db);
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+// The SQL function and collation names the store registers; SQL text built by the store uses these.
+namespace BookSql {
+inline constexpr const char *likeFunction = "jet_like";  // jet_like(pattern, text) -> 1, 0 or NULL
+inline constexpr const char *textCollation = "JETTEXT"; // case-blind for every letter
+}

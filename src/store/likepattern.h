@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <optional>
+
+// The Jet LIKE pattern language: * any run, ? one character, # one digit, [abc] [a-z] [!abc] one of /
+// none of a set. Letter case is ignored for every letter, accented ones included. All other characters,
+// quotes, % and _ among them, stand for themselves.
+class LikePattern
+{
+public:
+    // Gives no pattern, and says why in `error`, when the pattern is malformed (an unclosed '[').
+    static std::optional<LikePattern> compile(QStringView pattern, QString *error = nullptr);
+
+    bool matches(QStringView text) const;
+
+    LikePattern(const LikePattern &) = default;
+    LikePattern &operator=(const LikePattern &) = default;
+    LikePattern(LikePattern &&) noexcept = default;
+    LikePattern &operator=(LikePattern &&) noexcept = default;
+    ~LikePattern();
+
+    struct Compiled;
+
+private:
+    explicit LikePattern(std::shared_ptr<const Compiled> compiled);
+    std::shared_ptr<const Compiled> m_compiled;
+};

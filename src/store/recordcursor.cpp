@@ -1,0 +1,384 @@
+#include "recordcursor.h"
+
+#include "criteriasql.h"
+#include "likepattern.h"
+#include "sqlstatement.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString noCurrentRecord = QStringLiteral("No current record.");
+
+StoreResult notOpen()
+{
+    return StoreResult::failure(QStringLiteral("No book is open."));
+}
+
+// A malformed pattern is refused before the engine runs, so that the answer never depends on whether
+// the engine happened to reach a row to try it on.
+StoreResult checkPattern(const Criteria &criteria)
+{
+    if (criteria.comparison != Criteria::Comparison::Like || !criteria.operand.isValid())
+        return {};
+    QString error;
+    if (!LikePattern::compile(criteria.operand.toString(), &error))
+        return StoreResult::failure(error);
+    return {};
+}
+
+StoreResult checkPatterns(const Query &query)
+{
+    for (const Query::Term &term : query.terms) {
+        if (StoreResult checked = checkPattern(term.criteria); !checked)
+            return checked;
+    }
+    return {};
+}
+
+bool sameNote(const QVariant &a, const QVariant &b)
+{
+    if (a.isValid() != b.isValid())
+        return false;
+    return !a.isValid() || a.toString() == b.toString();
+}
+
+} // namespace
+
+RecordCursor::RecordCursor(QObject *parent) : QObject(parent) {}
+
+// Writes nothing: the window calls update() while it can still tell the reader about a failure.
+RecordCursor::~RecordCursor() = default;
+
+void RecordCursor::setDatabaseName(const QString &path)
+{
+    m_databaseName = path;
+}
+
+void RecordCursor::setRecordSource(RecordSource source)
+{
+    m_source = std::move(source);
+}
+
+StoreResult RecordCursor::refresh()
+{
+    if (StoreResult written = writePendingNote(); !written)
+        return written;
+    if (!m_connection.isOpen() || m_connection.path() != m_databaseName) {
+        m_connection.close();
+        m_ids.clear();
+        m_position = -1;
+        m_row = {};
+        m_noMatch = false;
+        m_setSource = {};
+        if (StoreResult opened = m_connection.open(m_databaseName); !opened)
+            return opened;
+    }
+    if (StoreResult checked = checkPatterns(m_source.query()); !checked)
+        return checked;
+    std::vector<qint64> ids;
+    if (StoreResult selected = selectIds(m_source, ids); !selected)
+        return selected;
+    Row row;
+    if (!ids.empty()) {
+        if (StoreResult read = readRow(ids.front(), row); !read)
+            return read;
+    }
+    m_ids = std::move(ids);
+    m_setSource = m_source;
+    m_position = m_ids.empty() ? -1 : 0;
+    m_row = std::move(row);
+    notify(false);
+    return {};
+}
+
+bool RecordCursor::bof() const
+{
+    return m_ids.empty() || m_position < 0;
+}
+
+bool RecordCursor::eof() const
+{
+    return m_ids.empty() || m_position >= qsizetype(m_ids.size());
+}
+
+bool RecordCursor::isAtLastRecord() const
+{
+    return hasCurrentRecord() && m_position == qsizetype(m_ids.size()) - 1;
+}
+
+bool RecordCursor::isAtFirstRecord() const
+{
+    return hasCurrentRecord() && m_position == 0;
+}
+
+StoreResult RecordCursor::moveFirst()
+{
+    if (!isOpen())
+        return notOpen();
+    return moveTo(m_ids.empty() ? -1 : 0);
+}
+
+StoreResult RecordCursor::moveLast()
+{
+    if (!isOpen())
+        return notOpen();
+    return moveTo(qsizetype(m_ids.size()) - 1);
+}
+
+StoreResult RecordCursor::moveNext()
+{
+    if (eof())
+        return StoreResult::failure(noCurrentRecord);
+    return moveTo(m_position + 1);
+}
+
+StoreResult RecordCursor::movePrevious()
+{
+    if (bof())
+        return StoreResult::failure(noCurrentRecord);
+    return moveTo(m_position - 1);
+}
+
+StoreResult RecordCursor::findFirst(const Criteria &criteria)
+{
+    return find(criteria, FindDirection::First);
+}
+
+StoreResult RecordCursor::findLast(const Criteria &criteria)
+{
+    return find(criteria, FindDirection::Last);
+}
+
+StoreResult RecordCursor::findNext(const Criteria &criteria)
+{
+    return find(criteria, FindDirection::Next);
+}
+
+StoreResult RecordCursor::findPrevious(const Criteria &criteria)
+{
+    return find(criteria, FindDirection::Previous);
+}
+
+Bookmark RecordCursor::bookmark() const
+{
+    return hasCurrentRecord() ? Bookmark{m_ids[std::size_t(m_position)]} : Bookmark{};
+}
+
+StoreResult RecordCursor::setBookmark(const Bookmark &bookmark)
+{
+    const qsizetype position = positionOf(bookmark.id);
+    if (position < 0)
+        return StoreResult::failure(QStringLiteral("Not a valid bookmark."));
+    return moveTo(position);
+}
+
+QVariant RecordCursor::field(QStringView name) const
+{
+    const std::optional<BookField> named = bookFieldNamed(name);
+    return named ? field(*named) : QVariant();
+}
+
+QVariant RecordCursor::field(BookField field) const
+{
+    if (!hasCurrentRecord())
+        return {};
+    if (field == BookField::Note && m_pendingNote)
+        return *m_pendingNote;
+    return m_row.values[static_cast<int>(field)];
+}
+
+void RecordCursor::editNote(const QVariant &note)
+{
+    if (!hasCurrentRecord())
+        return;
+    m_pendingNote = note;
+    m_pendingId = m_ids[std::size_t(m_position)];
+}
+
+StoreResult RecordCursor::update()
+{
+    return writePendingNote();
+}
+
+StoreResult RecordCursor::moveTo(qsizetype position)
+{
+    if (StoreResult written = writePendingNote(); !written)
+        return written;
+    Row row;
+    if (position >= 0 && position < qsizetype(m_ids.size())) {
+        if (StoreResult read = readRow(m_ids[std::size_t(position)], row); !read)
+            return read;
+    }
+    m_position = position;
+    m_row = std::move(row);
+    notify(false);
+    return {};
+}
+
+StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction)
+{
+    if (!isOpen())
+        return notOpen();
+    if (StoreResult checked = checkPattern(criteria); !checked)
+        return checked;
+    if (StoreResult written = writePendingNote(); !written)
+        return written;
+
+    const bool forward = direction == FindDirection::First || direction == FindDirection::Next;
+    // The first and last position of the set still to be searched.
+    qsizetype from = 0;
+    qsizetype to = qsizetype(m_ids.size()) - 1;
+    if (direction == FindDirection::Next && !bof())
+        from = m_position + 1;
+    if (direction == FindDirection::Previous && !eof())
+        to = m_position - 1;
+    if (direction == FindDirection::Next && eof())
+        from = qsizetype(m_ids.size());
+    if (direction == FindDirection::Previous && bof())
+        to = -1;
+
+    const SqlCondition set = sqlCondition(m_setSource.query());
+    const SqlCondition wanted = sqlCondition(criteria);
+    QString sql = QStringLiteral("SELECT ID FROM tblMain WHERE ");
+    if (!set.isEmpty())
+        sql += QLatin1Char('(') + set.sql + QLatin1String(") AND ");
+    sql += QLatin1Char('(') + wanted.sql + QLatin1String(") AND ID >= ? AND ID <= ? ORDER BY ID ")
+           + (forward ? QLatin1String("LIMIT 1") : QLatin1String("DESC LIMIT 1"));
+
+    qsizetype found = -1;
+    while (found < 0 && from <= to) {
+        SqlStatement statement(m_connection.handle(), sql);
+        statement.bindAll(set.parameters + wanted.parameters);
+        const int bounds = int(set.parameters.size() + wanted.parameters.size());
+        statement.bind(bounds + 1, QVariant::fromValue(m_ids[std::size_t(from)]));
+        statement.bind(bounds + 2, QVariant::fromValue(m_ids[std::size_t(to)]));
+        const int step = statement.step();
+        if (step == SQLITE_DONE)
+            break;
+        if (step != SQLITE_ROW)
+            return StoreResult::failure(statement.errorMessage());
+        const qint64 id = statement.columnInt64(0);
+        const qsizetype position = positionOf(id);
+        if (position >= 0) {
+            found = position;
+            break;
+        }
+        // A row that meets the query now but was not in the set when it was built: look past it.
+        const auto beyond = forward ? std::upper_bound(m_ids.begin(), m_ids.end(), id)
+                                    : std::lower_bound(m_ids.begin(), m_ids.end(), id);
+        if (forward)
+            from = beyond - m_ids.begin();
+        else
+            to = (beyond - m_ids.begin()) - 1;
+    }
+
+    if (found < 0) {
+        notify(true);
+        return {};
+    }
+    Row row;
+    if (StoreResult read = readRow(m_ids[std::size_t(found)], row); !read)
+        return read;
+    m_position = found;
+    m_row = std::move(row);
+    notify(false);
+    return {};
+}
+
+StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const
+{
+    const SqlCondition condition = sqlCondition(source.query());
+    QString sql = QStringLiteral("SELECT ID FROM tblMain");
+    if (!condition.isEmpty())
+        sql += QLatin1String(" WHERE ") + condition.sql;
+    sql += QLatin1String(" ORDER BY ID");
+    SqlStatement statement(m_connection.handle(), sql);
+    statement.bindAll(condition.parameters);
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW)
+        ids.push_back(statement.columnInt64(0));
+    if (step != SQLITE_DONE)
+        return StoreResult::failure(statement.errorMessage());
+    return {};
+}
+
+StoreResult RecordCursor::readRow(qint64 id, Row &row) const
+{
+    SqlStatement statement(m_connection.handle(),
+                           QStringLiteral("SELECT ID, roman, page, body, note FROM tblMain WHERE ID = ?"));
+    statement.bind(1, QVariant::fromValue(id));
+    const int step = statement.step();
+    if (step == SQLITE_ROW) {
+        for (int column = 0; column < 5; ++column)
+            row.values[column] = statement.columnValue(column);
+        return {};
+    }
+    const QString reason = step == SQLITE_DONE ? QStringLiteral("it is no longer in the book")
+                                               : statement.errorMessage();
+    return StoreResult::failure(QStringLiteral("Section %1 could not be read from %2: %3.")
+                                    .arg(id)
+                                    .arg(QDir::toNativeSeparators(m_connection.path()), reason));
+}
+
+qsizetype RecordCursor::positionOf(qint64 id) const
+{
+    const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+    return (it != m_ids.end() && *it == id) ? qsizetype(it - m_ids.begin()) : -1;
+}
+
+StoreResult RecordCursor::writePendingNote()
+{
+    if (!m_pendingNote)
+        return {};
+    const bool onCurrent = hasCurrentRecord() && m_ids[std::size_t(m_position)] == m_pendingId;
+    if (onCurrent && sameNote(*m_pendingNote, m_row.values[static_cast<int>(BookField::Note)])) {
+        m_pendingNote.reset();
+        return {};
+    }
+    if (StoreResult stored = storeNote(m_pendingId, *m_pendingNote); !stored) {
+        const QString message = QStringLiteral("Your note could not be saved in the book file %1: %2.")
+                                    .arg(QDir::toNativeSeparators(m_databaseName), stored.message());
+        emit noteWriteFailed(message);
+        return StoreResult::failure(message);
+    }
+    if (onCurrent)
+        m_row.values[static_cast<int>(BookField::Note)] = *m_pendingNote;
+    m_pendingNote.reset();
+    return {};
+}
+
+StoreResult RecordCursor::storeNote(qint64 id, const QVariant &note)
+{
+    sqlite3 *db = m_connection.handle();
+    if (!db)
+        return StoreResult::failure(QStringLiteral("the book is not open"));
+    const auto rolledBack = [db](const QString &reason) {
+        if (!sqlite3_get_autocommit(db))
+            execSql(db, "ROLLBACK");
+        return StoreResult::failure(reason);
+    };
+    if (StoreResult begun = execSql(db, "BEGIN IMMEDIATE"); !begun)
+        return rolledBack(begun.message());
+    {
+        SqlStatement statement(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+        statement.bindAll({note, QVariant::fromValue(id)});
+        if (statement.step() != SQLITE_DONE)
+            return rolledBack(statement.errorMessage());
+        if (sqlite3_changes(db) != 1)
+            return rolledBack(QStringLiteral("its section is no longer in the book"));
+    }
+    if (StoreResult committed = execSql(db, "COMMIT"); !committed)
+        return rolledBack(committed.message());
+    return {};
+}
+
+void RecordCursor::notify(bool noMatch)
+{
+    m_noMatch = noMatch;
+    emit repositioned();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "bookconnection.h"
+#include "bookfield.h"
+#include "criteria.h"
+#include "storeresult.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+// A remembered position in a cursor's record set.
+struct Bookmark
+{
+    qint64 id = -1;
+    friend bool operator==(const Bookmark &, const Bookmark &) = default;
+};
+
+// The record cursor through which every window reads and moves through the book. It holds a record set
+// (the whole table, or a query's result) in book order, a current record, BOF and EOF, and emits
+// `repositioned()` synchronously inside every operation that moves it, before that operation returns.
+//
+// The note field is the only one that can be edited. An edit is held as pending and written to its
+// record, in a transaction, before the cursor leaves that record; if that write fails the cursor stays
+// where it is, emits `noteWriteFailed()` and the operation reports the failure.
+class RecordCursor : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RecordCursor)
+
+public:
+    explicit RecordCursor(QObject *parent = nullptr);
+    ~RecordCursor() override;
+
+    void setDatabaseName(const QString &path);
+    const QString &databaseName() const { return m_databaseName; }
+
+    void setRecordSource(RecordSource source);
+    const RecordSource &recordSource() const { return m_source; }
+
+    // (Re)opens the database when needed and rebuilds the set: first record current, one notification
+    // (an empty set reads BOF and EOF and still notifies). A file that cannot be opened leaves the
+    // cursor closed with an empty set; a query the engine refuses (a malformed pattern) keeps the
+    // previous set. A failure notifies nothing.
+    StoreResult refresh();
+    bool isOpen() const { return m_connection.isOpen(); }
+
+    bool bof() const;
+    bool eof() const;
+    bool hasCurrentRecord() const { return !bof() && !eof(); }
+    int recordCount() const { return static_cast<int>(m_ids.size()); }
+    // True when the current record is the last one of the set (the record buttons stop there).
+    bool isAtLastRecord() const;
+    bool isAtFirstRecord() const;
+
+    // One notification per move. MoveNext from the last record sets EOF; MovePrevious from the first sets BOF.
+    // MoveNext at EOF and MovePrevious at BOF fail with "No current record." and notify nothing.
+    // MoveFirst and MoveLast on an empty set succeed, reading BOF and EOF.
+    StoreResult moveFirst();
+    StoreResult moveLast();
+    StoreResult moveNext();
+    StoreResult movePrevious();
+
+    // The match becomes current and NoMatch reads false; with none, NoMatch reads true and the current
+    // record stays. One notification either way; a malformed pattern is reported and moves nothing.
+    StoreResult findFirst(const Criteria &criteria);
+    StoreResult findLast(const Criteria &criteria);
+    StoreResult findNext(const Criteria &criteria);
+    StoreResult findPrevious(const Criteria &criteria);
+    // Outcome of the latest Find; inside a notification, true only for the one raised by a failed Find.
+    bool noMatch() const { return m_noMatch; }
+
+    // The current record's ID (an ID of -1 without a current record).
+    Bookmark bookmark() const;
+    StoreResult setBookmark(const Bookmark &bookmark); // one notification; fails for an ID not in the set
+
+    // The current record's value of a field named in any letter case; Null stays an invalid QVariant,
+    // distinct from an empty text. Without a current record, or for an unknown name, gives Null.
+    QVariant field(QStringView name) const;
+    QVariant field(BookField field) const;
+
+    // The bound note edit: held until the cursor leaves the record, or written now by update(). An
+    // invalid QVariant stands for Null. Ignored without a current record. The destructor writes nothing.
+    void editNote(const QVariant &note);
+    bool hasPendingEdit() const { return m_pendingNote.has_value(); }
+    StoreResult update();
+
+    // Every section of the set, for walks that must not move the cursor (the headers index, benchmarks).
+    const std::vector<qint64> &ids() const { return m_ids; }
+
+signals:
+    void repositioned();
+    // A pending note could not be written; the note is still pending and the cursor did not move.
+    void noteWriteFailed(const QString &message);
+
+private:
+    enum class FindDirection { First, Last, Next, Previous };
+
+    struct Row
+    {
+        QVariant values[5];
+    };
+
+    StoreResult moveTo(qsizetype position);
+    StoreResult find(const Criteria &criteria, FindDirection direction);
+    StoreResult selectIds(const RecordSource &source, std::vector<qint64> &ids) const;
+    StoreResult readRow(qint64 id, Row &row) const;
+    qsizetype positionOf(qint64 id) const;
+    StoreResult writePendingNote();
+    StoreResult storeNote(qint64 id, const QVariant &note);
+    void notify(bool noMatch);
+
+    QString m_databaseName;
+    RecordSource m_source;
+    RecordSource m_setSource;    // what m_ids was built from, until the next successful refresh
+    BookConnection m_connection;
+    std::vector<qint64> m_ids;   // the set, in book order
+    qsizetype m_position = -1;   // -1 BOF, m_ids.size() EOF
+    bool m_noMatch = false;
+
+    Row m_row;                   // the current record, read once per move
+    std::optional<QVariant> m_pendingNote;
+    qint64 m_pendingId = -1;
+};

@@ -1,0 +1,122 @@
+#include "sqlstatement.h"
+
+#include <sqlite3.h>
+
+SqlStatement::SqlStatement(sqlite3 *db, const QString &sql) : m_db(db)
+{
+    m_prepareCode = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)),
+                                         &m_statement, nullptr);
+    if (m_prepareCode != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void SqlStatement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+void SqlStatement::bind(int index, const QVariant &value)
+{
+    if (!m_statement)
+        return;
+    if (!value.isValid()) {
+        sqlite3_bind_null(m_statement, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(m_statement, index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(m_statement, index, value.toDouble());
+        return;
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    sqlite3_bind_text16(m_statement, index, text.utf16(), int(text.size() * sizeof(char16_t)),
+                        SQLITE_TRANSIENT);
+}
+
+int SqlStatement::step()
+{
+    return m_statement ? sqlite3_step(m_statement) : m_prepareCode;
+}
+
+void SqlStatement::reset()
+{
+    if (!m_statement)
+        return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+StoreResult SqlStatement::run()
+{
+    if (!m_statement)
+        return StoreResult::failure(errorMessage());
+    int code;
+    while ((code = sqlite3_step(m_statement)) == SQLITE_ROW) {
+    }
+    if (code != SQLITE_DONE)
+        return StoreResult::failure(errorMessage());
+    return {};
+}
+
+qint64 SqlStatement::columnInt64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QVariant SqlStatement::columnValue(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(sqlite3_column_int64(m_statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    default:
+        break;
+    }
+    const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(m_statement, column));
+    const int bytes = sqlite3_column_bytes16(m_statement, column);
+    if (!text)
+        return QStringLiteral("");
+    return QString(reinterpret_cast<const QChar *>(text), bytes / int(sizeof(char16_t)));
+}
+
+QString SqlStatement::errorMessage() const
+{
+    return engineMessage(m_db);
+}
+
+StoreResult execSql(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
+        return {};
+    const QString message = error ? QString::fromUtf8(error) : engineMessage(db);
+    sqlite3_free(error);
+    return StoreResult::failure(message);
+}
+
+QString engineMessage(sqlite3 *db)
+{
+    const void *message = sqlite3_errmsg16(db);
+    return message ? QString::fromUtf16(static_cast<const char16_t *>(message)) : QString();
+}

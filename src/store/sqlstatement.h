@@ -1,0 +1,49 @@
+#pragma once
+
+#include "storeresult.h"
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement, finalized with the object. Store-internal: nothing outside src/store sees SQL.
+class SqlStatement
+{
+public:
+    SqlStatement(sqlite3 *db, const QString &sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement &) = delete;
+    SqlStatement &operator=(const SqlStatement &) = delete;
+
+    bool isPrepared() const { return m_statement != nullptr; }
+
+    // Binds in order from parameter 1: an invalid QVariant binds NULL, integers bind as integers,
+    // everything else as text.
+    void bindAll(const QVariantList &values);
+    void bind(int index, const QVariant &value);
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step();
+    // Ready to run again with new bindings.
+    void reset();
+    // Steps to completion; fails with the engine's message on any error.
+    StoreResult run();
+
+    qint64 columnInt64(int column) const;
+    // Null as an invalid QVariant, integers as qint64, text as QString (an empty text stays non-null).
+    QVariant columnValue(int column) const;
+
+    // The engine's last message on this connection (a malformed pattern says what is wrong here).
+    QString errorMessage() const;
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+    int m_prepareCode;
+};
+
+// Runs SQL that takes no parameters and returns no rows.
+StoreResult execSql(sqlite3 *db, const char *sql);
+QString engineMessage(sqlite3 *db);
