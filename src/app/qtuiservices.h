@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/ui.h"
+
+#include <QWidget>
+
+// The UI services of the running program: Qt's message boxes, the system beep, the wait cursor, the clock.
+class QtUiServices : public UiServices
+{
+public:
+    MessageAnswer showMessage(const Message &message) override;
+    void beep() override;
+    void setBusy(bool busy) override;
+    QDate today() const override;
+
+private:
+    int m_busyDepth = 0;
+};

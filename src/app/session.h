@@ -1,0 +1,33 @@
+#pragma once
+
+#include "settings/bookmarktable.h"
+#include "settings/displaysettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// What every window of one run shares. Owned by main() and handed on by reference; there are no globals.
+struct Session
+{
+    static constexpr int sectionCount = 184;
+
+    DisplaySettings display;
+    QString CommunityName = QStringLiteral("The Local Spiritual Assembly of the Zeranis of ");
+    BookmarkTable bookmarks;
+    std::array<QString, sectionCount + 1> SectionNumerals; // 1 to 184; entry 0 unused
+    std::array<QString, 7> SavedQueryTerms;
+    QStringList FeastWritings;
+
+    bool WritingInProgress = false;
+    bool PageSeekActive = false;
+    bool RepositionSeen = false;
+    bool SectionListUpdating = false;
+    bool QueryActive = false;
+};
+
+// The Roman numeral of n (1 to 3999) in capital letters, hundreds first, then tens, then units.
+QString romanNumeral(int n);
+
+// Fills the fixed tables and clears the flags that a fresh start must see cleared.
+void InitTables(Session &session);

@@ -1,0 +1,27 @@
+#include "app/startup.h"
+
+#include "app/session.h"
+#include "reader/mainwindow.h"
+#include "reader/splashwindow.h"
+
+#include <QApplication>
+
+int runLumivane(QApplication &app, Session &session, UiServices &ui)
+{
+    InitTables(session);
+
+    auto *splash = new SplashWindow;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    QCoreApplication::processEvents();
+
+    MainWindow window(session, ui);
+    if (!window.load(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), splash)) {
+        splash->close();
+        return 1;
+    }
+    window.show();
+    if (!window.openBook())
+        return 1;
+    return app.exec();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+// A multi-line text box that speaks in the book's own terms: its text uses CR LF line ends, and
+// selection start and length count each CR LF as two characters, as stored texts and exported files do.
+// Qt's document keeps one character per line break; the conversion lives here and nowhere else.
+class TextBox : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TextBox)
+
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+
+    void setText(const QString &crlfText);
+    QString text() const;
+
+    int selStart() const;
+    int selLength() const;
+    void setSelection(int start, int length);
+    void setSelLength(int length); // keeps the start, as a text box's SelLength does
+
+    // Offsets between the CR LF text and the document, exposed for the tests of the conversion.
+    static int toDocumentPosition(const QString &crlfText, int offset);
+    static int toTextOffset(const QString &crlfText, int position);
+
+private:
+    QString m_text; // the CR LF form of what the document shows, kept in step with every change
+};

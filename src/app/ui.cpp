@@ -1,0 +1,18 @@
+#include "app/ui.h"
+
+UiServices::~UiServices() = default;
+
+void UiServices::inform(const QString &text, const QString &title)
+{
+    showMessage({text, MessageIcon::Information, MessageButtons::Ok, title});
+}
+
+void UiServices::warn(const QString &text, const QString &title)
+{
+    showMessage({text, MessageIcon::Exclamation, MessageButtons::Ok, title});
+}
+
+bool UiServices::ask(const QString &text, const QString &title)
+{
+    return showMessage({text, MessageIcon::Question, MessageButtons::YesNo, title}) == MessageAnswer::Yes;
+}
