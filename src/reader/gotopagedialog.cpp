@@ -1,0 +1,104 @@
+#include "reader/gotopagedialog.h"
+
+#include "app/centerform.h"
+#include "app/twips.h"
+#include "app/ui.h"
+#include "reader/pagenavigation.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+constexpr int firstPage = 3;
+constexpr int lastPage = 339;
+}
+
+GotoPageDialog::GotoPageDialog(UiServices &ui, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
+                          | Qt::WindowCloseButtonHint),
+      m_ui(ui),
+      m_cmbPage(new QComboBox(this)),
+      m_go(new QPushButton(QStringLiteral("&Go!"), this)),
+      m_cancel(new QPushButton(QStringLiteral("&Cancel"), this))
+{
+    setObjectName(QStringLiteral("frmGoto"));
+    setWindowTitle(QStringLiteral("Go to page..."));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    const double dpi = logicalDpiY();
+    setFixedSize(Twips::toPixels(3000, dpi), Twips::toPixels(1200, dpi));
+    m_cmbPage->setObjectName(QStringLiteral("cmbPage"));
+    m_cmbPage->setAccessibleName(tr("Page number"));
+    m_cmbPage->setEditable(true);
+    m_cmbPage->setInsertPolicy(QComboBox::NoInsert);
+    m_cmbPage->setGeometry(Twips::toPixels(QRect(120, 150, 2760, 330), dpi));
+    for (int page = firstPage; page <= lastPage; ++page)
+        m_cmbPage->addItem(QString::number(page));
+    m_cmbPage->setCurrentIndex(0);
+
+    m_go->setObjectName(QStringLiteral("cmdGoto_0"));
+    m_go->setAccessibleName(QStringLiteral("Go!"));
+    m_go->setGeometry(Twips::toPixels(QRect(120, 660, 1320, 375), dpi));
+    m_go->setDefault(true);
+    m_cancel->setObjectName(QStringLiteral("cmdGoto_1"));
+    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
+    m_cancel->setGeometry(Twips::toPixels(QRect(1560, 660, 1320, 375), dpi));
+    connect(m_go, &QPushButton::clicked, this, [this] { cmdGotoClicked(0); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { cmdGotoClicked(1); });
+
+    CenterForm(*this);
+}
+
+void GotoPageDialog::cmdGotoClicked(int index)
+{
+    if (index == 1) {
+        close();
+        return;
+    }
+    const PageNumber number = PageNumber::read(m_cmbPage->currentText());
+    if (number.value < firstPage || number.value > lastPage) {
+        m_ui.inform(QStringLiteral("Please enter or choose a number between ") + QString::number(firstPage)
+                    + QStringLiteral(" and ") + QString::number(lastPage));
+        m_cmbPage->setFocus();
+        return;
+    }
+    // A page number with a fraction names no page: nothing is found and the dialog simply closes.
+    if (number.isWhole())
+        emit pageChosen(static_cast<int>(number.value));
+    close();
+}
+
+void GotoPageDialog::deactivated()
+{
+    m_ui.beep();
+    show();
+    raise();
+    activateWindow();
+}
+
+void GotoPageDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || isActiveWindow())
+        return;
+    // Look once the activation has settled: only another window of ours counts, not a message box.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *active = QApplication::activeWindow();
+        if (isVisible() && active && active != this && !QApplication::activeModalWidget())
+            deactivated();
+    });
+}
+
+void GotoPageDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Esc is the Cancel button, and ends the dialog the same way.
+    if (event->key() == Qt::Key_Escape) {
+        cmdGotoClicked(1);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+class UiServices;
+
+// frmGoto: a page number typed or chosen from 3 to 339. It keeps the reader until Go or Cancel: when
+// another window of the program is activated it beeps and comes back to the front.
+class GotoPageDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GotoPageDialog)
+
+public:
+    explicit GotoPageDialog(UiServices &ui, QWidget *parent = nullptr);
+
+    QComboBox *pageBox() const { return m_cmbPage; }
+    QPushButton *goButton() const { return m_go; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    void cmdGotoClicked(int index);
+    // What deactivation does: beep and show the dialog again.
+    void deactivated();
+
+signals:
+    void pageChosen(int page);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    UiServices &m_ui;
+    QComboBox *m_cmbPage;
+    QPushButton *m_go;
+    QPushButton *m_cancel;
+};

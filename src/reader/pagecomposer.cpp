@@ -1,0 +1,40 @@
+#include "reader/pagecomposer.h"
+
+namespace PageComposer {
+
+QString sectionText(const QVariant &body)
+{
+    QString text = body.isValid() ? body.toString() : QString();
+    text += QLatin1String(sectionSeparator);
+    return text;
+}
+
+QString truncatedForDisplay(const QString &pageText)
+{
+    if (pageText.size() <= displayLimit)
+        return pageText;
+    return pageText.left(displayLimit)
+           + QLatin1String("\r\n\r\n-----------------\r\n"
+                           "WARNING: You requested more than 32,000 characters, which is more than can be "
+                           "displayed. This output has been truncated to 31500 characters.");
+}
+
+QString caption(const QVariant &roman, const QString &fromPage, const QString &toPage, bool queryActive)
+{
+    QString section;
+    if (roman.isValid() && !roman.toString().isEmpty())
+        section = QLatin1String(" - Section: ") + roman.toString();
+    const QString title = QLatin1String("Lumivane") + section;
+    if (toPage == fromPage || queryActive)
+        return title + QLatin1String("  p.") + fromPage;
+    return title + QLatin1String("  pp.") + fromPage + QLatin1Char('-') + toPage;
+}
+
+int findTextOffset(const QString &pageText, const QString &findText)
+{
+    if (findText.size() <= 1)
+        return -1;
+    return static_cast<int>(pageText.indexOf(findText, 0, Qt::CaseInsensitive));
+}
+
+} // namespace PageComposer

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The pure pieces of composing a screen page: its text, its display cut and its caption.
+namespace PageComposer {
+
+inline constexpr int displayLimit = 31500;
+inline constexpr const char *sectionSeparator = "\r\n\r\n";
+
+// A section's contribution to the page text: its body (nothing for Null) and the separator.
+QString sectionText(const QVariant &body);
+
+// The page text as the page pane shows it: cut to the display limit with the warning behind it.
+QString truncatedForDisplay(const QString &pageText);
+
+// "Lumivane - Section: XII  pp.34-36", or the single-page form when both pages read the same or a
+// query is in force.
+QString caption(const QVariant &roman, const QString &fromPage, const QString &toPage, bool queryActive);
+
+// Where the find text first occurs in the page text, in any letter case; -1 when it does not, or when
+// the find text is too short for a page to select it.
+int findTextOffset(const QString &pageText, const QString &findText);
+
+} // namespace PageComposer

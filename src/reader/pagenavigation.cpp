@@ -1,0 +1,149 @@
+#include "reader/pagenavigation.h"
+
+#include "app/session.h"
+#include "app/twips.h"
+#include "app/ui.h"
+#include "reader/gotopagedialog.h"
+#include "reader/mainwindow.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+const QString unqueryFirst = QStringLiteral(
+    "Please press the UnQuery button to return all the paragraphs back before using this tool.");
+
+} // namespace
+
+namespace PageTip {
+
+QPoint position(int value, int maximum, int tipWidth, int tipHeight, int frameLeft, int frameTop, int scrollBarTop)
+{
+    const double left = tipWidth * (1.15 * value / maximum) + frameLeft;
+    return {static_cast<int>(left), frameTop + scrollBarTop - tipHeight + 20};
+}
+
+QString caption(int value)
+{
+    return QStringLiteral("Page ") + QLatin1Char(' ') + QString::number(value);
+}
+
+} // namespace PageTip
+
+PageNumber PageNumber::read(const QString &text)
+{
+    QString compact;
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            compact += c;
+    }
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < compact.size() && (compact[i] == QLatin1Char('+') || compact[i] == QLatin1Char('-')))
+        negative = compact[i++] == QLatin1Char('-');
+    double value = 0;
+    for (; i < compact.size() && compact[i].isDigit() && compact[i].unicode() < 128; ++i)
+        value = value * 10 + (compact[i].unicode() - '0');
+    if (i < compact.size() && compact[i] == QLatin1Char('.')) {
+        double scale = 0.1;
+        for (++i; i < compact.size() && compact[i].unicode() >= '0' && compact[i].unicode() <= '9'; ++i) {
+            value += (compact[i].unicode() - '0') * scale;
+            scale /= 10;
+        }
+    }
+    return {negative ? -value : value};
+}
+
+PageNavigation::PageNavigation(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
+{
+    QScrollBar *bar = m_window.pageScrollBar();
+    // The change comes on arrows and clicks at once, and for a drag only when the thumb is let go.
+    bar->setTracking(false);
+    connect(bar, &QScrollBar::valueChanged, this, &PageNavigation::scrollBarChanged);
+    connect(bar, &QScrollBar::sliderMoved, this, &PageNavigation::scrollBarScrolled);
+    connect(bar, &QScrollBar::sliderReleased, this, [this] { m_window.pageTip()->hide(); });
+}
+
+PageNavigation::~PageNavigation()
+{
+    delete m_gotoPage;
+}
+
+void PageNavigation::seekPage(int page, SeekFrom from)
+{
+    Session &s = m_window.session();
+    RecordCursor &cursor = m_window.datMain();
+    s.PageSeekActive = true;
+    if (from == SeekFrom::ScrollBar && !cursor.recordSource().isWholeTable()) {
+        m_window.ui().inform(unqueryFirst);
+    } else {
+        const bool busy = from == SeekFrom::GotoPage;
+        if (busy)
+            m_window.ui().setBusy(true);
+        cursor.findFirst(Criteria::equal(BookField::Page, page));
+        if (busy)
+            m_window.ui().setBusy(false);
+    }
+    // A page on which no record begins leads to the first of the next ten pages on which one does.
+    if (!s.RepositionSeen) {
+        for (int k = 1; k <= 10; ++k) {
+            cursor.findFirst(Criteria::equal(BookField::Page, page + k));
+            if (s.RepositionSeen)
+                break;
+        }
+    }
+    s.PageSeekActive = false;
+}
+
+void PageNavigation::scrollBarChanged(int value)
+{
+    m_window.pageTip()->hide();
+    // Before the book is open there is nothing to find; the change is simply passed over.
+    if (!m_window.datMain().isOpen())
+        return;
+    seekPage(value, SeekFrom::ScrollBar);
+}
+
+void PageNavigation::scrollBarScrolled(int value)
+{
+    QPushButton *tip = m_window.pageTip();
+    if (tip->isHidden())
+        tip->show();
+    const double dpi = m_window.logicalDpiY();
+    const QRect tipTwips = Twips::fromPixels(tip->geometry(), dpi);
+    const QRect frame = m_window.moveFrameInTwips();
+    const QPoint at = PageTip::position(value, m_window.pageScrollBar()->maximum(), tipTwips.width(),
+                                        tipTwips.height(), frame.left(), frame.top(),
+                                        Twips::fromPixels(m_window.pageScrollBar()->y(), dpi));
+    tip->move(Twips::toPixels(at.x(), dpi), Twips::toPixels(at.y(), dpi));
+    tip->raise();
+    tip->setText(PageTip::caption(value));
+}
+
+void PageNavigation::sectionChosen(const QString &numeral)
+{
+    Session &s = m_window.session();
+    if (s.SectionListUpdating)
+        return;
+    if (s.QueryActive) {
+        m_window.ui().warn(QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be."));
+        return;
+    }
+    m_window.datMain().findFirst(Criteria::equal(BookField::Roman, numeral.trimmed()));
+}
+
+void PageNavigation::showGotoPage()
+{
+    // A fresh dialog each time, its list filled anew.
+    delete m_gotoPage;
+    m_gotoPage = new GotoPageDialog(m_window.ui(), &m_window);
+    connect(m_gotoPage, &GotoPageDialog::pageChosen, this,
+            [this](int page) { seekPage(page, SeekFrom::GotoPage); });
+    m_gotoPage->show();
+}
+
+GotoPageDialog *PageNavigation::gotoPageDialog() const
+{
+    return m_gotoPage;
+}

@@ -1,0 +1,77 @@
+#include "reader/recordbuttons.h"
+
+#include "store/recordcursor.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+QToolButton *makeButton(QWidget *parent, const char *name, const QString &glyph, const QString &accessible)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(glyph);
+    button->setAccessibleName(accessible);
+    button->setToolTip(accessible);
+    button->setAutoRaise(false);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+RecordButtons::RecordButtons(RecordCursor &cursor, QWidget *parent)
+    : QWidget(parent),
+      m_cursor(cursor),
+      m_first(makeButton(this, "datMain_first", QStringLiteral("|◀"), tr("First record"))),
+      m_previous(makeButton(this, "datMain_previous", QStringLiteral("◀"), tr("Previous record"))),
+      m_next(makeButton(this, "datMain_next", QStringLiteral("▶"), tr("Next record"))),
+      m_last(makeButton(this, "datMain_last", QStringLiteral("▶|"), tr("Last record"))),
+      m_caption(new QLabel(this))
+{
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setFrameShape(QFrame::StyledPanel);
+    m_caption->setAutoFillBackground(true);
+    setFocusPolicy(Qt::NoFocus);
+
+    connect(m_first, &QToolButton::clicked, this, [this] {
+        if (m_cursor.isOpen() && m_cursor.recordCount() > 0 && !m_cursor.isAtFirstRecord())
+            m_cursor.moveFirst();
+    });
+    connect(m_previous, &QToolButton::clicked, this, [this] {
+        if (m_cursor.hasCurrentRecord() && !m_cursor.isAtFirstRecord())
+            m_cursor.movePrevious();
+    });
+    connect(m_next, &QToolButton::clicked, this, [this] {
+        if (m_cursor.hasCurrentRecord() && !m_cursor.isAtLastRecord())
+            m_cursor.moveNext();
+    });
+    connect(m_last, &QToolButton::clicked, this, [this] {
+        if (m_cursor.isOpen() && m_cursor.recordCount() > 0 && !m_cursor.isAtLastRecord())
+            m_cursor.moveLast();
+    });
+}
+
+void RecordButtons::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+    setAccessibleName(caption);
+}
+
+QString RecordButtons::caption() const
+{
+    return m_caption->text();
+}
+
+void RecordButtons::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int h = height();
+    const int w = qMax(h, 18);
+    m_first->setGeometry(0, 0, w, h);
+    m_previous->setGeometry(w, 0, w, h);
+    m_last->setGeometry(width() - w, 0, w, h);
+    m_next->setGeometry(width() - 2 * w, 0, w, h);
+    m_caption->setGeometry(2 * w, 0, qMax(0, width() - 4 * w), h);
+}

@@ -1,0 +1,299 @@
+#include "app/session.h"
+#include "app/textbox.h"
+#include "app/twips.h"
+#include "reader/mainwindow.h"
+#include "store/bookconnection.h"
+#include "reader/readerfixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include <sqlite3.h>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartUsesTheDefaults()
+    {
+        Reader r(pagedRows(12));
+        r.session.display.NoteHeight = 1500; // what the last run stored is not used
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("Zerani Folioset Product"));
+        QVERIFY(r.start());
+
+        QCOMPARE(r.session.display.NoteHeight, 700);
+        QCOMPARE(r.window->geometryInTwips().txtNote.height(), 700);
+        QVERIFY(r.item("mnuView_2")->isChecked());
+        for (int n = 1; n <= 10; ++n)
+            QCOMPARE(r.item(QStringLiteral("mnuPara_%1").arg(n).toLatin1().constData())->isChecked(), n == 3);
+
+        const QRect screen = r.window->screen()->geometry();
+        QCOMPARE(r.window->width(), qRound(screen.width() * 0.98));
+        QCOMPARE(r.window->height(), qRound(screen.height() * 0.95));
+        QCOMPARE(r.window->pos(), screen.topLeft());
+
+        auto *sections = r.window->findChild<QComboBox *>(QStringLiteral("cmbGoto"));
+        QCOMPARE(sections->count(), 184);
+        QCOMPARE(sections->itemText(0), QStringLiteral("I"));
+        QCOMPARE(sections->itemText(87), QStringLiteral("LXXXVIII"));
+        QCOMPARE(sections->itemText(183), QStringLiteral("CLXXXIV"));
+        QCOMPARE(sections->currentIndex(), 0);
+
+        // Sections 1 to 3 are on pages 3, 3 and 4; section 4, which opens the next page, is on page 4.
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: I  pp.3-4"));
+        QCOMPARE(r.window->pagePane()->text(), body(1) + "\r\n\r\n" + body(2) + "\r\n\r\n" + body(3) + "\r\n\r\n");
+        QVERIFY(r.ui.messages.isEmpty());
+        QCOMPARE(r.session.WritingInProgress, false);
+        QCOMPARE(r.ui.busyDepth, 0);
+    }
+
+    void composition_data()
+    {
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("startId");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("sectionsShown");
+
+        // Pages: 1,2 -> 3; 3,4 -> 4; 5,6 -> 5; 7,8 -> 6; 9,10 -> 7.
+        QTest::newRow("three a page, end page is the next section's") << 3 << 1 << "Lumivane - Section: I  pp.3-4" << 3;
+        QTest::newRow("one a page, next on the same page") << 1 << 1 << "Lumivane - Section: I  p.3" << 1;
+        QTest::newRow("one a page, next on the next page") << 1 << 2 << "Lumivane - Section: II  pp.3-4" << 1;
+        QTest::newRow("reaching the end shows fewer") << 3 << 9 << "Lumivane - Section: IX  p.7" << 2;
+        QTest::newRow("ten a page") << 10 << 1 << "Lumivane - Section: I  pp.3-7" << 10;
+    }
+
+    void composition()
+    {
+        QFETCH(int, perPage);
+        QFETCH(int, startId);
+        QFETCH(QString, caption);
+        QFETCH(int, sectionsShown);
+        Reader r(pagedRows(10), perPage);
+        QVERIFY(r.start());
+        QVERIFY(r.window->datMain().findFirst(Criteria::equal(BookField::Id, startId)));
+        QCOMPARE(r.window->windowTitle(), caption);
+        QString expected;
+        for (int n = startId; n < startId + sectionsShown; ++n)
+            expected += body(n) + "\r\n\r\n";
+        QCOMPARE(r.window->pagePane()->text(), expected);
+        // Composition leaves the page's first section current.
+        QCOMPARE(r.window->datMain().field(BookField::Id).toLongLong(), startId);
+    }
+
+    void captionWithoutNumeralAndNullBody()
+    {
+        Reader r({{1, QVariant(), 34, QVariant()}, {2, QString(), 35, QStringLiteral("Mercy")}}, 1);
+        QVERIFY(r.start());
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane  pp.34-35"));
+        QCOMPARE(r.window->pagePane()->text(), QStringLiteral("\r\n\r\n"));
+    }
+
+    void longPageIsCut()
+    {
+        Reader r({{1, QStringLiteral("I"), 3, QString(40000, QLatin1Char('x'))}});
+        QVERIFY(r.start());
+        const QString shown = r.window->pagePane()->text();
+        QCOMPARE(shown.left(31500), QString(31500, QLatin1Char('x')));
+        QVERIFY(shown.endsWith(QStringLiteral("This output has been truncated to 31500 characters.")));
+    }
+
+    void recordButtonsMoveOneSection()
+    {
+        Reader r(pagedRows(6), 3);
+        QVERIFY(r.start());
+        auto *next = r.window->findChild<QToolButton *>(QStringLiteral("datMain_next"));
+        auto *last = r.window->findChild<QToolButton *>(QStringLiteral("datMain_last"));
+        auto *first = r.window->findChild<QToolButton *>(QStringLiteral("datMain_first"));
+        QSignalSpy moves(&r.window->datMain(), &RecordCursor::repositioned);
+
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: II  pp.3-5"));
+        QCOMPARE(r.window->datMain().field(BookField::Id).toLongLong(), 2);
+
+        QTest::mouseClick(last, Qt::LeftButton);
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: VI  p.5"));
+        moves.clear();
+        QTest::mouseClick(next, Qt::LeftButton); // already on the last: the buttons stop there
+        QCOMPARE(moves.count(), 0);
+        QCOMPARE(r.window->datMain().field(BookField::Id).toLongLong(), 6);
+
+        QTest::mouseClick(first, Qt::LeftButton);
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: I  pp.3-4"));
+    }
+
+    void findTextIsSelectedAlsoAtTheStart_data()
+    {
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::newRow("at the very first character") << "section 1" << 0 << 9;
+        QTest::newRow("further on, any case") << "LOVE" << 20 << 4;
+        QTest::newRow("one character selects nothing") << "s" << 0 << 0;
+        QTest::newRow("absent") << "justice" << 0 << 0;
+    }
+
+    void findTextIsSelectedAlsoAtTheStart()
+    {
+        QFETCH(QString, find);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        Reader r(pagedRows(4), 1);
+        r.window->findBox()->setText(find);
+        QVERIFY(r.start());
+        QCOMPARE(r.window->pagePane()->selStart(), start);
+        QCOMPARE(r.window->pagePane()->selLength(), length);
+    }
+
+    void noteReachesItsRecordOnAMoveAndAtClose()
+    {
+        Reader r({{1, QStringLiteral("I"), 3, QStringLiteral("One"), QStringLiteral("old note")},
+                  {2, QStringLiteral("II"), 4, QStringLiteral("Two"), QVariant()},
+                  {3, QStringLiteral("III"), 5, QStringLiteral("Three"), QVariant()}},
+                 1);
+        QVERIFY(r.start());
+        TextBox *note = r.window->notePane();
+        QCOMPARE(note->text(), QStringLiteral("old note"));
+
+        note->setText(QStringLiteral("first line\r\nsecond line"));
+        QVERIFY(r.window->datMain().moveNext());
+        QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("first line\r\nsecond line")));
+        QCOMPARE(note->text(), QString()); // section II has a Null note
+
+        QTest::keyClicks(note, QStringLiteral("kept at close"));
+        QSignalSpy unloading(r.window.get(), &MainWindow::unloading);
+        r.window->close();
+        QCOMPARE(unloading.count(), 1);
+        QCOMPARE(storedNote(r.path, 2), QVariant(QStringLiteral("kept at close")));
+        QCOMPARE(storedNote(r.path, 3), QVariant());
+    }
+
+    void emptyNoteBecomesOneBlank()
+    {
+        Reader r(pagedRows(3), 1);
+        QVERIFY(r.start());
+        TextBox *note = r.window->notePane();
+        QCOMPARE(note->text(), QString());
+        QTest::mouseMove(note->viewport(), QPoint(5, 5));
+        QTRY_COMPARE(note->text(), QStringLiteral(" "));
+        QVERIFY(r.window->datMain().moveNext());
+        QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral(" ")));
+    }
+
+    void menuShortcutsWinOverTextBoxes()
+    {
+        Reader r(pagedRows(3));
+        QVERIFY(r.start());
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        r.window->notePane()->setFocus();
+        r.window->notePane()->setText(QStringLiteral("keep me"));
+        r.window->notePane()->selectAll();
+        QSignalSpy unloading(r.window.get(), &MainWindow::unloading);
+        QTest::keyClick(r.window->notePane(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(unloading.count(), 1);
+        QCOMPARE(r.window->notePane()->text(), QStringLiteral("keep me")); // nothing was cut
+        QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("keep me")));
+    }
+
+    void noteWindowToggle()
+    {
+        Reader r(pagedRows(3));
+        QVERIFY(r.start());
+        const MainFormLayout::Geometry shown = r.window->geometryInTwips();
+        r.item("mnuView_2")->trigger();
+        QVERIFY(!r.session.display.ViewNote);
+        QVERIFY(!r.item("mnuView_2")->isChecked());
+        QCOMPARE(r.window->geometryInTwips().txtNote.left(), -20000);
+        QCOMPARE(r.window->notePane()->x(), Twips::toPixels(-20000, r.window->logicalDpiY()));
+        r.item("mnuView_2")->trigger();
+        QVERIFY(r.item("mnuView_2")->isChecked());
+        QCOMPARE(r.window->geometryInTwips().txtNote, shown.txtNote);
+    }
+
+    void repositionMessages()
+    {
+        Reader r(pagedRows(4), 1);
+        QVERIFY(r.start());
+        RecordCursor &cursor = r.window->datMain();
+        QVERIFY(cursor.moveNext());
+
+        // A Find that matches nothing: the notice, and the same page composed again.
+        QVERIFY(cursor.findNext(Criteria::like(BookField::Body, QStringLiteral("*justice*"))));
+        QCOMPARE(r.ui.texts(), QStringList{QStringLiteral("No more text found with your attributes.")});
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: II  pp.3-4"));
+
+        // During a page search it is silent and clears RepositionSeen.
+        r.ui.clear();
+        r.session.PageSeekActive = true;
+        QVERIFY(cursor.findFirst(Criteria::equal(BookField::Page, 99)));
+        QVERIFY(r.ui.messages.isEmpty());
+        QVERIFY(!r.session.RepositionSeen);
+        r.session.PageSeekActive = false;
+
+        // An empty query result: the notice, and the whole book from its first page.
+        Query none;
+        none.terms.push_back({Query::Connector::And, Criteria::like(BookField::Body, QStringLiteral("*justice*"))});
+        r.session.QueryActive = true;
+        cursor.setRecordSource(RecordSource::fromQuery(none));
+        QVERIFY(cursor.refresh());
+        QCOMPARE(r.ui.texts(), QStringList{QStringLiteral(
+                                   "There were no paragraphs with the text you chose. Try other text, or less text.")});
+        QVERIFY(cursor.recordSource().isWholeTable());
+        QVERIFY(r.session.QueryActive);
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: I  p.3"));
+    }
+
+    void compositionUnderWayChangesNothing()
+    {
+        Reader r(pagedRows(4), 1);
+        QVERIFY(r.start());
+        const QString title = r.window->windowTitle();
+        r.session.WritingInProgress = true;
+        QVERIFY(r.window->datMain().moveLast());
+        r.window->WriteTextToScreen();
+        QCOMPARE(r.window->windowTitle(), title);
+        r.session.WritingInProgress = false;
+    }
+
+    void missingBookEndsTheProgram()
+    {
+        Reader r(pagedRows(1));
+        QFile::remove(r.path);
+        QVERIFY(!r.window->load(r.places));
+        QCOMPARE(r.ui.messages.size(), 1);
+        const Message m = r.ui.messages.first();
+        QCOMPARE(m.text, QStringLiteral("Unable to find: velluna.mdb\r\n\r\nPlease make sure it is in the same "
+                                        "directory as this program."));
+        QCOMPARE(m.icon, MessageIcon::Critical);
+        QCOMPARE(m.buttons, MessageButtons::Ok);
+        QCOMPARE(m.title, QStringLiteral("Lumivane"));
+    }
+
+    void fileThatIsNoBookIsNamed()
+    {
+        Reader r(pagedRows(1));
+        QFile file(r.path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("just some words, not a book");
+        file.close();
+        QVERIFY(!r.window->load(r.places));
+        QCOMPARE(r.ui.messages.size(), 1);
+        QVERIFY(r.ui.messages.first().text.contains(r.path));
+        QCOMPARE(r.ui.messages.first().icon, MessageIcon::Critical);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("just some words, not a book"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -1,0 +1,219 @@
+#include "app/twips.h"
+#include "reader/gotopagedialog.h"
+#include "reader/pagenavigation.h"
+#include "reader/readerfixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// Pages 3, 3, 4, then a long section from 8 to 19, then 20 and 34.
+std::vector<TestRow> gappedRows()
+{
+    return {{1, QStringLiteral("I"), 3, QStringLiteral("one")},       {2, QStringLiteral("II"), 3, QStringLiteral("two")},
+            {3, QStringLiteral("III"), 4, QStringLiteral("three")},  {4, QStringLiteral("IV"), 8, QStringLiteral("four")},
+            {5, QStringLiteral("V"), 20, QStringLiteral("five")},    {6, QStringLiteral("VI"), 34, QStringLiteral("six")},
+            {7, QStringLiteral("VII"), 34, QStringLiteral("seven")}};
+}
+
+qint64 currentId(Reader &r)
+{
+    return r.window->datMain().field(BookField::Id).toLongLong();
+}
+
+void putInQueryForm(Reader &r)
+{
+    Query q;
+    q.terms.push_back({Query::Connector::And, Criteria::like(BookField::Body, QStringLiteral("*e*"))});
+    r.window->datMain().setRecordSource(RecordSource::fromQuery(q));
+    QVERIFY(r.window->datMain().refresh());
+    r.session.QueryActive = true;
+}
+
+} // namespace
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scrollBar_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<qint64>("shownFrom");
+        QTest::newRow("a page where a section begins") << 4 << qint64(3);
+        QTest::newRow("the first record of a page with two") << 34 << qint64(6);
+        QTest::newRow("in the middle of a long section: next page with one") << 5 << qint64(4);
+        QTest::newRow("ten pages on is still found") << 10 << qint64(5);
+        QTest::newRow("nothing within ten pages: no move") << 9 << qint64(2);
+    }
+
+    void scrollBar()
+    {
+        QFETCH(int, value);
+        QFETCH(qint64, shownFrom);
+        Reader r(gappedRows(), 1);
+        QVERIFY(r.start());
+        QVERIFY(r.window->datMain().moveNext()); // start from section II
+        QScrollBar *bar = r.window->pageScrollBar();
+        QCOMPARE(bar->minimum(), 3);
+        QCOMPARE(bar->maximum(), 339);
+        QCOMPARE(bar->pageStep(), 5);
+        QCOMPARE(bar->singleStep(), 1);
+
+        bar->setValue(value);
+        QCOMPARE(currentId(r), shownFrom);
+        QCOMPARE(bar->value(), value); // the bar keeps the chosen page, not the page shown
+        QVERIFY(r.ui.messages.isEmpty());
+        QVERIFY(!r.session.PageSeekActive);
+    }
+
+    void scrollBarRefusesInAQuery()
+    {
+        Reader r(gappedRows(), 1);
+        QVERIFY(r.start());
+        putInQueryForm(r);
+        const QString title = r.window->windowTitle();
+        r.window->pageScrollBar()->setValue(20);
+        QCOMPARE(r.ui.texts(), QStringList{QStringLiteral("Please press the UnQuery button to return all the "
+                                                          "paragraphs back before using this tool.")});
+        QCOMPARE(r.ui.messages.first().title, QStringLiteral("Lumivane"));
+        QCOMPARE(r.window->windowTitle(), title);
+        QVERIFY(!r.session.PageSeekActive);
+    }
+
+    void pageTipFollowsTheThumb()
+    {
+        Reader r(gappedRows(), 1);
+        QVERIFY(r.start());
+        QPushButton *tip = r.window->pageTip();
+        QVERIFY(tip->isHidden());
+        QCOMPARE(tip->text(), QStringLiteral("LOCATE"));
+
+        r.window->navigation().scrollBarScrolled(34);
+        QVERIFY(!tip->isHidden());
+        QCOMPARE(tip->text(), QStringLiteral("Page  34"));
+        const double dpi = r.window->logicalDpiY();
+        const QRect frame = r.window->moveFrameInTwips();
+        const QPoint expected = PageTip::position(34, 339, Twips::fromPixels(tip->width(), dpi),
+                                                  Twips::fromPixels(tip->height(), dpi), frame.left(), frame.top(),
+                                                  Twips::fromPixels(r.window->pageScrollBar()->y(), dpi));
+        QCOMPARE(tip->pos(), QPoint(Twips::toPixels(expected.x(), dpi), Twips::toPixels(expected.y(), dpi)));
+
+        r.window->pageScrollBar()->setSliderDown(true);
+        r.window->pageScrollBar()->setSliderDown(false); // the thumb is let go
+        QVERIFY(tip->isHidden());
+    }
+
+    void pageTipFormula()
+    {
+        // 1380 x 330 tip, frame at 3570,7000, bar 270 into it: left = 1380 * 1.15 * 100 / 339 + 3570.
+        QCOMPARE(PageTip::position(100, 339, 1380, 330, 3570, 7000, 270), QPoint(4038, 6960));
+        QCOMPARE(PageTip::caption(7), QStringLiteral("Page  7"));
+    }
+
+    void sectionList()
+    {
+        Reader r(gappedRows(), 1);
+        QVERIFY(r.start());
+        QComboBox *list = r.window->sectionList();
+        emit list->activated(2); // "III"
+        QCOMPARE(currentId(r), qint64(3));
+
+        r.session.SectionListUpdating = true;
+        emit list->activated(5);
+        QCOMPARE(currentId(r), qint64(3));
+        r.session.SectionListUpdating = false;
+
+        putInQueryForm(r);
+        r.ui.clear();
+        emit list->activated(5);
+        QCOMPARE(r.ui.messages.size(), 1);
+        QCOMPARE(r.ui.messages.first().text,
+                 QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be."));
+        QCOMPARE(r.ui.messages.first().icon, MessageIcon::Exclamation);
+    }
+
+    void gotoPage_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("rangeMessage");
+        QTest::addColumn<qint64>("shownFrom");
+        QTest::newRow("below the range") << "2" << true << qint64(1);
+        QTest::newRow("above the range") << "340" << true << qint64(1);
+        QTest::newRow("empty reads as 0") << "" << true << qint64(1);
+        QTest::newRow("no number reads as 0") << "abc" << true << qint64(1);
+        QTest::newRow("a page") << "34" << false << qint64(6);
+        QTest::newRow("number then letters") << "34abc" << false << qint64(6);
+        QTest::newRow("blanks are ignored") << " 3 4 " << false << qint64(6);
+        QTest::newRow("fallback to a later page") << "12" << false << qint64(5);
+        QTest::newRow("a fraction finds nothing") << "20.5" << false << qint64(1);
+    }
+
+    void gotoPage()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, rangeMessage);
+        QFETCH(qint64, shownFrom);
+        Reader r(gappedRows(), 1);
+        QVERIFY(r.start());
+        r.item("mnuTools_4")->trigger();
+        QPointer<GotoPageDialog> dialog = r.window->navigation().gotoPageDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Go to page..."));
+        QCOMPARE(dialog->pageBox()->count(), 337);
+        QCOMPARE(dialog->pageBox()->itemText(0), QStringLiteral("3"));
+        QCOMPARE(dialog->pageBox()->itemText(336), QStringLiteral("339"));
+        QCOMPARE(dialog->pageBox()->currentText(), QStringLiteral("3"));
+
+        dialog->pageBox()->setEditText(typed);
+        QTest::mouseClick(dialog->goButton(), Qt::LeftButton);
+        if (rangeMessage) {
+            QCOMPARE(r.ui.texts(), QStringList{QStringLiteral("Please enter or choose a number between 3 and 339")});
+            QVERIFY(dialog && dialog->isVisible());
+        } else {
+            QVERIFY(r.ui.messages.isEmpty());
+            QTRY_VERIFY(!dialog);
+        }
+        QCOMPARE(currentId(r), shownFrom);
+        QVERIFY(!r.session.PageSeekActive);
+        QCOMPARE(r.ui.busyDepth, 0);
+    }
+
+    void gotoPageCancelAndEnter()
+    {
+        Reader r(gappedRows(), 1);
+        QVERIFY(r.start());
+        r.item("mnuTools_4")->trigger();
+        QPointer<GotoPageDialog> dialog = r.window->navigation().gotoPageDialog();
+        QTest::keyClick(dialog->pageBox(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(currentId(r), qint64(1));
+
+        r.item("mnuTools_4")->trigger();
+        dialog = r.window->navigation().gotoPageDialog();
+        dialog->pageBox()->setEditText(QStringLiteral("20"));
+        QTest::keyClick(dialog->pageBox(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(currentId(r), qint64(5));
+    }
+
+    void gotoPageKeepsTheReader()
+    {
+        Reader r(gappedRows(), 1);
+        QVERIFY(r.start());
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        r.item("mnuTools_4")->trigger();
+        GotoPageDialog *dialog = r.window->navigation().gotoPageDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        r.window->activateWindow();
+        QTRY_COMPARE(r.ui.beeps, 1);
+        QTRY_VERIFY(dialog->isActiveWindow());
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "test_navigation.moc"

@@ -1,0 +1,100 @@
+#include "reader/pagecomposer.h"
+
+#include <QTest>
+
+class TestPageComposer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void caption_data()
+    {
+        QTest::addColumn<QVariant>("roman");
+        QTest::addColumn<QString>("fromPage");
+        QTest::addColumn<QString>("toPage");
+        QTest::addColumn<bool>("queryActive");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("three sections over two pages")
+            << QVariant(QStringLiteral("XII")) << "34" << "36" << false << "Lumivane - Section: XII  pp.34-36";
+        QTest::newRow("next record on the same page") << QVariant(QStringLiteral("XII")) << "34" << "34" << false
+                                                      << "Lumivane - Section: XII  p.34";
+        QTest::newRow("next record on the next page") << QVariant(QStringLiteral("XII")) << "34" << "35" << false
+                                                      << "Lumivane - Section: XII  pp.34-35";
+        QTest::newRow("empty numeral") << QVariant(QString()) << "34" << "35" << false << "Lumivane  pp.34-35";
+        QTest::newRow("null numeral") << QVariant() << "34" << "35" << false << "Lumivane  pp.34-35";
+        QTest::newRow("query keeps the single page") << QVariant(QStringLiteral("XII")) << "34" << "40" << true
+                                                     << "Lumivane - Section: XII  p.34";
+        QTest::newRow("pages compared as text") << QVariant(QStringLiteral("I")) << "3" << "03" << false
+                                                << "Lumivane - Section: I  pp.3-03";
+    }
+
+    void caption()
+    {
+        QFETCH(QVariant, roman);
+        QFETCH(QString, fromPage);
+        QFETCH(QString, toPage);
+        QFETCH(bool, queryActive);
+        QFETCH(QString, expected);
+        QCOMPARE(PageComposer::caption(roman, fromPage, toPage, queryActive), expected);
+    }
+
+    void displayCut_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << 100 << false;
+        QTest::newRow("exactly the limit") << 31500 << false;
+        QTest::newRow("one over the limit") << 31501 << true;
+        QTest::newRow("far over") << 40000 << true;
+    }
+
+    void displayCut()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += QChar(QLatin1Char('a' + i % 26));
+        const QString shown = PageComposer::truncatedForDisplay(text);
+        if (!cut) {
+            QCOMPARE(shown, text);
+            return;
+        }
+        QCOMPARE(shown.left(31500), text.left(31500));
+        QCOMPARE(shown.mid(31500),
+                 QStringLiteral("\r\n\r\n-----------------\r\nWARNING: You requested more than 32,000 characters, "
+                                "which is more than can be displayed. This output has been truncated to 31500 "
+                                "characters."));
+    }
+
+    void sectionText()
+    {
+        QCOMPARE(PageComposer::sectionText(QStringLiteral("Love")), QStringLiteral("Love\r\n\r\n"));
+        QCOMPARE(PageComposer::sectionText(QVariant()), QStringLiteral("\r\n\r\n"));
+    }
+
+    void findTextOffset_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("one character selects nothing") << "a love" << "l" << -1;
+        QTest::newRow("empty") << "a love" << "" << -1;
+        QTest::newRow("any letter case") << "Of LOVE and light" << "love" << 3;
+        QTest::newRow("at the very start") << "Love and love" << "love" << 0;
+        QTest::newRow("accented letters") << "Le café ÉTÉ" << "été" << 8;
+        QTest::newRow("absent") << "Mercy" << "justice" << -1;
+    }
+
+    void findTextOffset()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, find);
+        QFETCH(int, offset);
+        QCOMPARE(PageComposer::findTextOffset(page, find), offset);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPageComposer)
+#include "test_pagecomposer.moc"
