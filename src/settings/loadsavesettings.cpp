@@ -1,0 +1,122 @@
+#include "settings/loadsavesettings.h"
+
+#include "settings/settingsstore.h"
+
+#include <limits>
+
+namespace {
+
+const QString application = QStringLiteral("velluna");
+const QString section = QStringLiteral("Settings");
+
+constexpr int int16Min = std::numeric_limits<qint16>::min();
+constexpr int int16Max = std::numeric_limits<qint16>::max();
+constexpr int colourMax = 0xFFFFFF; // 0x00BBGGRR: no system colours, no high byte
+
+// Some keys are written in one spelling and read in another; the store matches them without regard to case.
+const QString foreColorWritten = QStringLiteral("ForeColor");
+const QString foreColorRead = QStringLiteral("Forecolor");
+const QString communityNameWritten = QStringLiteral("Communityname");
+const QString communityNameRead = QStringLiteral("CommunityName");
+
+QString bookmarkKey(const char *base, int slot)
+{
+    return QLatin1String(base) + QString::number(slot);
+}
+
+QString readText(const SettingsStore &store, const QString &key, const QString &fallback)
+{
+    return store.read(application, section, key, fallback);
+}
+
+int readInteger(const SettingsStore &store, const QString &key, int fallback, int min, int max)
+{
+    bool ok = false;
+    const int value = readText(store, key, QString::number(fallback)).trimmed().toInt(&ok);
+    return ok && value >= min && value <= max ? value : fallback;
+}
+
+bool readFlag(const SettingsStore &store, const QString &key, bool fallback)
+{
+    const QString text = readText(store, key, fallback ? QStringLiteral("True") : QStringLiteral("False")).trimmed();
+    if (text.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(u"False", Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok ? number != 0 : fallback;
+}
+
+QString flagText(bool flag)
+{
+    return flag ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+} // namespace
+
+QString defaultCommunityName()
+{
+    return QStringLiteral("The Local Spiritual Assembly of the Zeranis of ");
+}
+
+void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString &communityName,
+                  BookmarkTable &bookmarks)
+{
+    const DisplaySettings defaults;
+
+    display.FontName = readText(store, QStringLiteral("FontName"), defaults.FontName);
+    if (display.FontName.trimmed().isEmpty())
+        display.FontName = defaults.FontName;
+    display.FontSize = qint16(readInteger(store, QStringLiteral("FontSize"), defaults.FontSize, 1, 500));
+    display.FontBold = qint16(readInteger(store, QStringLiteral("FontBold"), defaults.FontBold, int16Min, int16Max));
+    display.FontItalic =
+        qint16(readInteger(store, QStringLiteral("FontItalic"), defaults.FontItalic, int16Min, int16Max));
+    display.ParagraphsPerPage =
+        qint16(readInteger(store, QStringLiteral("ParagraphsPerPage"), defaults.ParagraphsPerPage, 1, 10));
+    display.ForeColor = readInteger(store, foreColorRead, defaults.ForeColor, 0, colourMax);
+    display.BackColor = readInteger(store, QStringLiteral("BackColor"), defaults.BackColor, 0, colourMax);
+    display.NoteHeight =
+        qint16(readInteger(store, QStringLiteral("NoteHeight"), defaults.NoteHeight, int16Min, int16Max));
+    display.ViewNote = readFlag(store, QStringLiteral("ViewNote"), defaults.ViewNote);
+
+    communityName = readText(store, communityNameRead, defaultCommunityName());
+
+    for (int i = 0; i < BookmarkTable::slotCount; ++i) {
+        const auto slot = std::size_t(i);
+        bookmarks.BookmarkText[slot] = readText(store, bookmarkKey("BookMarkText", i), QString());
+        bookmarks.BookmarkSection[slot] = readText(store, bookmarkKey("BookMarkSection", i), QString());
+        bookmarks.BookmarkPage[slot] = readText(store, bookmarkKey("BookMarkPage", i), QString());
+        bookmarks.BookmarkID[slot] = readText(store, bookmarkKey("BookMarkID", i), QString());
+    }
+}
+
+StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, const QString &communityName,
+                         const BookmarkTable &bookmarks)
+{
+    QList<SettingsStore::Entry> entries{
+        {foreColorWritten, QString::number(display.ForeColor)},
+        {QStringLiteral("BackColor"), QString::number(display.BackColor)},
+        {QStringLiteral("FontName"), display.FontName},
+        {QStringLiteral("FontSize"), QString::number(display.FontSize)},
+        {QStringLiteral("FontBold"), QString::number(display.FontBold)},
+        {QStringLiteral("FontItalic"), QString::number(display.FontItalic)},
+        {QStringLiteral("ParagraphsPerPage"), QString::number(display.ParagraphsPerPage)},
+        {QStringLiteral("NoteHeight"), QString::number(display.NoteHeight)},
+        {QStringLiteral("ViewNote"), flagText(display.ViewNote)},
+        {communityNameWritten, communityName},
+    };
+    for (int i = 0; i < BookmarkTable::slotCount; ++i) {
+        const auto slot = std::size_t(i);
+        entries.append({bookmarkKey("BookMarkText", i), bookmarks.BookmarkText[slot]});
+        entries.append({bookmarkKey("BookMarkSection", i), bookmarks.BookmarkSection[slot]});
+        entries.append({bookmarkKey("BookMarkPage", i), bookmarks.BookmarkPage[slot]});
+        entries.append({bookmarkKey("BookMarkID", i), bookmarks.BookmarkID[slot]});
+    }
+    return store.writeAll(application, section, entries);
+}
+
+StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName)
+{
+    return store.write(application, section, communityNameWritten, communityName);
+}
