@@ -12,6 +12,10 @@ public:
     void beep() override;
     void setBusy(bool busy) override;
     QDate today() const override;
+    QString askSaveFileName(const SaveFileRequest &request) override;
+    bool askPrinter(QPrinter &printer) override;
+    std::optional<FontChoice> askFont(const FontChoice &initial) override;
+    std::optional<QColor> askColor(const QColor &initial) override;
 
 private:
     int m_busyDepth = 0;

@@ -2,6 +2,8 @@
 
 #include "settings/bookmarktable.h"
 #include "settings/displaysettings.h"
+#include "settings/loadsavesettings.h"
+#include "settings/settingsstore.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +14,9 @@ struct Session
 {
     static constexpr int sectionCount = 184;
 
+    SettingsStore settings; // where the display settings, community name and bookmarks persist
     DisplaySettings display;
-    QString CommunityName = QStringLiteral("The Local Spiritual Assembly of the Zeranis of ");
+    QString CommunityName = defaultCommunityName();
     BookmarkTable bookmarks;
     std::array<QString, sectionCount + 1> SectionNumerals; // 1 to 184; entry 0 unused
     std::array<QString, 7> SavedQueryTerms;

@@ -9,6 +9,7 @@
 int runLumivane(QApplication &app, Session &session, UiServices &ui)
 {
     InitTables(session);
+    LoadSettings(session.settings, session.display, session.CommunityName, session.bookmarks);
 
     auto *splash = new SplashWindow;
     splash->setAttribute(Qt::WA_DeleteOnClose);

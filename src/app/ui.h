@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QString>
+#include <optional>
+
+class QPrinter;
 
 // How a message box looks. A box with no title of its own shows the program's short title.
 enum class MessageIcon { None, Information, Exclamation, Question, Critical };
@@ -22,6 +26,25 @@ inline constexpr const char *full = "Lumivane";
 inline constexpr const char *shortTitle = "Orvella";
 }
 
+// What a save dialog is opened with.
+struct SaveFileRequest
+{
+    QString title;
+    QString filter;   // e.g. "Text File (*.txt)"
+    QString folder;   // where it opens
+    QString fileName; // the name offered
+};
+
+// A font as the font dialog gives it and takes it.
+struct FontChoice
+{
+    QString name;
+    double pointSize = 12;
+    bool bold = false;
+    bool italic = false;
+    friend bool operator==(const FontChoice &, const FontChoice &) = default;
+};
+
 // Every prompt, beep, busy pointer and "today" goes through this one interface, so that the windows
 // can be driven by a scripted fake in tests and by Qt's own dialogs in the program.
 class UiServices
@@ -34,6 +57,14 @@ public:
     // The hourglass: nested calls are allowed, the pointer returns to normal at the outermost end.
     virtual void setBusy(bool busy) = 0;
     virtual QDate today() const = 0;
+
+    // The save dialog: the chosen path, or empty on Cancel. It never asks about overwriting; callers do.
+    virtual QString askSaveFileName(const SaveFileRequest &request) = 0;
+    // The printer dialog on `printer`: false on Cancel. The copies chosen stay in printer.copyCount().
+    virtual bool askPrinter(QPrinter &printer) = 0;
+    // The font and colour dialogs: nothing on Cancel.
+    virtual std::optional<FontChoice> askFont(const FontChoice &initial) = 0;
+    virtual std::optional<QColor> askColor(const QColor &initial) = 0;
 
     // Conveniences for the common kinds of box.
     void inform(const QString &text, const QString &title = QString::fromLatin1(AppTitle::full));

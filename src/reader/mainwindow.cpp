@@ -608,6 +608,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     emit unloading();
+    const StoreResult saved = SaveSettings(m_session.settings, m_session.display, m_session.CommunityName,
+                                           m_session.bookmarks);
+    if (!saved)
+        m_ui.warn(saved.message() + QStringLiteral("\r\n\r\nYour display settings and bookmarks of this session "
+                                                   "could not be kept."));
+    QCoreApplication::processEvents();
     event->accept();
     QCoreApplication::quit();
 }

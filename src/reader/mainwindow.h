@@ -70,7 +70,7 @@ public:
     PageNavigation &navigation() const { return *m_navigation; }
 
 signals:
-    // The window is closing after its pending note was dealt with: the settings are saved now.
+    // The window is closing after its pending note was dealt with; the settings are saved next.
     void unloading();
 
 protected:

@@ -56,6 +56,7 @@ struct Reader
         QDir().mkpath(home.path() + QStringLiteral("/velluna"));
         path = home.path() + QStringLiteral("/velluna/velluna.mdb");
         QFile::copy(book.path(), path);
+        session.settings = SettingsStore(home.path() + QStringLiteral("/config"));
         session.display.ParagraphsPerPage = static_cast<qint16>(paragraphsPerPage);
         window = std::make_unique<MainWindow>(session, ui);
     }

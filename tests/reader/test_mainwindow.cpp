@@ -265,6 +265,50 @@ private slots:
         r.session.WritingInProgress = false;
     }
 
+    void settingsComeBackAtTheNextStart()
+    {
+        Reader first(pagedRows(12));
+        QVERIFY(first.start());
+        first.item("mnuPara_5")->trigger();
+        first.item("mnuView_2")->trigger(); // hide the note pane
+        first.window->close();
+        QVERIFY(first.ui.messages.isEmpty());
+        const QString ini = first.home.path() + QStringLiteral("/config/velluna/velluna.ini");
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY(written.contains("ViewNote=False"));
+        QVERIFY(written.contains("NoteHeight=700"));
+        QVERIFY(written.contains("ParagraphsPerPage=5"));
+
+        Session next;
+        next.settings = SettingsStore(first.home.path() + QStringLiteral("/config"));
+        LoadSettings(next.settings, next.display, next.CommunityName, next.bookmarks);
+        QCOMPARE(next.display.ParagraphsPerPage, 5);
+        QVERIFY(!next.display.ViewNote);
+        FakeUi ui;
+        MainWindow window(next, ui);
+        QVERIFY(window.load(first.places));
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuView_2"))->isChecked());
+        QCOMPARE(window.geometryInTwips().txtNote.left(), -20000);
+        QVERIFY(window.findChild<QAction *>(QStringLiteral("mnuPara_5"))->isChecked());
+    }
+
+    void settingsThatCannotBeWrittenAreNamedAndTheProgramEnds()
+    {
+        Reader r(pagedRows(3));
+        QFile blocker(r.home.path() + QStringLiteral("/config"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the settings folder should be
+        blocker.close();
+        QVERIFY(r.start());
+        QSignalSpy unloading(r.window.get(), &MainWindow::unloading);
+        QVERIFY(r.window->close());
+        QCOMPARE(unloading.count(), 1);
+        QCOMPARE(r.ui.messages.size(), 1);
+        QCOMPARE(r.ui.messages.first().icon, MessageIcon::Exclamation);
+        QVERIFY(r.ui.messages.first().text.contains(QStringLiteral("velluna.ini")));
+    }
+
     void missingBookEndsTheProgram()
     {
         Reader r(pagedRows(1));

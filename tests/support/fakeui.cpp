@@ -1,5 +1,7 @@
 #include "support/fakeui.h"
 
+#include <QPrinter>
+
 MessageAnswer FakeUi::showMessage(const Message &message)
 {
     messages.append(message);
@@ -24,4 +26,51 @@ QStringList FakeUi::texts() const
     for (const Message &m : messages)
         all.append(m.text);
     return all;
+}
+
+QString FakeUi::askSaveFileName(const SaveFileRequest &request)
+{
+    saveRequests.append(request);
+    if (saveFileNames.empty())
+        return {};
+    const QString path = saveFileNames.front();
+    saveFileNames.pop_front();
+    return path;
+}
+
+bool FakeUi::askPrinter(QPrinter &printer)
+{
+    ++printerDialogs;
+    if (printerCopies.empty() || printerCopies.front() <= 0) {
+        if (!printerCopies.empty())
+            printerCopies.pop_front();
+        return false;
+    }
+    printer.setCopyCount(printerCopies.front());
+    printerCopies.pop_front();
+    if (!printerOutputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printerOutputFile);
+    }
+    return true;
+}
+
+std::optional<FontChoice> FakeUi::askFont(const FontChoice &initial)
+{
+    fontRequests.append(initial);
+    if (fonts.empty())
+        return std::nullopt;
+    const std::optional<FontChoice> chosen = fonts.front();
+    fonts.pop_front();
+    return chosen;
+}
+
+std::optional<QColor> FakeUi::askColor(const QColor &initial)
+{
+    colorRequests.append(initial);
+    if (colors.empty())
+        return std::nullopt;
+    const std::optional<QColor> chosen = colors.front();
+    colors.pop_front();
+    return chosen;
 }

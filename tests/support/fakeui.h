@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <deque>
+#include <optional>
 
 // Scripted UI services: every message is recorded, answers come from a queue (Yes when it runs dry),
 // and the date is whatever the test says.
@@ -14,11 +15,26 @@ public:
     void beep() override { ++beeps; }
     void setBusy(bool busy) override;
     QDate today() const override { return date; }
+    QString askSaveFileName(const SaveFileRequest &request) override;
+    bool askPrinter(QPrinter &printer) override;
+    std::optional<FontChoice> askFont(const FontChoice &initial) override;
+    std::optional<QColor> askColor(const QColor &initial) override;
 
     // Answers for the next Yes/No questions, in order.
     void queueAnswer(MessageAnswer answer) { m_answers.push_back(answer); }
     QStringList texts() const;
     void clear() { messages.clear(); beeps = 0; }
+
+    // Scripted dialogs: each queue gives the next answer; an empty queue means Cancel.
+    std::deque<QString> saveFileNames;          // an empty text is Cancel too
+    std::deque<int> printerCopies;              // copies chosen; 0 is Cancel
+    QString printerOutputFile;                  // when set, the printer prints to this PDF file
+    std::deque<std::optional<FontChoice>> fonts;
+    std::deque<std::optional<QColor>> colors;
+    QList<SaveFileRequest> saveRequests;
+    QList<FontChoice> fontRequests;
+    QList<QColor> colorRequests;
+    int printerDialogs = 0;
 
     QList<Message> messages;
     int beeps = 0;
