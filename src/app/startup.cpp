@@ -17,6 +17,7 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui)
     QCoreApplication::processEvents();
 
     MainWindow window(session, ui);
+    // The tools of each room attach themselves to the main window here, one line a room.
     if (!window.load(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), splash)) {
         splash->close();
         return 1;

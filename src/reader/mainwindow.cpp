@@ -547,6 +547,22 @@ void MainWindow::chooseFontSize(int index)
     ApplyDisplaySettings();
 }
 
+QAction *MainWindow::menuItem(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+bool MainWindow::isNoteWindowChecked() const
+{
+    return m_noteWindowItem->isChecked();
+}
+
+void MainWindow::checkSectionsPerPageItem(int n)
+{
+    for (int i = 1; i <= 10; ++i)
+        m_paraItems[i]->setChecked(i == n);
+}
+
 QRect MainWindow::moveFrameInTwips() const
 {
     return Twips::fromPixels(m_famMove->geometry(), dpi());

@@ -69,6 +69,17 @@ public:
     QRect moveFrameInTwips() const;
     PageNavigation &navigation() const { return *m_navigation; }
 
+    // What the tools of the other rooms attach to. Their menu items start disabled: a room that builds
+    // an item enables it and connects its own handler.
+    QAction *menuItem(const QString &objectName) const;
+    QPushButton *findButton(int index) const { return m_cmdFind.at(static_cast<size_t>(index)); }
+    QRadioButton *findOption(int index) const { return m_optFind.at(static_cast<size_t>(index)); }
+    QPushButton *queryButton(int index) const { return m_cmdQuery.at(static_cast<size_t>(index)); }
+    QPushButton *headersButton() const { return m_cmdGoTo; }
+    bool isNoteWindowChecked() const;
+    // Moves the "Sections per page" check mark to item n without redrawing.
+    void checkSectionsPerPageItem(int n);
+
 signals:
     // The window is closing after its pending note was dealt with; the settings are saved next.
     void unloading();
