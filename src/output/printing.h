@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+class UiServices;
+
+// The printer the reader chose in the printer dialog, and the pages sent to it. One lives on each main
+// window and every caller fetches it with Printing::of(window), so the copies chosen once in the dialog
+// hold for the next print job too: the page print and the feast wizard share it.
+//
+//   Printing &printing = Printing::of(window);
+//   if (!printing.choosePrinter(ui))
+//       return;                        // Cancel: nothing printed, no message
+//   for (const QString &text : texts)
+//       if (!printing.PrintText(text))
+//           break;                     // a failed page ends the job silently
+class Printing : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Printing)
+
+public:
+    explicit Printing(QObject *parent = nullptr);
+    ~Printing() override;
+
+    // The window's printer, made on first use as a child of `window` and kept as long as the window lives.
+    static Printing &of(QWidget &window);
+
+    // The printer dialog. False on Cancel or when no printer can be used; the printer keeps what was chosen.
+    bool choosePrinter(UiServices &ui);
+
+    // Prepares the printer for the next page: portrait, and the copies chosen in the printer dialog.
+    void SetupPrinter();
+
+    // Prints one text (lines separated by CR LF) as one page, as many times as the copies chosen: Arial
+    // 11.25 point bold, black on white, wrapped to the print box; what runs beyond the box is cut.
+    // False when the printer could not be started; nothing more is printed then.
+    bool PrintText(const QString &text);
+
+    QPrinter &printer() { return *m_printer; }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    int m_copies = 1;
+};
