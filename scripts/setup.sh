@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsqlite3-dev
   xvfb xdotool x11-utils
+  poppler-utils
   fonts-dejavu-core fonts-liberation2
 )
 
