@@ -16,6 +16,18 @@ void InitTables(Session &session)
 {
     session.SectionListUpdating = false;
     session.PageSeekActive = false;
+    static const char *const feasts[Session::feastCount][2] = {
+        {"Splendor", "March 21"},      {"Glory", "April 9"},         {"Beauty", "April 28"},
+        {"Grandeur", "May 17"},        {"Light", "June 5"},          {"Mercy", "June 24"},
+        {"Words", "July 13"},          {"Perfection", "August 1"},   {"Names", "August 20"},
+        {"Might", "September 8"},      {"Will", "September 27"},     {"Knowledge", "October 16"},
+        {"Power", "November 4"},       {"Speech", "November 23"},    {"Questions", "December 12"},
+        {"Honour", "December 31"},     {"Sovereignty", "January 19"}, {"Dominion", "February 7"},
+        {"Loftiness", "March 2"}};
+    for (int i = 1; i <= Session::feastCount; ++i) {
+        session.FeastNames[static_cast<size_t>(i)] = QString::fromLatin1(feasts[i - 1][0]);
+        session.FeastDates[static_cast<size_t>(i)] = QString::fromLatin1(feasts[i - 1][1]);
+    }
     for (int n = 1; n <= Session::sectionCount; ++n)
         session.SectionNumerals[static_cast<size_t>(n)] = romanNumeral(n);
 }

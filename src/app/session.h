@@ -19,6 +19,9 @@ struct Session
     QString CommunityName = defaultCommunityName();
     BookmarkTable bookmarks;
     std::array<QString, sectionCount + 1> SectionNumerals; // 1 to 184; entry 0 unused
+    static constexpr int feastCount = 19;
+    std::array<QString, feastCount + 1> FeastNames; // 1 to 19; entry 0 unused
+    std::array<QString, feastCount + 1> FeastDates; // an English month name, a blank and the day, no year
     std::array<QString, 7> SavedQueryTerms;
     QStringList FeastWritings;
 
