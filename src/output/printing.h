@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QPrinter;
@@ -14,10 +15,11 @@ class UiServices;
 //
 //   Printing &printing = Printing::of(window);
 //   if (!printing.choosePrinter(ui))
-//       return;                        // Cancel: nothing printed, no message
-//   for (const QString &text : texts)
-//       if (!printing.PrintText(text))
-//           break;                     // a failed page ends the job silently
+//       return;                         // Cancel: nothing printed, no message
+//   printing.PrintTexts(writings);      // one page per writing, in one job
+//
+// Several pages belong in one PrintTexts call: each call is a print job of its own, and a job printed to a
+// file replaces what the last job wrote there.
 class Printing : public QObject
 {
     Q_OBJECT
@@ -30,16 +32,21 @@ public:
     // The window's printer, made on first use as a child of `window` and kept as long as the window lives.
     static Printing &of(QWidget &window);
 
-    // The printer dialog. False on Cancel or when no printer can be used; the printer keeps what was chosen.
+    // The printer dialog. False on Cancel; the printer keeps what was chosen, the copies included.
     bool choosePrinter(UiServices &ui);
 
-    // Prepares the printer for the next page: portrait, and the copies chosen in the printer dialog.
+    // Prepares the printer for the next job: portrait, and the copies chosen in the printer dialog.
     void SetupPrinter();
 
     // Prints one text (lines separated by CR LF) as one page, as many times as the copies chosen: Arial
-    // 11.25 point bold, black on white, wrapped to the print box; what runs beyond the box is cut.
-    // False when the printer could not be started; nothing more is printed then.
+    // 11.25 point bold, black on white, wrapped to the print box; whole lines that run beyond the box are
+    // left off. False when the printer could not take the job.
     bool PrintText(const QString &text);
+    // The same for several texts, one page each, as one print job.
+    bool PrintTexts(const QStringList &texts);
+
+    // The lines of `text` that fit on the page, as it wraps and cuts them.
+    QStringList linesOnPage(const QString &text);
 
     QPrinter &printer() { return *m_printer; }
 
