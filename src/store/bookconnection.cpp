@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -39,12 +40,33 @@ QStringView textOf(sqlite3_value *value)
     return QStringView(text, sqlite3_value_bytes16(value) / qsizetype(sizeof(char16_t)));
 }
 
-void deletePattern(void *pattern)
+// What one jet_like call site keeps from row to row: the compiled pattern, and for a book stored as
+// UTF-8 a buffer the text is decoded into, so that no row costs an allocation.
+struct LikeCall
 {
-    delete static_cast<LikePattern *>(pattern);
+    LikePattern pattern;
+    QString scratch;
+
+    QStringView decoded(sqlite3_value *value)
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const qsizetype size = sqlite3_value_bytes(value);
+        if (scratch.size() < size)
+            scratch.resize(size);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QChar *end = decoder.appendToBuffer(scratch.data(), QByteArrayView(bytes, size));
+        return QStringView(scratch.constData(), end - scratch.constData());
+    }
+};
+
+void deleteLikeCall(void *call)
+{
+    delete static_cast<LikeCall *>(call);
 }
 
 // jet_like(pattern, text): 1 or 0, NULL for a NULL text, an SQL error for a malformed pattern.
+// Registered for both text encodings so that neither kind of book pays for the engine's conversion.
+template<bool utf8>
 void jetLike(sqlite3_context *context, int, sqlite3_value **arguments)
 {
     if (sqlite3_value_type(arguments[0]) == SQLITE_NULL
@@ -52,19 +74,28 @@ void jetLike(sqlite3_context *context, int, sqlite3_value **arguments)
         sqlite3_result_null(context);
         return;
     }
-    if (auto *cached = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0))) {
-        sqlite3_result_int(context, cached->matches(textOf(arguments[1])) ? 1 : 0);
+    const auto matches = [&](LikeCall &call) {
+        const QStringView text = utf8 ? call.decoded(arguments[1]) : textOf(arguments[1]);
+        return call.pattern.matches(text) ? 1 : 0;
+    };
+    if (auto *cached = static_cast<LikeCall *>(sqlite3_get_auxdata(context, 0))) {
+        sqlite3_result_int(context, matches(*cached));
         return;
     }
     QString error;
-    std::optional<LikePattern> pattern = LikePattern::compile(textOf(arguments[0]), &error);
+    const QString patternText =
+        utf8 ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(arguments[0])),
+                                 sqlite3_value_bytes(arguments[0]))
+             : textOf(arguments[0]).toString();
+    std::optional<LikePattern> pattern = LikePattern::compile(patternText, &error);
     if (!pattern) {
         sqlite3_result_error16(context, error.utf16(), int(error.size() * sizeof(char16_t)));
         return;
     }
-    sqlite3_result_int(context, pattern->matches(textOf(arguments[1])) ? 1 : 0);
-    // The engine may free the pattern before this call returns, so it is handed over last.
-    sqlite3_set_auxdata(context, 0, new LikePattern(std::move(*pattern)), deletePattern);
+    auto *call = new LikeCall{std::move(*pattern), {}};
+    sqlite3_result_int(context, matches(*call));
+    // The engine may free the call before this returns, so it is handed over last.
+    sqlite3_set_auxdata(context, 0, call, deleteLikeCall);
 }
 
 int compareFolded(void *, int lengthA, const void *a, int lengthB, const void *b)
@@ -305,7 +336,9 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
 void BookConnection::registerFunctions(sqlite3 *db)
 {
     sqlite3_create_function_v2(db, BookSql::likeFunction, 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                               jetLike, nullptr, nullptr, nullptr);
+                               jetLike<false>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, BookSql::likeFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               jetLike<true>, nullptr, nullptr, nullptr);
     // The collation reads the text as char16_t, so the engine must hand it over aligned.
     sqlite3_create_collation_v2(db, BookSql::textCollation, SQLITE_UTF16_ALIGNED, nullptr, compareFolded,
                                 nullptr);

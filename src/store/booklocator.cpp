@@ -168,7 +168,6 @@ WritableBook ensureWritableBook(const QString &foundPath, const BookPlaces &plac
 
 bool canWriteFolder(const QString &folder)
 {
-    // Permission bits do not tell (root ignores them, read-only mounts ignore them): try it.
     QTemporaryFile probe(inFolder(folder, QStringLiteral(".lumivane-write-check-XXXXXX")));
     return probe.open();
 }

@@ -31,7 +31,8 @@ struct BookPlaces
 QString locateBook(const BookPlaces &places);
 
 // A book in a folder the reader cannot write is copied to the per-user place (once: an existing copy
-// there is used as it is) so that notes can be saved. Gives the path to open, or a failure.
+// there is used as it is) so that notes can be saved. Gives the path to open, or a failure naming
+// both paths (then `path` is still the found book, which can be read but not written).
 struct WritableBook
 {
     QString path;
@@ -40,4 +41,6 @@ struct WritableBook
 };
 WritableBook ensureWritableBook(const QString &foundPath, const BookPlaces &places,
                                 const std::function<bool(const QString &folder)> &canWriteFolder);
+// Whether a file can be made in the folder, found by making and removing one: permission bits do
+// not tell (root ignores them, and so does a read-only mount).
 bool canWriteFolder(const QString &folder);

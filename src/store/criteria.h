@@ -21,7 +21,7 @@ struct Criteria
     static Criteria equal(BookField field, QVariant operand);
     static Criteria like(BookField field, QString pattern);
 
-    // A readable form such as  body LIKE '*love*'  for messages and the record source's description.
+    // A readable form such as  body LIKE "*love*"  for messages and the record source's description.
     QString describe() const;
 
     friend bool operator==(const Criteria &, const Criteria &) = default;

@@ -1,159 +1,32 @@
 #include "likepattern.h"
 
+#include "foldedfinder.h"
 #include "textfold.h"
 
-#include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Every unit that folds to a given folded unit (for 'k': k, K and the Kelvin sign), so that the
-// substring search can look for raw units with the vectorised single-character search.
-class FoldVariants
-{
-public:
-    static const FoldVariants &instance()
-    {
-        static const FoldVariants table;
-        return table;
-    }
-
-    std::vector<char16_t> of(char16_t folded) const
-    {
-        std::vector<char16_t> variants{folded};
-        const auto range = std::equal_range(m_pairs.begin(), m_pairs.end(),
-                                            std::pair<char16_t, char16_t>(folded, 0), byFolded);
-        for (auto it = range.first; it != range.second; ++it)
-            variants.push_back(it->second);
-        return variants;
-    }
-
-private:
-    FoldVariants()
-    {
-        for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
-            const char16_t folded = foldUnit(char16_t(unit));
-            if (folded != unit)
-                m_pairs.emplace_back(folded, char16_t(unit));
-        }
-        std::sort(m_pairs.begin(), m_pairs.end());
-    }
-
-    static bool byFolded(const std::pair<char16_t, char16_t> &a, const std::pair<char16_t, char16_t> &b)
-    {
-        return a.first < b.first;
-    }
-
-    std::vector<std::pair<char16_t, char16_t>> m_pairs; // (folded, raw unit that folds to it)
-};
-
-// How often a character turns up in running text: the substring search anchors on the rarest one.
-int commonness(char16_t folded)
-{
-    static constexpr char byFrequency[] = "zqjxkvbpgwyfmculdhrsnioate";
-    if (folded == u' ')
-        return 100;
-    if (folded >= u'a' && folded <= u'z') {
-        for (int i = 0; byFrequency[i]; ++i) {
-            if (byFrequency[i] == folded)
-                return 10 + i;
-        }
-    }
-    return 0;
-}
-
-// Case-blind search for a literal run, without folding a copy of the text: it jumps between
-// occurrences of the run's rarest character (in any of its letter cases) and compares only there.
-class FoldedFinder
-{
-public:
-    FoldedFinder() = default;
-    explicit FoldedFinder(std::u16string folded) : m_needle(std::move(folded))
-    {
-        if (m_needle.empty())
-            return;
-        int best = commonness(m_needle[0]);
-        for (std::size_t i = 1; i < m_needle.size(); ++i) {
-            const int score = commonness(m_needle[i]);
-            if (score < best) {
-                best = score;
-                m_anchor = i;
-            }
-        }
-        m_anchorVariants = FoldVariants::instance().of(m_needle[m_anchor]);
-    }
-
-    qsizetype size() const { return qsizetype(m_needle.size()); }
-
-    bool matchesAt(QStringView text, qsizetype at) const
-    {
-        const char16_t *units = text.utf16() + at;
-        for (std::size_t i = 0; i < m_needle.size(); ++i) {
-            if (foldUnit(units[i]) != m_needle[i])
-                return false;
-        }
-        return true;
-    }
-
-    // The leftmost start in [from, to - size()] where the run matches, or -1.
-    qsizetype find(QStringView text, qsizetype from, qsizetype to) const
-    {
-        const qsizetype length = size();
-        const qsizetype lastStart = to - length;
-        if (lastStart < from)
-            return -1;
-        if (length == 0)
-            return from;
-        const qsizetype anchor = qsizetype(m_anchor);
-        const QStringView window = text.first(lastStart + anchor + 1);
-
-        constexpr std::size_t maxVariants = 8;
-        const std::size_t count = m_anchorVariants.size();
-        if (count > maxVariants)
-            return slowFind(text, from, lastStart);
-        std::array<qsizetype, maxVariants> next{};
-        for (std::size_t v = 0; v < count; ++v)
-            next[v] = window.indexOf(QChar(m_anchorVariants[v]), from + anchor);
-
-        for (;;) {
-            std::size_t nearest = count;
-            for (std::size_t v = 0; v < count; ++v) {
-                if (next[v] >= 0 && (nearest == count || next[v] < next[nearest]))
-                    nearest = v;
-            }
-            if (nearest == count)
-                return -1;
-            const qsizetype start = next[nearest] - anchor;
-            if (matchesAt(text, start))
-                return start;
-            next[nearest] = window.indexOf(QChar(m_anchorVariants[nearest]), next[nearest] + 1);
-        }
-    }
-
-private:
-    qsizetype slowFind(QStringView text, qsizetype from, qsizetype lastStart) const
-    {
-        for (qsizetype start = from; start <= lastStart; ++start) {
-            if (matchesAt(text, start))
-                return start;
-        }
-        return -1;
-    }
-
-    std::u16string m_needle;
-    std::size_t m_anchor = 0;
-    std::vector<char16_t> m_anchorVariants;
-};
 
 struct CharSet
 {
     bool negated = false;
     std::u16string singles; // folded
     std::vector<std::pair<char16_t, char16_t>> ranges; // as written
+    std::array<bool, 128> ascii{}; // the answer for each ASCII unit, worked out once
 
-    bool contains(char16_t c) const
+    void prepare()
+    {
+        for (char16_t c = 0; c < 128; ++c)
+            ascii[c] = decide(c);
+    }
+
+    bool contains(char16_t c) const { return c < 128 ? ascii[c] : decide(c); }
+
+private:
+    bool decide(char16_t c) const
     {
         const char16_t folded = foldUnit(c);
         bool found = singles.find(folded) != std::u16string::npos;
@@ -185,7 +58,9 @@ struct Segment
 {
     std::vector<Token> tokens;
     bool allLiteral = true;
-    FoldedFinder finder; // set when allLiteral
+    // The longest literal run, searched for first so that only its places are tried in full.
+    FoldedFinder finder;
+    qsizetype finderOffset = 0;
 
     qsizetype size() const { return qsizetype(tokens.size()); }
 };
@@ -230,8 +105,23 @@ struct LikePattern::Compiled
     {
         if (segment.allLiteral)
             return segment.finder.find(text, from, to);
-        for (qsizetype start = from; start + segment.size() <= to; ++start) {
-            if (segmentMatchesAt(segment, text, start))
+        const qsizetype lastStart = to - segment.size();
+        if (segment.finder.size() > 0) {
+            const qsizetype offset = segment.finderOffset;
+            const qsizetype runEnd = lastStart + offset + segment.finder.size();
+            for (qsizetype run = segment.finder.find(text, from + offset, runEnd); run >= 0;
+                 run = segment.finder.find(text, run + 1, runEnd)) {
+                if (segmentMatchesAt(segment, text, run - offset))
+                    return run - offset;
+            }
+            return -1;
+        }
+        // No literal to look for (as in *[xz]* or *#*): test the first token inline, the rest only
+        // where it fits.
+        const Token &first = segment.tokens.front();
+        const char16_t *units = text.utf16();
+        for (qsizetype start = from; start <= lastStart; ++start) {
+            if (tokenMatches(first, units[start]) && segmentMatchesAt(segment, text, start))
                 return start;
         }
         return -1;
@@ -307,15 +197,26 @@ qsizetype parseSet(QStringView pattern, qsizetype open, CharSet &set, QString *e
 
 void finishSegment(Segment &segment)
 {
-    std::u16string literal;
-    for (const Token &token : segment.tokens) {
-        if (token.kind != Token::Kind::Literal) {
-            segment.allLiteral = false;
-            return;
+    std::u16string longest;
+    std::u16string run;
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= segment.size(); ++i) {
+        const bool literal = i < segment.size() && segment.tokens[std::size_t(i)].kind == Token::Kind::Literal;
+        if (literal) {
+            if (run.empty())
+                runStart = i;
+            run.push_back(segment.tokens[std::size_t(i)].unit);
+            continue;
         }
-        literal.push_back(token.unit);
+        if (i < segment.size())
+            segment.allLiteral = false;
+        if (run.size() > longest.size()) {
+            longest = run;
+            segment.finderOffset = runStart;
+        }
+        run.clear();
     }
-    segment.finder = FoldedFinder(std::move(literal));
+    segment.finder = FoldedFinder(std::move(longest));
 }
 
 } // namespace
@@ -353,6 +254,7 @@ std::optional<LikePattern> LikePattern::compile(QStringView pattern, QString *er
             } else if (set.ranges.empty() && set.singles.size() == 1 && !set.negated) {
                 current.tokens.push_back({Token::Kind::Literal, set.singles.front()});
             } else {
+                set.prepare();
                 compiled->sets.push_back(std::move(set));
                 current.tokens.push_back({Token::Kind::Set, 0, int(compiled->sets.size() - 1)});
             }

@@ -1,5 +1,6 @@
 #include "store/likepattern.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 class TestLikePattern : public QObject
@@ -14,6 +15,7 @@ private slots:
     void malformed_data();
     void malformed();
     void manyStarsDoNotBacktrackForever();
+    void containsAgreesWithPlainFoldedSearch();
 };
 
 void TestLikePattern::matches_data()
@@ -46,6 +48,11 @@ void TestLikePattern::matches_data()
     QTest::newRow("repeated run") << "*ab*ab" << "abab" << true;
     QTest::newRow("repeated run, too short") << "*ab*ab" << "aba" << false;
     QTest::newRow("double star") << "a**c" << "abbc" << true;
+    // A run with wildcards is found by its literal part, then placed where the whole run starts.
+    QTest::newRow("wildcard before a literal run") << "*?ab*c*d" << "xabcd" << true;
+    QTest::newRow("wildcard needs its character") << "*?ab*" << "ab" << false;
+    QTest::newRow("digit after a literal run") << "*ab#*" << "ab ab7" << true;
+    QTest::newRow("set between literal runs") << "*a[0-9]bc*x" << "a1b a2bcx" << true;
 
     QTest::newRow("? one character") << "a?c" << "abc" << true;
     QTest::newRow("? needs a character") << "a?c" << "ac" << false;
@@ -185,6 +192,35 @@ void TestLikePattern::manyStarsDoNotBacktrackForever()
     const QString text(20000, QLatin1Char('a'));
     QVERIFY(!compiled->matches(text));
     QVERIFY(compiled->matches(text + QLatin1Char('b')));
+}
+
+void TestLikePattern::containsAgreesWithPlainFoldedSearch()
+{
+    // Letters in both cases, with the Kelvin sign and an accent, at every offset around the eight-
+    // place blocks the search steps in; checked against folding both sides and searching plainly.
+    const QString alphabet = QStringLiteral("aAbBk\u212A\u00e9\u00c9 ");
+    const auto folded = [](const QString &text) {
+        QString result = text;
+        for (QChar &c : result)
+            c = c.toCaseFolded();
+        return result;
+    };
+    QRandomGenerator random(20261222);
+    for (int round = 0; round < 4000; ++round) {
+        QString text, needle;
+        const int textLength = int(random.bounded(40));
+        const int needleLength = 1 + int(random.bounded(4));
+        for (int i = 0; i < textLength; ++i)
+            text += alphabet.at(int(random.bounded(alphabet.size())));
+        for (int i = 0; i < needleLength; ++i)
+            needle += alphabet.at(int(random.bounded(alphabet.size())));
+
+        const std::optional<LikePattern> compiled = LikePattern::compile(QLatin1Char('*') + needle + QLatin1Char('*'));
+        QVERIFY(compiled);
+        const bool expected = folded(text).contains(folded(needle));
+        if (compiled->matches(text) != expected)
+            QFAIL(qPrintable(QStringLiteral("*%1* against \"%2\" should give %3").arg(needle, text).arg(expected)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLikePattern)
