@@ -6,6 +6,9 @@
 #include "reader/readerfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -175,6 +178,78 @@ private slots:
         QCOMPARE(unloading.count(), 1);
         QCOMPARE(storedNote(r.path, 2), QVariant(QStringLiteral("kept at close")));
         QCOMPARE(storedNote(r.path, 3), QVariant());
+    }
+
+    void noteThatCannotBeWrittenStaysInThePane()
+    {
+        Reader r(pagedRows(4), 1);
+        QVERIFY(r.start());
+        r.window->notePane()->setText(QStringLiteral("years of thought"));
+        // A folder where the rollback journal must go makes the write fail, as a full or read-only disk would.
+        const QString journal = r.path + QStringLiteral("-journal");
+        QVERIFY(QDir().mkdir(journal));
+
+        QTest::mouseClick(r.window->findChild<QToolButton *>(QStringLiteral("datMain_next")), Qt::LeftButton);
+        QCOMPARE(r.ui.messages.size(), 1);
+        QCOMPARE(r.ui.messages.first().icon, MessageIcon::Exclamation);
+        QVERIFY(r.ui.messages.first().text.contains(r.path));
+        QCOMPARE(r.window->notePane()->text(), QStringLiteral("years of thought"));
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: I  p.3"));
+
+        // Closing asks before the note is given up; No keeps the program open with the note.
+        r.ui.clear();
+        r.ui.queueAnswer(MessageAnswer::No);
+        QSignalSpy unloading(r.window.get(), &MainWindow::unloading);
+        QVERIFY(!r.window->close());
+        QCOMPARE(unloading.count(), 0);
+        QCOMPARE(r.ui.messages.size(), 1);
+        QCOMPARE(r.ui.messages.first().buttons, MessageButtons::YesNo);
+        QCOMPARE(r.window->notePane()->text(), QStringLiteral("years of thought"));
+
+        // Once the disk can take it again, the note goes in on the next move.
+        QVERIFY(QDir().rmdir(journal));
+        QVERIFY(r.window->datMain().moveNext());
+        QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("years of thought")));
+    }
+
+    void splitterBarSetsTheNoteHeight()
+    {
+        Reader r(pagedRows(4), 1);
+        QVERIFY(r.start());
+        auto *bar = r.window->findChild<QPushButton *>(QStringLiteral("cmdBar"));
+        const MainFormLayout::Geometry before = r.window->geometryInTwips();
+        const QPoint middle(bar->width() / 2, bar->height() / 2);
+
+        // Moving over the bar without a button changes only the pointer.
+        QTest::mouseMove(bar, middle);
+        QCOMPARE(bar->cursor().shape(), Qt::SizeVerCursor);
+        QCOMPARE(r.window->geometryInTwips(), before);
+
+        // The right button gives the note pane the focus and changes nothing else.
+        QTest::mousePress(bar, Qt::RightButton, {}, middle);
+        QTest::mouseRelease(bar, Qt::RightButton, {}, middle);
+        QCOMPARE(r.window->geometryInTwips(), before);
+        QTRY_VERIFY(r.window->notePane()->hasFocus());
+
+        // Dragged far down, the note pane is held at its least height of 500.
+        QTest::mousePress(bar, Qt::LeftButton, {}, middle);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(middle.x(), middle.y() + 2000), bar->mapToGlobal(QPointF(middle)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &drag);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
+        QCOMPARE(r.session.display.NoteHeight, 500);
+        QCOMPARE(r.window->geometryInTwips().txtNote.height(), 500);
+
+        // Dragged far up, it stops at the frame's height less 500.
+        QTest::mousePress(bar, Qt::LeftButton, {}, middle);
+        QMouseEvent up(QEvent::MouseMove, QPointF(middle.x(), middle.y() - 5000), bar->mapToGlobal(QPointF(middle)),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &up);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
+        const int frame = r.window->geometryInTwips().famHidden.height();
+        QCOMPARE(r.session.display.NoteHeight, frame - 500);
+        QCOMPARE(r.window->geometryInTwips().txtNote.height(), frame - 500);
+        QCOMPARE(bar->cursor().shape(), Qt::ArrowCursor);
     }
 
     void emptyNoteBecomesOneBlank()
