@@ -1,4 +1,5 @@
 #include "store/bookconnection.h"
+#include "store/bookschema.h"
 #include "support/testbook.h"
 
 #include <QDir>
@@ -221,35 +222,56 @@ void TestBookConnection::createEmptyNeverOverwrites()
 
 void TestBookConnection::functions_data()
 {
+    QTest::addColumn<bool>("utf16");
     QTest::addColumn<QByteArray>("sql");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("like, match") << QByteArray("SELECT jet_like('*B*', 'abc')") << "1";
-    QTest::newRow("like, no match") << QByteArray("SELECT jet_like('*x*', 'abc')") << "0";
-    QTest::newRow("like, accents") << QByteArray("SELECT jet_like('CAFÉ', 'café')") << "1";
-    QTest::newRow("like, null text") << QByteArray("SELECT jet_like('*', NULL)") << "NULL";
-    QTest::newRow("like, number as text") << QByteArray("SELECT jet_like('1#', 12)") << "1";
-    QTest::newRow("like, malformed") << QByteArray("SELECT jet_like('[abc', 'abc')")
-                                     << "The pattern [abc has a '[' that is never closed.";
-    QTest::newRow("like, pattern reused over rows")
-        << QByteArray("SELECT sum(jet_like('*a*', x)) FROM (SELECT 'a' AS x UNION ALL SELECT 'b' UNION ALL SELECT 'A')")
-        << "2";
-    QTest::newRow("collation, case") << QByteArray("SELECT 'LOVE' = 'love' COLLATE JETTEXT") << "1";
-    QTest::newRow("collation, accents") << QByteArray("SELECT 'ÉLAN' = 'élan' COLLATE JETTEXT") << "1";
-    QTest::newRow("collation, accent is not plain") << QByteArray("SELECT 'elan' = 'élan' COLLATE JETTEXT") << "0";
-    QTest::newRow("collation, order") << QByteArray("SELECT 'abc' < 'ABD' COLLATE JETTEXT") << "1";
-    QTest::newRow("collation, prefix first") << QByteArray("SELECT 'ab' < 'AB ' COLLATE JETTEXT") << "1";
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        const char *expected;
+    };
+    const Case rows[] = {
+        {"like, match", "SELECT jet_like('*B*', 'abc')", "1"},
+        {"like, no match", "SELECT jet_like('*x*', 'abc')", "0"},
+        {"like, accents", "SELECT jet_like('CAF\u00c9', 'caf\u00e9')", "1"},
+        {"like, null text", "SELECT jet_like('*', NULL)", "NULL"},
+        {"like, number as text", "SELECT jet_like('1#', 12)", "1"},
+        {"like, malformed", "SELECT jet_like('[abc', 'abc')", "The pattern [abc has a '[' that is never closed."},
+        {"like, pattern reused over rows",
+         "SELECT sum(jet_like('*\u00e9*', x)) FROM (SELECT '\u00c9t\u00e9' AS x UNION ALL SELECT 'b' "
+         "UNION ALL SELECT '\u00c9')",
+         "2"},
+        {"collation, case", "SELECT 'LOVE' = 'love' COLLATE JETTEXT", "1"},
+        {"collation, accents", "SELECT '\u00c9LAN' = '\u00e9lan' COLLATE JETTEXT", "1"},
+        {"collation, accent is not plain", "SELECT 'elan' = '\u00e9lan' COLLATE JETTEXT", "0"},
+        {"collation, order", "SELECT 'abc' < 'ABD' COLLATE JETTEXT", "1"},
+        {"collation, prefix first", "SELECT 'ab' < 'AB ' COLLATE JETTEXT", "1"},
+    };
+    // Each book keeps its text in one encoding, and the engine calls the entry for that encoding.
+    for (bool utf16 : {false, true}) {
+        for (const Case &row : rows) {
+            QTest::addRow("%s, %s", utf16 ? "UTF-16 book" : "UTF-8 book", row.name)
+                << utf16 << QByteArray(row.sql) << QString::fromUtf8(row.expected);
+        }
+    }
 }
 
 void TestBookConnection::functions()
 {
+    QFETCH(bool, utf16);
     QFETCH(QByteArray, sql);
     QFETCH(QString, expected);
 
-    TestBook book;
-    QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velluna.mdb"));
+    const QByteArray schema = QByteArray(utf16 ? "PRAGMA encoding = 'UTF-16le'; " : "") + BookSchema::createTable;
+    QVERIFY(writeFixture(path, {}, schema.constData()));
     BookConnection connection;
-    QVERIFY(connection.open(book.path()));
+    QVERIFY(connection.open(path));
+    QCOMPARE(queryText(connection.handle(), "PRAGMA encoding"),
+             utf16 ? QStringLiteral("UTF-16le") : QStringLiteral("UTF-8"));
     QCOMPARE(queryText(connection.handle(), sql.constData()), expected);
 }
 

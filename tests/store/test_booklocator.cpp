@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #ifdef Q_OS_LINUX
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -68,22 +70,27 @@ private:
 };
 
 // A scratch tree with folders standing for c:\ (c), two d:\ folders (d1, d2), the current folder
-// (cur) and the program's folder (prog).
+// (cur) and the program's folder (prog), with the places read from an environment pointing there.
 struct PlacesFixture
 {
     PlacesFixture()
     {
         for (const char *folder : {"c", "d1", "d2", "cur", "prog"})
             QDir(dir.path()).mkpath(QLatin1StringView(folder));
-        places.dataHome = at("c");
-        places.dataDirs = {at("d1"), at("d2")};
-        places.currentDirectory = at("cur");
-        places.programDirectory = at("prog");
+        const QByteArray home = QFile::encodeName(at("c"));
+        const QByteArray dirs = QFile::encodeName(at("d1") + QLatin1Char(':') + at("d2"));
+        dataHome.emplace("XDG_DATA_HOME", &home);
+        dataDirs.emplace("XDG_DATA_DIRS", &dirs);
+        current.emplace(at("cur"));
+        places = BookPlaces::fromEnvironment(at("prog"));
     }
 
     QString at(const QString &relative) const { return dir.filePath(relative); }
 
     QTemporaryDir dir;
+    std::optional<ScopedEnvironment> dataHome;
+    std::optional<ScopedEnvironment> dataDirs;
+    std::optional<ScopedCurrentDirectory> current;
     BookPlaces places;
 };
 
@@ -207,13 +214,15 @@ void TestBookLocator::locatesFirstExisting()
     QFETCH(QString, expected);
 
     PlacesFixture f;
+    QCOMPARE(f.places.dataHome, f.at("c"));
+    QCOMPARE(f.places.dataDirs, QStringList({f.at("d1"), f.at("d2")}));
+    QCOMPARE(f.places.currentDirectory, f.at("cur"));
     for (const QString &file : files) {
         if (file.endsWith(QLatin1Char('/')))
             QVERIFY(QDir().mkpath(f.at(file)));
         else
             QVERIFY(writeFile(f.at(file), "book"));
     }
-    const ScopedCurrentDirectory current(f.places.currentDirectory);
 
     const QString found = locateBook(f.places);
     if (expected.isEmpty() || expected == QLatin1String("velluna.mdb"))
