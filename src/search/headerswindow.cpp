@@ -1,0 +1,199 @@
+#include "search/headerswindow.h"
+
+#include "app/centerform.h"
+#include "app/session.h"
+#include "app/twips.h"
+#include "app/ui.h"
+#include "reader/mainwindow.h"
+#include "search/findintext.h"
+#include "search/frontkeeper.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+constexpr int bodyShown = 70;
+
+QString withoutAccessKey(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+} // namespace
+
+HeadersWindow::HeadersWindow(MainWindow &window, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
+                          | Qt::WindowCloseButtonHint),
+      m_window(window)
+{
+    setObjectName(QStringLiteral("frmHeaders"));
+    setWindowTitle(QStringLiteral("All Headers"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    const double dpi = logicalDpiY();
+    const auto px = [dpi](int x, int y, int w, int h) { return Twips::toPixels(QRect(x, y, w, h), dpi); };
+    setFixedSize(Twips::toPixels(9000, dpi), Twips::toPixels(5640, dpi));
+
+    const QString frameCaption = QStringLiteral("Double-Click the Paragraph to View");
+    auto *frame = new QGroupBox(frameCaption, this);
+    frame->setObjectName(QStringLiteral("famHeaders"));
+    frame->setAccessibleName(frameCaption);
+    frame->setGeometry(px(120, 60, 8760, 4800));
+    m_lstAll = new QListWidget(frame);
+    m_lstAll->setObjectName(QStringLiteral("lstAll"));
+    m_lstAll->setAccessibleName(tr("Section headers"));
+    m_lstAll->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstAll->setGeometry(px(120, 300, 8520, 4380));
+    m_lstAll->installEventFilter(this);
+    connect(m_lstAll, &QListWidget::itemDoubleClicked, this, &HeadersWindow::goToSelected);
+
+    m_lblLimit = new QLabel(this);
+    m_lblLimit->setObjectName(QStringLiteral("lblLimit"));
+    m_lblLimit->setWordWrap(true);
+    m_lblLimit->setGeometry(px(120, 4920, 5280, 600));
+    m_lblLimit->hide();
+
+    const QString goCaption = QStringLiteral("&Go to this text");
+    m_cmdOk = new QPushButton(goCaption, this);
+    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    m_cmdOk->setAccessibleName(withoutAccessKey(goCaption));
+    m_cmdOk->setGeometry(px(5520, 5040, 1800, 375));
+    m_cmdOk->setDefault(true);
+    connect(m_cmdOk, &QPushButton::clicked, this, &HeadersWindow::goToSelected);
+    const QString closeCaption = QStringLiteral("&Close");
+    m_cmdAll = new QPushButton(closeCaption, this);
+    m_cmdAll->setObjectName(QStringLiteral("cmdAll"));
+    m_cmdAll->setAccessibleName(withoutAccessKey(closeCaption));
+    m_cmdAll->setGeometry(px(7440, 5040, 1440, 375));
+    connect(m_cmdAll, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *keeper = new FrontKeeper(*this);
+    connect(keeper, &FrontKeeper::frontLost, this, &HeadersWindow::deactivated);
+
+    BusyPointer busy(m_window.ui());
+    SetupScreen();
+}
+
+QString HeadersWindow::listLine(const QVariant &page, const QVariant &body)
+{
+    QString shown = FindText::stripBlanks(body.isValid() ? body.toString() : QString()).left(bodyShown);
+    // A list line is one line: a paragraph break inside the opening words reads as a blank.
+    shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QStringLiteral(" Page: ") + page.toString() + QStringLiteral("  ") + shown + QStringLiteral("...");
+}
+
+void HeadersWindow::SetupScreen()
+{
+    Session &session = m_window.session();
+    RecordCursor &cursor = m_window.datMain();
+    // The walk's moves must not redraw the main window, nor count as choices in the section list.
+    session.WritingInProgress = true;
+    const Bookmark saved = cursor.bookmark();
+    CenterForm(*this);
+    session.SectionListUpdating = true;
+
+    if (session.QueryActive && !cursor.moveFirst()) {
+        fallBackToWholeBook();
+        return;
+    }
+    if (cursor.eof()) {
+        if (saved.id >= 0 && !cursor.setBookmark(saved)) {
+            fallBackToWholeBook();
+            return;
+        }
+        session.SectionListUpdating = false;
+        session.WritingInProgress = false;
+        return;
+    }
+    int lines = 0;
+    if (!walk(lines)) {
+        fallBackToWholeBook();
+        return;
+    }
+    session.SectionListUpdating = false;
+    // The page shown has not changed, so nothing is composed on the way back.
+    if (!cursor.moveFirst() || !cursor.setBookmark(saved)) {
+        fallBackToWholeBook();
+        return;
+    }
+    const QString form = session.QueryActive ? QStringLiteral("Headers from your 'Query' (")
+                                             : QStringLiteral("All headers from current page onward (");
+    setWindowTitle(form + QString::number(lines) + QStringLiteral(" displayed)"));
+    session.WritingInProgress = false;
+    m_lstAll->setCurrentRow(0);
+}
+
+// Lists the records from the current one on, at most the limit; false on a failure of the cursor, with
+// the lines listed so far kept.
+bool HeadersWindow::walk(int &lines)
+{
+    RecordCursor &cursor = m_window.datMain();
+    for (;;) {
+        m_lstAll->addItem(listLine(cursor.field(BookField::Page), cursor.field(BookField::Body)));
+        m_headerIds.push_back(cursor.field(BookField::Id).toLongLong());
+        if (!cursor.moveNext())
+            return false;
+        ++lines;
+        if (lines == lineLimit || cursor.eof())
+            break;
+    }
+    if (lines == lineLimit && !cursor.eof()) {
+        m_lblLimit->setText(m_window.session().QueryActive
+                                ? tr("Only 500 headers can be shown. Narrow your query to list the sections after "
+                                     "these.")
+                                : tr("Only 500 headers can be shown. To list the sections after these, go to a "
+                                     "later page and open the index again."));
+        m_lblLimit->setAccessibleName(m_lblLimit->text());
+        m_lblLimit->show();
+    }
+    return true;
+}
+
+void HeadersWindow::fallBackToWholeBook()
+{
+    Session &session = m_window.session();
+    session.SectionListUpdating = false;
+    session.WritingInProgress = false;
+    RecordCursor &cursor = m_window.datMain();
+    cursor.setRecordSource(RecordSource::wholeTable());
+    cursor.refresh();
+}
+
+void HeadersWindow::goToSelected()
+{
+    const int row = m_lstAll->currentRow();
+    if (m_gone || row < 0 || !m_lstAll->currentItem()->isSelected())
+        return;
+    m_gone = true;
+    m_window.datMain().findFirst(Criteria::equal(BookField::Id, m_headerIds[static_cast<size_t>(row)]));
+    close();
+}
+
+void HeadersWindow::deactivated()
+{
+    m_window.ui().beep();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool HeadersWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lstAll && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The line is gone to when Enter is let go, not by the default button on its way down.
+            if (event->type() == QEvent::KeyRelease)
+                goToSelected();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class MainWindow;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// frmHeaders: one line per section, from the first section of the page shown to the end of the book,
+// or a query's result from its first section; choosing a line shows that section's page. The list is
+// built once, when the window opens, by walking the main cursor without redrawing the page.
+class HeadersWindow : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HeadersWindow)
+
+public:
+    static constexpr int lineLimit = 500;
+
+    explicit HeadersWindow(MainWindow &window, QWidget *parent = nullptr);
+
+    QListWidget *list() const { return m_lstAll; }
+    QPushButton *goButton() const { return m_cmdOk; }
+    QPushButton *closeButton() const { return m_cmdAll; }
+    // Shown only when the walk was cut at the limit.
+    QLabel *limitNotice() const { return m_lblLimit; }
+    const std::vector<qint64> &headerIds() const { return m_headerIds; }
+
+    // " Page: 34  " and the first 70 characters of the stripped body, then "...".
+    static QString listLine(const QVariant &page, const QVariant &body);
+
+    // Goes to the section of the selected line and closes the window; nothing without a selection.
+    void goToSelected();
+    // What deactivation does: beep and show the window again.
+    void deactivated();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void SetupScreen();
+    bool walk(int &lines);
+    void fallBackToWholeBook();
+
+    MainWindow &m_window;
+    QListWidget *m_lstAll = nullptr;
+    QPushButton *m_cmdOk = nullptr;
+    QPushButton *m_cmdAll = nullptr;
+    QLabel *m_lblLimit = nullptr;
+    std::vector<qint64> m_headerIds;
+    bool m_gone = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class MainWindow;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// frmNoteSearch: finds the sections whose note holds a text, first, next and previous, within the set
+// the main cursor holds, and selects the text in the note pane. It stays open beside the main window.
+class NoteSearchDialog : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NoteSearchDialog)
+
+public:
+    enum Button { FindFirst = 0, Close = 1, FindNext = 2, FindPrevious = 3 };
+
+    explicit NoteSearchDialog(MainWindow &window, QWidget *parent = nullptr);
+
+    QLineEdit *searchBox() const { return m_txtNoteSearch; }
+    QPushButton *button(int index) const { return m_cmdNoteSearch.at(static_cast<size_t>(index)); }
+
+    // A press of cmdNoteSearch(index), exactly as a click gives it.
+    void press(int index);
+
+private:
+    bool patternAccepted(const QString &text);
+    void selectInNote(const QString &text);
+
+    MainWindow &m_window;
+    std::array<QPushButton *, 4> m_cmdNoteSearch{};
+    QLabel *m_lblNoteSearch = nullptr;
+    QLineEdit *m_txtNoteSearch = nullptr;
+};
