@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <array>
+
+class AddBookmarkDialog;
+class EditBookmarksDialog;
+class MainWindow;
+class QAction;
+
+// The "&BookMark" menu of the main window: its items, the jumps to the bookmarked sections, and the add
+// and edit dialogs, which it owns. Attaching it builds the menu from the table already loaded.
+class BookmarkTools : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BookmarkTools)
+
+public:
+    explicit BookmarkTools(MainWindow &window, QObject *parent = nullptr);
+    ~BookmarkTools() override;
+
+    // Rebuilds the captions and visibility of items 3 to 11 from slots 0 to 8 of the table.
+    void CreateMenu();
+    // The handler of the whole item array: 0 add, 1 edit, 3 to 11 the bookmarks of slots 0 to 8.
+    void mnuBookMarkClicked(int index);
+
+    AddBookmarkDialog *addDialog() const { return m_addDialog; }
+    EditBookmarksDialog *editDialog() const { return m_editDialog; }
+
+private:
+    void showAddDialog();
+    void showEditDialog();
+    void bookmarkStored(int slot);
+    void jumpTo(int slot);
+
+    MainWindow &m_window;
+    std::array<QAction *, 12> m_items{};
+    QPointer<AddBookmarkDialog> m_addDialog;
+    QPointer<EditBookmarksDialog> m_editDialog;
+};
