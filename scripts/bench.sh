@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the benchmark in Release and prints its table. Run by hand; no test or CI step runs it.
+# BENCH_BUILD (default build-bench) holds the build and the generated books; BENCH_RUNS, BENCH_SIZES
+# override the repeat count and the book sizes (the last size is the limit book).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BENCH_BUILD:-$root/build-bench}"
+cmake -S "$root/bench" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target lumivane_bench --parallel "${BENCH_JOBS:-4}" >/dev/null
+
+display_args=()
+xvfb_pid=""
+if command -v Xvfb >/dev/null; then
+  # A display number of our own, so no other Xvfb on the machine is disturbed.
+  display=":$(( 90 + RANDOM % 400 ))"
+  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.1
+  done
+  display_args=(--display "$display")
+fi
+
+"$build/bin/lumivane_bench" --work "$build/books" --bin "$build/bin" \
+  --runs "${BENCH_RUNS:-11}" --sizes "${BENCH_SIZES:-1840,18400,32767}" "${display_args[@]}"
