@@ -5,7 +5,23 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <cstring>
+
 namespace TextFile {
+
+namespace {
+
+// Qt tells a write cut short by a full disk or a size cap as "Unknown error", so the system's own
+// word for it is taken while errno still holds it.
+QString writeFailureReason(const QFileDevice &file, int error)
+{
+    if (error == ENOSPC || error == EFBIG)
+        return QString::fromLocal8Bit(std::strerror(error));
+    return file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("only part of it could be written");
+}
+
+} // namespace
 
 QByteArray encode(const QString &text)
 {
@@ -21,8 +37,9 @@ StoreResult write(const QString &path, const QString &text)
         return StoreResult::failure(QStringLiteral("The file %1 could not be written: %2").arg(shown, file.errorString()));
     const QByteArray bytes = encode(text);
     // commit() alone does not see a failed final flush (a full disk), so every step is checked here.
+    errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
+        const QString reason = writeFailureReason(file, errno);
         file.cancelWriting();
         file.commit();
         return StoreResult::failure(QStringLiteral("The file %1 could not be written: %2").arg(shown, reason));

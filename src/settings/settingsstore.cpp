@@ -11,6 +11,9 @@
 #include <QSettings>
 #endif
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 StoreResult writeFailure(const QString &location, const QString &reason)
@@ -129,8 +132,13 @@ StoreResult SettingsStore::writeAll(const QString &application, const QString &s
     // QSaveFile::commit() overlooks a failure of its own last flush and renames a torn file into
     // place, so the bytes are pushed out and checked here; a QSaveFile left uncommitted is discarded.
     const QByteArray bytes = document.toBytes();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return writeFailure(path, file.errorString());
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        // Qt tells a full disk or a size cap as "Unknown error"; errno still knows.
+        const int error = errno;
+        const bool full = error == ENOSPC || error == EFBIG;
+        return writeFailure(path, full ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString());
+    }
     if (!file.commit())
         return writeFailure(path, file.errorString());
     return {};
