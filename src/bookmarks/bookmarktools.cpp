@@ -47,6 +47,16 @@ BookmarkTools::~BookmarkTools()
     delete m_editDialog;
 }
 
+AddBookmarkDialog *BookmarkTools::addDialog() const
+{
+    return m_addDialog;
+}
+
+EditBookmarksDialog *BookmarkTools::editDialog() const
+{
+    return m_editDialog;
+}
+
 void BookmarkTools::CreateMenu()
 {
     const BookmarkTable &table = m_window.session().bookmarks;

@@ -25,8 +25,9 @@ public:
     // The handler of the whole item array: 0 add, 1 edit, 3 to 11 the bookmarks of slots 0 to 8.
     void mnuBookMarkClicked(int index);
 
-    AddBookmarkDialog *addDialog() const { return m_addDialog; }
-    EditBookmarksDialog *editDialog() const { return m_editDialog; }
+    // The open dialogs, or null.
+    AddBookmarkDialog *addDialog() const;
+    EditBookmarksDialog *editDialog() const;
 
 private:
     void showAddDialog();
