@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/session.h"
+#include "bookmarks/bookmarktools.h"
 #include "reader/mainwindow.h"
 #include "reader/splashwindow.h"
 
@@ -18,6 +19,7 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui)
 
     MainWindow window(session, ui);
     // The tools of each room attach themselves to the main window here, one line a room.
+    BookmarkTools bookmarkTools(window);
     if (!window.load(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), splash)) {
         splash->close();
         return 1;
