@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class MainWindow;
+class TempWindow;
+
+// Takes the page out of the reader: File, Print and Export to Text File; Edit, Copy; View, This text in
+// new window. It enables those items on the main window, serves them, and owns the temporary window.
+class OutputTools : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OutputTools)
+
+public:
+    explicit OutputTools(MainWindow &window, QObject *parent = nullptr);
+    ~OutputTools() override;
+
+    // File, Print: the printer dialog, then the page with its footer line naming the first section's page.
+    void printPage();
+    // File, Export to Text File.
+    void ExportText();
+    // Edit, Copy: the page pane's selection.
+    void copySelection();
+    // View, This text in new window: any open temporary window gives way to a fresh one.
+    void showTempWindow();
+
+    // The text printPage sends to the printer.
+    QString printedPageText() const;
+    TempWindow *tempWindow() const;
+
+private:
+    MainWindow &m_window;
+    QPointer<TempWindow> m_tempWindow;
+    QString m_exportName; // the save dialog offers the last name chosen again
+};
