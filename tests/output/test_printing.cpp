@@ -1,0 +1,279 @@
+#include "app/textbox.h"
+#include "output/outputtools.h"
+#include "output/pdftext.h"
+#include "output/printing.h"
+#include "reader/readerfixture.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QTest>
+
+namespace {
+
+// Rows whose book pages differ from section to section, so a footer shows which one it took.
+std::vector<TestRow> spreadRows()
+{
+    return {{1, QStringLiteral("I"), 3, QStringLiteral("First section text."), QVariant()},
+            {2, QStringLiteral("II"), 34, QStringLiteral("Second section text."), QVariant()},
+            {3, QStringLiteral("III"), 35, QStringLiteral("Third section text."), QVariant()},
+            {4, QStringLiteral("IV"), 37, QStringLiteral("Fourth section text."), QVariant()}};
+}
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int n = 1; n <= count; ++n)
+        lines.append(QStringLiteral("Line %1").arg(n));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageWithItsFooter_data()
+    {
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<QString>("footer");
+        QTest::addColumn<QStringList>("sections");
+        QTest::newRow("first page") << 0 << QStringLiteral("Lumivane p.3")
+                                    << QStringList{QStringLiteral("First"), QStringLiteral("Second")};
+        // The screen page runs over pages 34 and 35; the footer names the first section's page.
+        QTest::newRow("page spanning two book pages")
+            << 1 << QStringLiteral("Lumivane p.34") << QStringList{QStringLiteral("Second"), QStringLiteral("Third")};
+        QTest::newRow("last page") << 3 << QStringLiteral("Lumivane p.37") << QStringList{QStringLiteral("Fourth")};
+    }
+
+    void pageWithItsFooter()
+    {
+        QFETCH(int, moves);
+        QFETCH(QString, footer);
+        QFETCH(QStringList, sections);
+        Reader r(spreadRows(), 2);
+        OutputTools tools(*r.window);
+        QVERIFY(r.start());
+        for (int i = 0; i < moves; ++i)
+            QVERIFY(r.window->datMain().moveNext());
+        QVERIFY(r.item("mnuFile_0")->isEnabled());
+        const QString pdf = r.home.filePath(QStringLiteral("page.pdf"));
+        r.ui.printerOutputFile = pdf;
+        r.ui.printerCopies = {1};
+
+        r.item("mnuFile_0")->trigger();
+
+        QCOMPARE(r.ui.printerDialogs, 1);
+        QCOMPARE(PdfText::pageCount(pdf), 1);
+        const PdfText text = PdfText::of(pdf);
+        QVERIFY2(text.read, qPrintable(text.error));
+        const QStringList lines = PdfText::lines(text.pages.value(0));
+        QCOMPARE(lines.constLast(), footer);
+        for (const QString &section : sections)
+            QVERIFY2(lines.contains(section + QStringLiteral(" section text.")), qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.size(), sections.size() + 1);
+        QVERIFY(r.ui.messages.isEmpty());
+        QCOMPARE(r.ui.busyDepth, 0);
+        QVERIFY(tools.printedPageText().endsWith(QStringLiteral("\r\n\r\n") + footer));
+    }
+
+    void copies_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::newRow("one") << 1;
+        QTest::newRow("three") << 3;
+    }
+
+    void copies()
+    {
+        QFETCH(int, copies);
+        Reader r(spreadRows(), 1);
+        OutputTools tools(*r.window);
+        QVERIFY(r.start());
+        const QString pdf = r.home.filePath(QStringLiteral("copies.pdf"));
+        r.ui.printerOutputFile = pdf;
+        r.ui.printerCopies = {copies};
+
+        r.item("mnuFile_0")->trigger();
+
+        // A file cannot make copies itself, so each copy is a page of its own.
+        QCOMPARE(PdfText::pageCount(pdf), copies);
+        const PdfText text = PdfText::of(pdf);
+        QVERIFY2(text.read, qPrintable(text.error));
+        QCOMPARE(text.pages.size(), copies);
+        for (const QString &page : text.pages)
+            QCOMPARE(PdfText::lines(page),
+                     (QStringList{QStringLiteral("First section text."), QStringLiteral("Lumivane p.3")}));
+        // The dialog offers the reader's number again next time.
+        QCOMPARE(Printing::of(*r.window).printer().copyCount(), copies);
+    }
+
+    void cancelPrintsNothingAndTheNextPrintWorks()
+    {
+        Reader r(spreadRows(), 1);
+        OutputTools tools(*r.window);
+        QVERIFY(r.start());
+        const QString pdf = r.home.filePath(QStringLiteral("cancel.pdf"));
+        r.ui.printerOutputFile = pdf;
+        r.ui.printerCopies = {0, 1};
+
+        r.item("mnuFile_0")->trigger();
+        QCOMPARE(r.ui.printerDialogs, 1);
+        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(r.ui.messages.isEmpty());
+
+        r.item("mnuFile_0")->trigger();
+        QCOMPARE(r.ui.printerDialogs, 2);
+        QCOMPARE(PdfText::pageCount(pdf), 1);
+        QVERIFY(r.ui.messages.isEmpty());
+    }
+
+    void shortcutPrintsFromTheNotePane()
+    {
+        Reader r(spreadRows(), 1);
+        OutputTools tools(*r.window);
+        QVERIFY(r.start());
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        const QString pdf = r.home.filePath(QStringLiteral("keys.pdf"));
+        r.ui.printerOutputFile = pdf;
+        r.ui.printerCopies = {1};
+        r.window->notePane()->setFocus();
+        QTest::keyClick(r.window->notePane(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(r.ui.printerDialogs, 1);
+        QCOMPARE(PdfText::pageCount(pdf), 1);
+    }
+
+    void textBeyondTheBoxIsCut()
+    {
+        QWidget owner;
+        Printing &printing = Printing::of(owner);
+        FakeUi ui;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+        ui.printerOutputFile = pdf;
+        ui.printerCopies = {1};
+        QVERIFY(printing.choosePrinter(ui));
+        const QString text = numberedLines(120);
+
+        const QStringList fitting = printing.linesOnPage(text);
+        QVERIFY(printing.PrintText(text));
+
+        QCOMPARE(PdfText::pageCount(pdf), 1);
+        const PdfText read = PdfText::of(pdf);
+        QVERIFY2(read.read, qPrintable(read.error));
+        const QStringList printed = PdfText::lines(read.pages.value(0));
+        QCOMPARE(printed, fitting);
+        const int kept = static_cast<int>(printed.size());
+        QVERIFY(kept > 10 && kept < 120);
+        for (int n = 1; n <= kept; ++n)
+            QCOMPARE(printed.at(n - 1), QStringLiteral("Line %1").arg(n));
+
+        // The lines kept are those whose whole height fits in the box's 8100 twips.
+        QFont font(QStringLiteral("Arial"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSizeF(11.25);
+        font.setBold(true);
+        const double lineTwips = QFontMetricsF(font, &printing.printer()).height() * 1440.0
+                                 / printing.printer().logicalDpiY();
+        QVERIFY2(kept * lineTwips <= 8100 * 1.01, qPrintable(QString::number(kept * lineTwips)));
+        QVERIFY2((kept + 1) * lineTwips > 8100 * 0.99, qPrintable(QString::number((kept + 1) * lineTwips)));
+    }
+
+    void longLinesWrapWithinTheBox()
+    {
+        QWidget owner;
+        Printing &printing = Printing::of(owner);
+        FakeUi ui;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("wrap.pdf"));
+        ui.printerOutputFile = pdf;
+        ui.printerCopies = {1};
+        QVERIFY(printing.choosePrinter(ui));
+        QStringList words;
+        for (int n = 1; n <= 60; ++n)
+            words.append(QStringLiteral("word%1").arg(n));
+        const QString unbroken(180, QLatin1Char('x'));
+        const QString text = words.join(u' ') + QStringLiteral("\r\n") + unbroken;
+
+        QVERIFY(printing.PrintText(text));
+
+        const PdfText read = PdfText::of(pdf);
+        QVERIFY2(read.read, qPrintable(read.error));
+        const QStringList printed = PdfText::lines(read.pages.value(0));
+        QCOMPARE(printed, printing.linesOnPage(text));
+        QVERIFY2(printed.size() >= 4, qPrintable(printed.join(u'|'))); // both paragraphs wrapped
+        QCOMPARE(printed.join(u' ').split(u' ', Qt::SkipEmptyParts).mid(0, 60), words);
+        QCOMPARE(printed.mid(printed.indexOf(QRegularExpression(QStringLiteral("^x+$")))).join(QString()), unbroken);
+    }
+
+    void severalPagesInOneJob_data()
+    {
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("collated sets") << true
+                                       << QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"),
+                                                      QStringLiteral("Alpha"), QStringLiteral("Beta")};
+        QTest::newRow("each page twice") << false
+                                         << QStringList{QStringLiteral("Alpha"), QStringLiteral("Alpha"),
+                                                        QStringLiteral("Beta"), QStringLiteral("Beta")};
+    }
+
+    void severalPagesInOneJob()
+    {
+        QFETCH(bool, collate);
+        QFETCH(QStringList, order);
+        QWidget window;
+        FakeUi ui;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("feast.pdf"));
+        ui.printerOutputFile = pdf;
+        ui.printerCopies = {2};
+        QVERIFY(Printing::of(window).choosePrinter(ui));
+        Printing::of(window).printer().setCollateCopies(collate);
+
+        // Whoever asks for the window's printer gets the one the dialog set up.
+        QCOMPARE(&Printing::of(window), &Printing::of(window));
+        QVERIFY(Printing::of(window).PrintTexts({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+
+        const PdfText read = PdfText::of(pdf);
+        QVERIFY2(read.read, qPrintable(read.error));
+        QStringList pages;
+        for (const QString &page : read.pages)
+            pages.append(PdfText::lines(page).join(u' '));
+        QCOMPARE(pages, order);
+        QCOMPARE(Printing::of(window).printer().copyCount(), 2);
+        QCOMPARE(Printing::of(window).printer().pageLayout().orientation(), QPageLayout::Portrait);
+    }
+
+    void aPrinterThatCannotStartReportsIt()
+    {
+        QWidget window;
+        FakeUi ui;
+        ui.printerOutputFile = QStringLiteral("/nonexistent-folder/for/print.pdf");
+        ui.printerCopies = {1};
+        QVERIFY(Printing::of(window).choosePrinter(ui));
+        QVERIFY(!Printing::of(window).PrintText(QStringLiteral("Nothing")));
+    }
+
+    void exitFromTheNotePaneSavesAndCloses()
+    {
+        Reader r(spreadRows(), 1);
+        OutputTools tools(*r.window);
+        QVERIFY(r.start());
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        r.session.display.FontSize = 17;
+        r.window->notePane()->setFocus();
+        QTest::keyClick(r.window->notePane(), Qt::Key_X, Qt::ControlModifier);
+        QTRY_VERIFY(!r.window->isVisible());
+        DisplaySettings saved;
+        QString community;
+        BookmarkTable bookmarks;
+        LoadSettings(r.session.settings, saved, community, bookmarks);
+        QCOMPARE(saved.FontSize, qint16(17));
+    }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "test_printing.moc"
