@@ -1,0 +1,220 @@
+#include "settings/optionsdialog.h"
+
+#include "app/centerform.h"
+#include "app/twips.h"
+#include "app/ui.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QColor fromBgr(qint32 value)
+{
+    const auto v = static_cast<quint32>(value);
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+}
+
+qint32 toBgr(const QColor &colour)
+{
+    return static_cast<qint32>(static_cast<quint32>(colour.red()) | (static_cast<quint32>(colour.green()) << 8)
+                               | (static_cast<quint32>(colour.blue()) << 16));
+}
+
+QString withoutAccessKey(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+template <typename Widget>
+Widget *placed(Widget *widget, const char *name, const QString &accessible, const QRect &twips, double dpi)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setAccessibleName(accessible);
+    widget->setGeometry(Twips::toPixels(twips, dpi));
+    return widget;
+}
+
+} // namespace
+
+OptionsDialog::OptionsDialog(const DisplaySettings &display, UiServices &ui, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_ui(ui),
+      m_working(display)
+{
+    setObjectName(QStringLiteral("frmoptions"));
+    setWindowTitle(QStringLiteral("Options"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
+    setFixedSize(Twips::toPixels(5475, dpi), Twips::toPixels(2310, dpi));
+
+    const QString general = QStringLiteral("General settings");
+    m_famGeneral = placed(new QGroupBox(general, this), "famGeneral", general, QRect(0, 105, 2415, 1695), dpi);
+    const QString sections = QStringLiteral("# of sections to display per page");
+    m_label1 = placed(new QLabel(sections, m_famGeneral), "Label1", sections, QRect(120, 360, 1455, 615), dpi);
+    m_label1->setWordWrap(true);
+    m_cboParagraphsPerPage = placed(new QComboBox(m_famGeneral), "cboParagraphsPerPage", sections,
+                                    QRect(1560, 480, 735, 315), dpi);
+    for (int n = 1; n <= 10; ++n)
+        m_cboParagraphsPerPage->addItem(QString::number(n));
+    m_label1->setBuddy(m_cboParagraphsPerPage);
+
+    const QString font = QStringLiteral("Display font");
+    m_famFont = placed(new QGroupBox(font, this), "famFont", font, QRect(2520, 120, 2895, 1695), dpi);
+    m_txtSample = placed(new QLineEdit(QStringLiteral("Sample"), m_famFont), "txtSample", tr("Sample of the display font"),
+                         QRect(120, 240, 1575, 1335), dpi);
+    m_txtSample->setAlignment(Qt::AlignCenter);
+    const QString fontCaption = QStringLiteral("&Font");
+    const QString colorCaption = QStringLiteral("Text C&olor");
+    const QString backCaption = QStringLiteral("Back C&olor");
+    m_cmdChangeFont = placed(new QPushButton(fontCaption, m_famFont), "cmdChangeFont", withoutAccessKey(fontCaption),
+                             QRect(1800, 240, 975, 375), dpi);
+    m_cmdColor = placed(new QPushButton(colorCaption, m_famFont), "cmdColor", withoutAccessKey(colorCaption),
+                        QRect(1800, 720, 975, 375), dpi);
+    m_cmdBackColor = placed(new QPushButton(backCaption, m_famFont), "cmdBackColor", withoutAccessKey(backCaption),
+                            QRect(1800, 1200, 975, 375), dpi);
+
+    m_cmdOptions[0] = placed(new QPushButton(QStringLiteral("&Ok"), this), "cmdOptions_0", QStringLiteral("Ok"),
+                             QRect(3360, 1890, 975, 375), dpi);
+    m_cmdOptions[1] = placed(new QPushButton(QStringLiteral("&Cancel"), this), "cmdOptions_1", QStringLiteral("Cancel"),
+                             QRect(4410, 1890, 975, 375), dpi);
+    m_cmdOptions[0]->setDefault(true);
+
+    connect(m_cboParagraphsPerPage, &QComboBox::currentIndexChanged, this, [this](int position) {
+        if (position >= 0)
+            m_working.ParagraphsPerPage = static_cast<qint16>(position + 1);
+    });
+    connect(m_cmdChangeFont, &QPushButton::clicked, this, &OptionsDialog::cmdChangeFontClicked);
+    connect(m_cmdColor, &QPushButton::clicked, this, &OptionsDialog::cmdColorClicked);
+    connect(m_cmdBackColor, &QPushButton::clicked, this, &OptionsDialog::cmdBackColorClicked);
+    connect(m_cmdOptions[0], &QPushButton::clicked, this, [this] { cmdOptionsClicked(0); });
+    connect(m_cmdOptions[1], &QPushButton::clicked, this, [this] { cmdOptionsClicked(1); });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &OptionsDialog::focusWindowChanged);
+
+    CenterForm(*this);
+    SetControls(display);
+}
+
+void OptionsDialog::SetControls(const DisplaySettings &display)
+{
+    m_working = display;
+    const int position = qBound(0, m_working.ParagraphsPerPage - 1, 9);
+    m_cboParagraphsPerPage->setCurrentIndex(position);
+    // The list's own handler sets this too, but only when the position actually changed.
+    m_working.ParagraphsPerPage = static_cast<qint16>(position + 1);
+    FormatSample();
+}
+
+void OptionsDialog::FormatSample()
+{
+    QFont font = m_txtSample->font();
+    font.setFamily(m_working.FontName);
+    font.setPointSize(qMax<int>(1, m_working.FontSize));
+    font.setItalic(m_working.FontItalic != 0);
+    font.setBold(m_working.FontBold != 0);
+    m_txtSample->setFont(font);
+    QPalette palette = m_txtSample->palette();
+    palette.setColor(QPalette::Text, fromBgr(m_working.ForeColor));
+    palette.setColor(QPalette::Base, fromBgr(m_working.BackColor));
+    m_txtSample->setPalette(palette);
+}
+
+qint16 OptionsDialog::wholePoints(double pointSize)
+{
+    const bool half = std::abs(pointSize - std::trunc(pointSize)) == 0.5;
+    const double whole = half ? 2.0 * std::round(pointSize / 2.0) : std::round(pointSize);
+    return static_cast<qint16>(std::clamp(whole, 1.0, static_cast<double>(std::numeric_limits<qint16>::max())));
+}
+
+void OptionsDialog::cmdChangeFontClicked()
+{
+    const FontChoice given{m_working.FontName, static_cast<double>(m_working.FontSize), m_working.FontBold != 0,
+                           m_working.FontItalic != 0};
+    m_ownDialogOpen = true;
+    const std::optional<FontChoice> chosen = m_ui.askFont(given);
+    m_ownDialogOpen = false;
+    if (!chosen)
+        return;
+    if (!chosen->name.isEmpty())
+        m_working.FontName = chosen->name;
+    // A font sized in pixels has no point size to take; the working size stays.
+    if (chosen->pointSize > 0)
+        m_working.FontSize = wholePoints(chosen->pointSize);
+    m_working.FontBold = chosen->bold ? -1 : 0;
+    m_working.FontItalic = chosen->italic ? -1 : 0;
+    FormatSample();
+}
+
+std::optional<QColor> OptionsDialog::chooseColour(qint32 bgr)
+{
+    m_ownDialogOpen = true;
+    const std::optional<QColor> chosen = m_ui.askColor(fromBgr(bgr));
+    m_ownDialogOpen = false;
+    return chosen;
+}
+
+void OptionsDialog::cmdColorClicked()
+{
+    if (const std::optional<QColor> chosen = chooseColour(m_working.ForeColor)) {
+        m_working.ForeColor = toBgr(*chosen);
+        FormatSample();
+    }
+}
+
+void OptionsDialog::cmdBackColorClicked()
+{
+    if (const std::optional<QColor> chosen = chooseColour(m_working.BackColor)) {
+        m_working.BackColor = toBgr(*chosen);
+        FormatSample();
+    }
+}
+
+void OptionsDialog::cmdOptionsClicked(int index)
+{
+    if (index != 0) {
+        reject();
+        return;
+    }
+    emit settingsAccepted(m_working);
+    accept();
+}
+
+bool OptionsDialog::isOwnWindow(const QWindow *window) const
+{
+    for (const QWindow *w = window; w; w = w->transientParent()) {
+        if (w == windowHandle())
+            return true;
+    }
+    return false;
+}
+
+void OptionsDialog::focusWindowChanged(QWindow *focus)
+{
+    // Another window of the program taking the focus ends the dialog as Cancel does; its own font and
+    // colour dialogs and the list's drop-down do not count, nor does anything before it was first active.
+    if (!focus || m_ownDialogOpen || !isVisible())
+        return;
+    if (isOwnWindow(focus)) {
+        m_wasActive = true;
+        return;
+    }
+    if (!m_wasActive || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const QWindow *now = QGuiApplication::focusWindow();
+        if (isVisible() && now && !isOwnWindow(now))
+            cmdOptionsClicked(1);
+    });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class MainWindow;
+class OptionsDialog;
+struct DisplaySettings;
+
+// Tools, Options: opens the Options dialog on the reader's display settings and, on its Ok, puts the new
+// settings in force on the main window.
+class OptionsTools : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OptionsTools)
+
+public:
+    explicit OptionsTools(MainWindow &window, QObject *parent = nullptr);
+    ~OptionsTools() override;
+
+    // Each opening starts afresh from the settings in force.
+    void showOptions();
+    OptionsDialog *dialog() const;
+
+private:
+    void accept(const DisplaySettings &settings);
+
+    MainWindow &m_window;
+    QPointer<OptionsDialog> m_dialog;
+};
