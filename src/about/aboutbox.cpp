@@ -1,0 +1,80 @@
+#include "about/aboutbox.h"
+
+#include "app/centerform.h"
+#include "app/twips.h"
+#include "app/ui.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+AboutBox::AboutBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint),
+      m_lblTitle(new QLabel(this)),
+      m_cmdClose(new QPushButton(QStringLiteral("&Close"), this))
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About..."));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+
+    const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
+    setFixedSize(Twips::toPixels(4800, dpi), Twips::toPixels(1800, dpi));
+
+    m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    m_lblTitle->setGeometry(Twips::toPixels(QRect(120, 240, 4560, 600), dpi));
+    m_lblTitle->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(15.75);
+    m_lblTitle->setFont(font);
+    QPalette palette = m_lblTitle->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    m_lblTitle->setPalette(palette);
+
+    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_cmdClose->setAccessibleName(QStringLiteral("Close"));
+    m_cmdClose->setGeometry(Twips::toPixels(QRect(1920, 1140, 960, 375), dpi));
+    m_cmdClose->setDefault(true);
+    connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &AboutBox::focusWindowChanged);
+
+    CenterForm(*this);
+    m_lblTitle->setText(titleLine());
+    m_lblTitle->setAccessibleName(titleLine());
+}
+
+QString AboutBox::titleLine()
+{
+    return QLatin1String(AppTitle::full) + QStringLiteral(": ") + QStringLiteral("Study Tool");
+}
+
+bool AboutBox::isOwnWindow(const QWindow *window) const
+{
+    for (const QWindow *w = window; w; w = w->transientParent()) {
+        if (w == windowHandle())
+            return true;
+    }
+    return false;
+}
+
+void AboutBox::focusWindowChanged(QWindow *focus)
+{
+    // Only a window of the program taking over counts, and only once the box has been active itself.
+    if (!focus || !isVisible())
+        return;
+    if (isOwnWindow(focus)) {
+        m_wasActive = true;
+        return;
+    }
+    if (!m_wasActive || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const QWindow *now = QGuiApplication::focusWindow();
+        if (isVisible() && now && !isOwnWindow(now))
+            reject();
+    });
+}

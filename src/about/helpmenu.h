@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class AboutBox;
+class MainWindow;
+
+// The Help menu: the other titles of the series, and the About box.
+class HelpMenu : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HelpMenu)
+
+public:
+    explicit HelpMenu(MainWindow &window, QObject *parent = nullptr);
+    ~HelpMenu() override;
+
+    void showOtherTitles();
+    // Loads the box afresh each time.
+    void showAbout();
+
+    static QString otherTitlesText();
+    AboutBox *aboutBox() const;
+
+private:
+    MainWindow &m_window;
+    QPointer<AboutBox> m_about;
+};
