@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libsqlite3-dev
+  libsqlite3-dev mdbtools-dev
   xvfb xdotool x11-utils
   poppler-utils
   fonts-dejavu-core fonts-liberation2
