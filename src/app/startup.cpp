@@ -1,9 +1,12 @@
 #include "app/startup.h"
 
+#include "about/helpmenu.h"
 #include "app/session.h"
 #include "bookmarks/bookmarktools.h"
+#include "output/outputtools.h"
 #include "reader/mainwindow.h"
 #include "reader/splashwindow.h"
+#include "settings/optionstools.h"
 
 #include <QApplication>
 
@@ -20,6 +23,9 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui)
     MainWindow window(session, ui);
     // The tools of each room attach themselves to the main window here, one line a room.
     BookmarkTools bookmarkTools(window);
+    OutputTools outputTools(window);
+    OptionsTools optionsTools(window);
+    HelpMenu helpMenu(window);
     if (!window.load(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), splash)) {
         splash->close();
         return 1;
