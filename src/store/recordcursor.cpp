@@ -278,6 +278,7 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
     }
 
     if (found < 0) {
+        m_latestFindFoundNothing = true;
         notify(true);
         return {};
     }
@@ -286,6 +287,7 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
         return read;
     m_position = found;
     m_row = std::move(row);
+    m_latestFindFoundNothing = false;
     notify(false);
     return {};
 }

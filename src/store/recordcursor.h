@@ -71,6 +71,9 @@ public:
     StoreResult findPrevious(const Criteria &criteria);
     // Outcome of the latest Find; inside a notification, true only for the one raised by a failed Find.
     bool noMatch() const { return m_noMatch; }
+    // Outcome of the latest Find as its caller reads it once the Find has returned: the moves of a page
+    // composed inside the Find's notification clear NoMatch, but not this.
+    bool latestFindFoundNothing() const { return m_latestFindFoundNothing; }
 
     // The current record's ID (an ID of -1 without a current record).
     Bookmark bookmark() const;
@@ -119,6 +122,7 @@ private:
     std::vector<qint64> m_ids;   // the set, in book order
     qsizetype m_position = -1;   // -1 BOF, m_ids.size() EOF
     bool m_noMatch = false;
+    bool m_latestFindFoundNothing = false;
 
     Row m_row;                   // the current record, read once per move
     std::optional<QVariant> m_pendingNote;
