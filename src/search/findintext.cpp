@@ -74,7 +74,7 @@ void FindInText::press(int index)
             m_window.ui().warn(QStringLiteral("Lumivane could not look for \"%1\":\r\n\r\n%2").arg(findText, found.message()));
         return;
     }
-    if (cursor.noMatch()) {
+    if (cursor.latestFindFoundNothing()) {
         if (saved.id >= 0)
             cursor.setBookmark(saved);
         m_window.ui().showMessage({QStringLiteral("There were no more paragraphs found containing your search text."),
@@ -114,7 +114,9 @@ bool FindInText::SearchCurrentTxtBox(const QString &locate)
     // A bare caret at the start goes to the cursor; a selection there is continued behind.
     if (start == 0 && page->selLength() == 0)
         return false;
-    const qsizetype from = start + locate.size() - 1;
+    // From the current occurrence's last character, so that a blank between two whole words serves
+    // both; a one-character text starts behind it, or Next would find the same character for ever.
+    const qsizetype from = start + qMax<qsizetype>(locate.size() - 1, 1);
     const qsizetype offset = page->text().indexOf(locate, from, Qt::CaseInsensitive);
     if (offset < 0)
         return false;

@@ -66,11 +66,26 @@ NoteSearchDialog::NoteSearchDialog(MainWindow &window, QWidget *parent)
     setTabOrder(m_cmdNoteSearch[FindNext], m_cmdNoteSearch[FindPrevious]);
     setTabOrder(m_cmdNoteSearch[FindPrevious], m_cmdNoteSearch[Close]);
 
-    // The top right corner of the screen, not its middle: the page stays in view while notes are searched.
+    placeAtTopRight();
+}
+
+// The top right corner of the screen, not its middle: the page stays in view while notes are searched.
+void NoteSearchDialog::placeAtTopRight()
+{
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        move(area.left() + area.width() - frameGeometry().width(), area.top());
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.left() + area.width() - frameGeometry().width(), area.top());
+}
+
+void NoteSearchDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The window's frame is known only once it is shown; the first showing places it again with it.
+    if (!m_placed) {
+        m_placed = true;
+        placeAtTopRight();
     }
 }
 
@@ -103,7 +118,7 @@ void NoteSearchDialog::press(int index)
         close();
         return;
     }
-    if (cursor.noMatch()) {
+    if (cursor.latestFindFoundNothing()) {
         m_window.ui().inform(QStringLiteral("No more notes contain the text: \n\n") + text);
         if (saved.id >= 0 && !cursor.setBookmark(saved))
             close();

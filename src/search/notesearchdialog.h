@@ -26,7 +26,11 @@ public:
     // A press of cmdNoteSearch(index), exactly as a click gives it.
     void press(int index);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void placeAtTopRight();
     bool patternAccepted(const QString &text);
     void selectInNote(const QString &text);
 
@@ -34,4 +38,5 @@ private:
     std::array<QPushButton *, 4> m_cmdNoteSearch{};
     QLabel *m_lblNoteSearch = nullptr;
     QLineEdit *m_txtNoteSearch = nullptr;
+    bool m_placed = false;
 };

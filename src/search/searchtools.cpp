@@ -32,6 +32,16 @@ SearchTools::~SearchTools()
     delete m_noteSearch;
 }
 
+HeadersWindow *SearchTools::headersWindow() const
+{
+    return m_headers;
+}
+
+NoteSearchDialog *SearchTools::noteSearchDialog() const
+{
+    return m_noteSearch;
+}
+
 void SearchTools::showHeaders()
 {
     // Every opening walks the cursor afresh.

@@ -25,11 +25,11 @@ public:
 
     // "&Headers", View "&Headers Index..." and a query shown as a list: a fresh walk each time.
     void showHeaders();
-    HeadersWindow *headersWindow() const { return m_headers; }
+    HeadersWindow *headersWindow() const;
 
     // Tools "&Find Your Note...": the note pane is shown first; an open dialog keeps its text.
     void showNoteSearch();
-    NoteSearchDialog *noteSearchDialog() const { return m_noteSearch; }
+    NoteSearchDialog *noteSearchDialog() const;
 
 private:
     MainWindow &m_window;
