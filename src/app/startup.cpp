@@ -6,6 +6,7 @@
 #include "output/outputtools.h"
 #include "reader/mainwindow.h"
 #include "reader/splashwindow.h"
+#include "search/searchtools.h"
 #include "settings/optionstools.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui)
     OutputTools outputTools(window);
     OptionsTools optionsTools(window);
     HelpMenu helpMenu(window);
+    SearchTools searchTools(window);
     if (!window.load(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), splash)) {
         splash->close();
         return 1;
