@@ -1,0 +1,30 @@
+#pragma once
+
+#include "feast/feastoutput.h"
+
+#include <QObject>
+#include <QPointer>
+
+class FeastWizard;
+class MainWindow;
+
+// The feast room's tools on the main window: Tools, "&Feast Preparation Wizard..." opens the wizard, or
+// brings the open one forward as it stands.
+class FeastTools : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FeastTools)
+
+public:
+    explicit FeastTools(MainWindow &window, QObject *parent = nullptr);
+    ~FeastTools() override;
+
+    void showWizard();
+    FeastWizard *wizard() const;
+    FeastOutput &output() { return m_output; }
+
+private:
+    MainWindow &m_window;
+    FeastOutput m_output;
+    QPointer<FeastWizard> m_wizard;
+};
