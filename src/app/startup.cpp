@@ -3,6 +3,7 @@
 #include "about/helpmenu.h"
 #include "app/session.h"
 #include "bookmarks/bookmarktools.h"
+#include "feast/feasttools.h"
 #include "output/outputtools.h"
 #include "reader/mainwindow.h"
 #include "reader/splashwindow.h"
@@ -28,6 +29,7 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui)
     OptionsTools optionsTools(window);
     HelpMenu helpMenu(window);
     SearchTools searchTools(window);
+    FeastTools feastTools(window);
     if (!window.load(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), splash)) {
         splash->close();
         return 1;
