@@ -54,13 +54,15 @@ inline QByteArray utf16(const QString &text)
     return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 }
 
-// Each pair's first text must occur exactly once; it is replaced by the second, of the same length.
-// Gives an empty array when a replacement cannot be made, so that the test stops there.
-inline QByteArray patched(QByteArray data, const QList<std::pair<QByteArray, QByteArray>> &replacements)
+// Each pair's first text must occur exactly once in the original; all are replaced at once (so two names can
+// change places) by texts of the same length. Gives an empty array when a replacement cannot be made, so that
+// the test stops there.
+inline QByteArray patched(const QByteArray &original, const QList<std::pair<QByteArray, QByteArray>> &replacements)
 {
+    QByteArray data = original;
     for (const auto &[from, to] : replacements) {
-        const qsizetype at = data.indexOf(from);
-        if (at < 0 || data.indexOf(from, at + 1) >= 0 || from.size() != to.size())
+        const qsizetype at = original.indexOf(from);
+        if (at < 0 || original.indexOf(from, at + 1) >= 0 || from.size() != to.size())
             return {};
         data.replace(at, from.size(), to);
     }
