@@ -6,3 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure --parallel "$(nproc)"
+# A short run of each fuzz target (libFuzzer needs clang); the long runs are made by hand.
+if command -v clang++ >/dev/null; then
+  "$root/tests/fuzz/run.sh" 30
+fi
