@@ -7,7 +7,9 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libsqlite3-dev mdbtools-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils openbox
+  sqlite3 desktop-file-utils appstream dpkg-dev
+  cups cups-client printer-driver-cups-pdf
   poppler-utils
   fonts-dejavu-core fonts-liberation2
 )
