@@ -5,6 +5,7 @@
 #include "likepattern.h"
 #include "sqlstatement.h"
 #include "textfold.h"
+#include "textindex.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,6 +268,9 @@ StoreResult BookConnection::open(const QString &path)
             QStringLiteral("The file %1 cannot be opened as a Lumivane book: %2.").arg(shown(path), durable.message()));
     }
     registerFunctions(db);
+    // A book made before the search index, or written by another program since, gets it now; when
+    // that cannot be done the book still opens and its searches scan every section.
+    TextIndex::ensure(db);
     m_db = db;
     m_path = path;
     return {};
@@ -307,6 +311,9 @@ StoreResult BookConnection::createEmpty(const QString &path)
         result = StoreResult::failure(db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened)));
     else
         result = execSql(db, BookSchema::createTable);
+    // Without FTS5 in the engine the book is still a book; it is only searched by scanning.
+    if (result)
+        TextIndex::create(db);
     sqlite3_close(db);
     if (!result) {
         QFile::remove(path);
@@ -328,6 +335,7 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
     };
     if (StoreResult begun = execSql(m_db, "BEGIN IMMEDIATE"); !begun)
         return failed(begun.message());
+    const bool indexed = TextIndex::isCurrent(m_db);
     {
         SqlStatement insert(m_db, QStringLiteral(
                                       "INSERT INTO tblMain (ID, roman, page, body, note) VALUES (?, ?, ?, ?, ?)"));
@@ -341,6 +349,7 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
                 return failed(QStringLiteral("section %1: %2").arg(section.id).arg(insert.errorMessage()));
         }
     }
+    TextIndex::sectionsInserted(m_db, sections, indexed);
     if (StoreResult committed = execSql(m_db, "COMMIT"); !committed)
         return failed(committed.message());
     return {};

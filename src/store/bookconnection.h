@@ -35,7 +35,8 @@ public:
 
     // Opens an existing book for reading and writing notes. On failure the result names the path and
     // says what is wrong (no such file, not a database, a Jet file, no tblMain, a missing field), the
-    // connection stays closed and nothing has been written to the file.
+    // connection stays closed and nothing has been written to the file. A writable book that lacks
+    // the search index (textindex.h), or whose index is out of step, has it built here.
     StoreResult open(const QString &path);
     void close();
 

@@ -1,6 +1,7 @@
 #include "criteriasql.h"
 
 #include "bookconnection.h"
+#include "textindex.h"
 
 #include <cmath>
 
@@ -37,15 +38,22 @@ QVariant integerOperand(const QVariant &operand)
 }
 }
 
-SqlCondition sqlCondition(const Criteria &criteria)
+SqlCondition sqlCondition(const Criteria &criteria, bool useIndex)
 {
     const QString column = QLatin1StringView(columnName(criteria.field));
     if (criteria.comparison == Criteria::Comparison::Like) {
         const QVariant pattern = criteria.operand.isValid() ? QVariant(criteria.operand.toString())
                                                             : QVariant();
-        return {QLatin1StringView(BookSql::likeFunction) + QLatin1String("(?, ") + column
-                    + QLatin1Char(')'),
-                {pattern}};
+        SqlCondition like{QLatin1StringView(BookSql::likeFunction) + QLatin1String("(?, ") + column
+                              + QLatin1Char(')'),
+                          {pattern}};
+        if (!useIndex)
+            return like;
+        std::optional<SqlCondition> candidates = TextIndex::candidates(criteria);
+        if (!candidates)
+            return like;
+        return {QLatin1Char('(') + candidates->sql + QLatin1String(" AND ") + like.sql + QLatin1Char(')'),
+                candidates->parameters + like.parameters};
     }
     if (isTextField(criteria.field)) {
         const QVariant text = criteria.operand.isValid() ? QVariant(criteria.operand.toString())
@@ -56,7 +64,7 @@ SqlCondition sqlCondition(const Criteria &criteria)
     return {column + QLatin1String(" = ?"), {integerOperand(criteria.operand)}};
 }
 
-SqlCondition sqlCondition(const Query &query)
+SqlCondition sqlCondition(const Query &query, bool useIndex)
 {
     SqlCondition condition;
     for (std::size_t i = 0; i < query.terms.size(); ++i) {
@@ -64,7 +72,7 @@ SqlCondition sqlCondition(const Query &query)
         if (i > 0)
             condition.sql += term.connector == Query::Connector::And ? QLatin1String(" AND ")
                                                                      : QLatin1String(" OR ");
-        const SqlCondition part = sqlCondition(term.criteria);
+        const SqlCondition part = sqlCondition(term.criteria, useIndex);
         condition.sql += part.sql;
         condition.parameters += part.parameters;
     }

@@ -15,6 +15,8 @@ struct SqlCondition
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
-SqlCondition sqlCondition(const Criteria &criteria);
+// With `useIndex`, a LIKE on body or note first narrows the rows to the search index's candidates
+// (where the pattern allows it); the LIKE function still decides every one of them.
+SqlCondition sqlCondition(const Criteria &criteria, bool useIndex = false);
 // Terms joined as written: SQL's AND binds before OR, as the query language's does.
-SqlCondition sqlCondition(const Query &query);
+SqlCondition sqlCondition(const Query &query, bool useIndex = false);

@@ -277,3 +277,22 @@ bool LikePattern::matches(QStringView text) const
 {
     return m_compiled->matches(text);
 }
+
+std::vector<std::u16string> LikePattern::literalRuns() const
+{
+    std::vector<std::u16string> runs;
+    for (const Segment &segment : m_compiled->segments) {
+        std::u16string run;
+        for (const Token &token : segment.tokens) {
+            if (token.kind == Token::Kind::Literal) {
+                run.push_back(token.unit);
+            } else if (!run.empty()) {
+                runs.push_back(std::move(run));
+                run.clear();
+            }
+        }
+        if (!run.empty())
+            runs.push_back(std::move(run));
+    }
+    return runs;
+}

@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The Jet LIKE pattern language: * any run, ? one character, # one digit, [abc] [a-z] [!abc] one of /
 // none of a set. Letter case is ignored for every letter, accented ones included. All other characters,
@@ -15,6 +17,10 @@ public:
     static std::optional<LikePattern> compile(QStringView pattern, QString *error = nullptr);
 
     bool matches(QStringView text) const;
+
+    // The runs of plain characters, folded, that every text the pattern matches holds somewhere:
+    // what an index may look for before the pattern itself decides.
+    std::vector<std::u16string> literalRuns() const;
 
     LikePattern(const LikePattern &) = default;
     LikePattern &operator=(const LikePattern &) = default;

@@ -3,6 +3,7 @@
 #include "criteriasql.h"
 #include "likepattern.h"
 #include "sqlstatement.h"
+#include "textindex.h"
 
 #include <QDir>
 
@@ -242,8 +243,9 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
     if (direction == FindDirection::Previous && bof())
         to = -1;
 
-    const SqlCondition set = sqlCondition(m_setSource.query());
-    const SqlCondition wanted = sqlCondition(criteria);
+    const bool indexed = TextIndex::isCurrent(m_connection.handle());
+    const SqlCondition set = sqlCondition(m_setSource.query(), indexed);
+    const SqlCondition wanted = sqlCondition(criteria, indexed);
     QString sql = QStringLiteral("SELECT ID FROM tblMain WHERE ");
     if (!set.isEmpty())
         sql += QLatin1Char('(') + set.sql + QLatin1String(") AND ");
@@ -294,7 +296,7 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
 
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const
 {
-    const SqlCondition condition = sqlCondition(source.query());
+    const SqlCondition condition = sqlCondition(source.query(), TextIndex::isCurrent(m_connection.handle()));
     QString sql = QStringLiteral("SELECT ID FROM tblMain");
     if (!condition.isEmpty())
         sql += QLatin1String(" WHERE ") + condition.sql;
@@ -370,6 +372,7 @@ StoreResult RecordCursor::storeNote(qint64 id, const QVariant &note)
     };
     if (StoreResult begun = execSql(db, "BEGIN IMMEDIATE"); !begun)
         return rolledBack(begun.message());
+    const bool indexed = TextIndex::isCurrent(db);
     {
         SqlStatement statement(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
         statement.bindAll({note, QVariant::fromValue(id)});
@@ -378,6 +381,8 @@ StoreResult RecordCursor::storeNote(qint64 id, const QVariant &note)
         if (sqlite3_changes(db) != 1)
             return rolledBack(QStringLiteral("its section is no longer in the book"));
     }
+    // The note is what must be kept: a failure here only leaves the index marked out of step.
+    TextIndex::noteWritten(db, id, note, indexed);
     if (StoreResult committed = execSql(db, "COMMIT"); !committed)
         return rolledBack(committed.message());
     return {};

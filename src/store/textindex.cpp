@@ -1,0 +1,242 @@
+#include "textindex.h"
+
+#include "likepattern.h"
+#include "sqlstatement.h"
+#include "textfold.h"
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+// At most this many trigrams go into one expression: any subset still admits every true match,
+// and past a few dozen each extra one narrows almost nothing.
+constexpr std::size_t trigramLimit = 48;
+
+const char *const schema[] = {
+    "CREATE VIRTUAL TABLE tblMainBodyIndex USING fts5(body, content='', detail=none, "
+    "tokenize='trigram case_sensitive 1')",
+    // Notes change, so this one keeps its (folded) text and a row can be taken out by its ID.
+    "CREATE VIRTUAL TABLE tblMainNoteIndex USING fts5(note, detail=none, tokenize='trigram case_sensitive 1')",
+    "CREATE TABLE tblMainIndexState (version INTEGER NOT NULL, inStep INTEGER NOT NULL)",
+    "CREATE TRIGGER tblMainIndexInsert AFTER INSERT ON tblMain BEGIN UPDATE tblMainIndexState SET inStep = 0; END",
+    "CREATE TRIGGER tblMainIndexDelete AFTER DELETE ON tblMain BEGIN UPDATE tblMainIndexState SET inStep = 0; END",
+    "CREATE TRIGGER tblMainIndexUpdate AFTER UPDATE OF ID, body, note ON tblMain "
+    "BEGIN UPDATE tblMainIndexState SET inStep = 0; END",
+};
+
+const char *const dropped[] = {
+    "DROP TRIGGER IF EXISTS tblMainIndexInsert",
+    "DROP TRIGGER IF EXISTS tblMainIndexDelete",
+    "DROP TRIGGER IF EXISTS tblMainIndexUpdate",
+    "DROP TABLE IF EXISTS tblMainBodyIndex",
+    "DROP TABLE IF EXISTS tblMainNoteIndex",
+    "DROP TABLE IF EXISTS tblMainIndexState",
+};
+
+// Plain B-tree indexes: SQLite keeps these in step by itself, whoever writes.
+const char *const orderings[] = {
+    "CREATE INDEX IF NOT EXISTS tblMainPage ON tblMain(page)",
+    // Listing the sections in book order reads this instead of every text.
+    "CREATE INDEX IF NOT EXISTS tblMainOrder ON tblMain(ID)",
+};
+
+bool hasOrderings(sqlite3 *db)
+{
+    SqlStatement statement(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                              "AND name IN ('tblMainPage', 'tblMainOrder')"));
+    return statement.step() == SQLITE_ROW && statement.columnInt64(0) == 2;
+}
+
+StoreResult runAll(sqlite3 *db, const char *const *statements, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (StoreResult ran = execSql(db, statements[i]); !ran)
+            return ran;
+    }
+    return {};
+}
+
+StoreResult markInStep(sqlite3 *db)
+{
+    SqlStatement statement(db, QStringLiteral("UPDATE tblMainIndexState SET version = ?, inStep = 1"));
+    statement.bind(1, TextIndex::version);
+    return statement.run();
+}
+
+StoreResult insertText(SqlStatement &insert, qint64 id, const QVariant &text)
+{
+    if (!text.isValid())
+        return {}; // a Null text never matches, so it has no place in the index
+    insert.reset();
+    insert.bindAll({QVariant::fromValue(id), TextIndex::folded(text.toString())});
+    return insert.run();
+}
+
+StoreResult fill(sqlite3 *db)
+{
+    SqlStatement rows(db, QStringLiteral("SELECT ID, body, note FROM tblMain"));
+    SqlStatement bodies(db, QStringLiteral("INSERT INTO tblMainBodyIndex (rowid, body) VALUES (?, ?)"));
+    SqlStatement notes(db, QStringLiteral("INSERT INTO tblMainNoteIndex (rowid, note) VALUES (?, ?)"));
+    int step;
+    while ((step = rows.step()) == SQLITE_ROW) {
+        const qint64 id = rows.columnInt64(0);
+        if (StoreResult body = insertText(bodies, id, rows.columnValue(1)); !body)
+            return body;
+        if (StoreResult note = insertText(notes, id, rows.columnValue(2)); !note)
+            return note;
+    }
+    if (step != SQLITE_DONE)
+        return StoreResult::failure(rows.errorMessage());
+    return {};
+}
+
+StoreResult inTransaction(sqlite3 *db, const std::function<StoreResult()> &work)
+{
+    if (StoreResult begun = execSql(db, "BEGIN IMMEDIATE"); !begun)
+        return begun;
+    StoreResult done = work();
+    if (done)
+        done = execSql(db, "COMMIT");
+    if (!done && !sqlite3_get_autocommit(db))
+        execSql(db, "ROLLBACK");
+    return done;
+}
+
+bool isSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+} // namespace
+
+StoreResult TextIndex::create(sqlite3 *db)
+{
+    return inTransaction(db, [db]() -> StoreResult {
+        if (StoreResult made = runAll(db, schema, std::size(schema)); !made)
+            return made;
+        if (StoreResult made = runAll(db, orderings, std::size(orderings)); !made)
+            return made;
+        if (StoreResult state = execSql(db, "INSERT INTO tblMainIndexState (version, inStep) VALUES (0, 0)"); !state)
+            return state;
+        return markInStep(db);
+    });
+}
+
+StoreResult TextIndex::ensure(sqlite3 *db)
+{
+    if (sqlite3_db_readonly(db, "main") != 0)
+        return {};
+    if (isCurrent(db) && hasOrderings(db))
+        return {};
+    return inTransaction(db, [db]() -> StoreResult {
+        if (StoreResult made = runAll(db, orderings, std::size(orderings)); !made)
+            return made;
+        if (StoreResult cleared = runAll(db, dropped, std::size(dropped)); !cleared)
+            return cleared;
+        if (StoreResult made = runAll(db, schema, std::size(schema)); !made)
+            return made;
+        if (StoreResult state = execSql(db, "INSERT INTO tblMainIndexState (version, inStep) VALUES (0, 0)"); !state)
+            return state;
+        if (StoreResult filled = fill(db); !filled)
+            return filled;
+        return markInStep(db);
+    });
+}
+
+bool TextIndex::isCurrent(sqlite3 *db)
+{
+    // A book without the state table fails to prepare here, which reads as "not in step".
+    SqlStatement statement(db, QStringLiteral("SELECT inStep FROM tblMainIndexState WHERE version = ?"));
+    if (!statement.isPrepared())
+        return false;
+    statement.bind(1, version);
+    return statement.step() == SQLITE_ROW && statement.columnInt64(0) == 1;
+}
+
+void TextIndex::sectionsInserted(sqlite3 *db, const std::vector<BookSection> &sections, bool wasCurrent)
+{
+    // On any failure the triggers' mark stays, and the index is simply not used until rebuilt.
+    if (!wasCurrent)
+        return;
+    SqlStatement bodies(db, QStringLiteral("INSERT INTO tblMainBodyIndex (rowid, body) VALUES (?, ?)"));
+    SqlStatement notes(db, QStringLiteral("INSERT INTO tblMainNoteIndex (rowid, note) VALUES (?, ?)"));
+    for (const BookSection &section : sections) {
+        if (!insertText(bodies, section.id, section.body) || !insertText(notes, section.id, section.note))
+            return;
+    }
+    markInStep(db);
+}
+
+void TextIndex::noteWritten(sqlite3 *db, qint64 id, const QVariant &note, bool wasCurrent)
+{
+    if (!wasCurrent)
+        return;
+    SqlStatement removed(db, QStringLiteral("DELETE FROM tblMainNoteIndex WHERE rowid = ?"));
+    removed.bind(1, QVariant::fromValue(id));
+    if (!removed.run())
+        return;
+    SqlStatement notes(db, QStringLiteral("INSERT INTO tblMainNoteIndex (rowid, note) VALUES (?, ?)"));
+    if (!insertText(notes, id, note))
+        return;
+    markInStep(db);
+}
+
+std::optional<QString> TextIndex::matchExpression(const std::vector<std::u16string> &runs)
+{
+    std::set<std::u16string> seen;
+    QString expression;
+    for (const std::u16string &run : runs) {
+        // A surrogate half or a NUL would not come out of the engine's UTF-8 the way it went in.
+        bool usable = run.size() >= 3;
+        for (char16_t unit : run)
+            usable = usable && unit != 0 && !isSurrogate(unit);
+        if (!usable)
+            continue;
+        for (std::size_t i = 0; i + 3 <= run.size() && seen.size() < trigramLimit; ++i) {
+            const std::u16string trigram = run.substr(i, 3);
+            if (!seen.insert(trigram).second)
+                continue;
+            QString quoted = QString::fromStdU16String(trigram);
+            quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            if (!expression.isEmpty())
+                expression += QLatin1String(" AND ");
+            expression += QLatin1Char('"') + quoted + QLatin1Char('"');
+        }
+    }
+    if (expression.isEmpty())
+        return std::nullopt;
+    return expression;
+}
+
+std::optional<SqlCondition> TextIndex::candidates(const Criteria &criteria)
+{
+    if (criteria.comparison != Criteria::Comparison::Like || !criteria.operand.isValid())
+        return std::nullopt;
+    const char *table = nullptr;
+    if (criteria.field == BookField::Body)
+        table = "tblMainBodyIndex";
+    else if (criteria.field == BookField::Note)
+        table = "tblMainNoteIndex";
+    else
+        return std::nullopt;
+    const std::optional<LikePattern> pattern = LikePattern::compile(criteria.operand.toString());
+    if (!pattern)
+        return std::nullopt;
+    const std::optional<QString> expression = matchExpression(pattern->literalRuns());
+    if (!expression)
+        return std::nullopt;
+    const QString name = QLatin1StringView(table);
+    return SqlCondition{QStringLiteral("ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(name), {*expression}};
+}
+
+QString TextIndex::folded(QStringView text)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = foldUnit(text[i].unicode());
+    return result;
+}
