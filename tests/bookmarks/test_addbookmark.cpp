@@ -83,7 +83,10 @@ private slots:
         QTest::newRow("a free slot's old values are replaced")
             << tableOf({{QString(), QStringLiteral("II"), QStringLiteral("3"), QStringLiteral("2")}}) << 0
             << QStringList{QStringLiteral("V On mercy")};
-        QTest::newRow("eight used: the last") << tableOf(usedSlots(8)) << 8 << QStringList();
+        QStringList nine;
+        for (int k = 0; k < 8; ++k)
+            nine << QStringLiteral("%1 mark %2").arg(romanNumeral(k + 1)).arg(k);
+        QTest::newRow("eight used: the last") << tableOf(usedSlots(8)) << 8 << (nine << QStringLiteral("V On mercy"));
     }
 
     void storesIntoTheLowestFreeSlot()
@@ -105,8 +108,7 @@ private slots:
             if (k != slot)
                 QCOMPARE(BookmarkSlots::slotAt(r.table(), k), BookmarkSlots::slotAt(before, k));
         }
-        if (!menu.isEmpty())
-            QCOMPARE(r.shownBookmarks(), menu);
+        QCOMPARE(r.shownBookmarks(), menu);
         QCOMPARE(r.item(3 + slot)->text(), QStringLiteral("V On mercy"));
         QVERIFY(r.item(3 + slot)->isVisible());
         QTRY_VERIFY(!r.tools->addDialog());
