@@ -4,6 +4,8 @@
 #include "app/textbox.h"
 #include "app/twips.h"
 #include "app/ui.h"
+#include "import/accessconversion.h"
+#include "import/accessfile.h"
 #include "reader/pagecomposer.h"
 #include "reader/pagenavigation.h"
 #include "reader/recordbuttons.h"
@@ -357,7 +359,26 @@ bool MainWindow::LoadDataBase(const BookPlaces &places)
 
     // Check the file is a book before anything is written to it, or copied from it.
     BookConnection probe;
-    if (const StoreResult opened = probe.open(found); !opened) {
+    StoreResult opened = probe.open(found);
+    // An Access book of the earlier edition is converted, notes and all, once the reader agrees.
+    if (!opened && AccessFile::isAccess(found)) {
+        AccessConversion conversion(found);
+        if (m_ui.showMessage({conversion.question(), MessageIcon::Question, MessageButtons::YesNo,
+                              QString::fromLatin1(AppTitle::full)}) == MessageAnswer::Yes) {
+            StoreResult converted;
+            {
+                BusyPointer busy(m_ui);
+                converted = conversion.convertInPlace();
+            }
+            if (!converted) {
+                m_ui.showMessage({converted.message() + QStringLiteral("\r\n\r\nLumivane will now close."),
+                                  MessageIcon::Critical, MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
+                return false;
+            }
+            opened = probe.open(found);
+        }
+    }
+    if (!opened) {
         m_ui.showMessage({opened.message() + QStringLiteral("\r\n\r\nLumivane will now close."), MessageIcon::Critical,
                           MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
         return false;
