@@ -58,7 +58,7 @@ NoteSearchDialog::NoteSearchDialog(MainWindow &window, QWidget *parent)
     m_txtNoteSearch = new QLineEdit(this);
     m_txtNoteSearch->setObjectName(QStringLiteral("txtNoteSearch"));
     m_txtNoteSearch->setAccessibleName(tr("Find what"));
-    m_txtNoteSearch->setGeometry(px(1020, 630, 1950, 315));
+    m_txtNoteSearch->setGeometry(px(1080, 630, 1890, 315));
     m_lblNoteSearch->setBuddy(m_txtNoteSearch);
 
     setTabOrder(m_txtNoteSearch, m_cmdNoteSearch[FindFirst]);
