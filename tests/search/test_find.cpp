@@ -95,6 +95,8 @@ private slots:
             << "" << qint64(1) << 0 << 0 << "love" << false << int(B::Next) << qint64(6) << 5 << 4 << none;
         QTest::newRow("one character is selected by the press itself")
             << "" << qint64(1) << 0 << 0 << "q" << false << int(B::Next) << qint64(3) << 2 << 1 << none;
+        QTest::newRow("one character at the page's very first character")
+            << "" << qint64(1) << 0 << 0 << "m" << false << int(B::Next) << qint64(2) << 0 << 1 << none;
         QTest::newRow("an apostrophe")
             << "" << qint64(1) << 0 << 0 << "servant's" << false << int(B::Next) << qint64(5) << 4 << 9 << none;
         QTest::newRow("blanks around the text are stripped")

@@ -330,7 +330,8 @@ private slots:
         QVERIFY(s.start());
         QueryDialog *dialog = openDialog(s);
         fill(dialog, {"first", "second term"});
-        QApplication::setActiveWindow(dialog);
+        if (!QTest::qWaitForWindowActive(dialog))
+            QSKIP("This platform does not report window activation.");
         dialog->termBox(1)->deselect();
         dialog->termBox(1)->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(dialog->termBox(1)->hasFocus());
