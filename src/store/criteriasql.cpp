@@ -66,6 +66,13 @@ SqlCondition sqlCondition(const Criteria &criteria, bool useIndex)
 
 SqlCondition sqlCondition(const Query &query, bool useIndex)
 {
+    if (useIndex && query.terms.size() > 1) {
+        if (std::optional<SqlCondition> candidates = TextIndex::candidates(query)) {
+            const SqlCondition plain = sqlCondition(query, false);
+            return {candidates->sql + QLatin1String(" AND (") + plain.sql + QLatin1Char(')'),
+                    candidates->parameters + plain.parameters};
+        }
+    }
     SqlCondition condition;
     for (std::size_t i = 0; i < query.terms.size(); ++i) {
         const Query::Term &term = query.terms[i];

@@ -70,6 +70,7 @@ StoreResult RecordCursor::refresh()
     if (StoreResult written = writePendingNote(); !written)
         return written;
     if (!m_connection.isOpen() || m_connection.path() != m_databaseName) {
+        m_readRow.reset();
         m_connection.close();
         m_ids.clear();
         m_position = -1;
@@ -315,17 +316,22 @@ StoreResult RecordCursor::readRow(qint64 id, Row &row) const
 {
     if (StoreResult inPlace = m_connection.checkInPlace(); !inPlace)
         return inPlace;
-    SqlStatement statement(m_connection.handle(),
-                           QStringLiteral("SELECT ID, roman, page, body, note FROM tblMain WHERE ID = ?"));
+    if (!m_readRow)
+        m_readRow = std::make_unique<SqlStatement>(
+            m_connection.handle(), QStringLiteral("SELECT ID, roman, page, body, note FROM tblMain WHERE ID = ?"));
+    SqlStatement &statement = *m_readRow;
+    statement.reset();
     statement.bind(1, QVariant::fromValue(id));
     const int step = statement.step();
     if (step == SQLITE_ROW) {
         for (int column = 0; column < 5; ++column)
             row.values[column] = statement.columnValue(column);
+        statement.reset(); // a statement left stepped would hold the file's read lock
         return {};
     }
     const QString reason = step == SQLITE_DONE ? QStringLiteral("it is no longer in the book")
                                                : statement.errorMessage();
+    statement.reset();
     return StoreResult::failure(QStringLiteral("Section %1 could not be read from %2: %3.")
                                     .arg(id)
                                     .arg(QDir::toNativeSeparators(m_connection.path()), reason));

@@ -8,8 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class SqlStatement;
 
 // A remembered position in a cursor's record set.
 struct Bookmark
@@ -125,6 +128,8 @@ private:
     bool m_latestFindFoundNothing = false;
 
     Row m_row;                   // the current record, read once per move
+    // Prepared once per connection: a walk reads one row per move.
+    mutable std::unique_ptr<SqlStatement> m_readRow;
     std::optional<QVariant> m_pendingNote;
     qint64 m_pendingId = -1;
 };

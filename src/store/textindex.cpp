@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <QStringList>
+
 #include <functional>
 #include <set>
 
@@ -211,25 +213,71 @@ std::optional<QString> TextIndex::matchExpression(const std::vector<std::u16stri
     return expression;
 }
 
-std::optional<SqlCondition> TextIndex::candidates(const Criteria &criteria)
+namespace {
+
+const char *indexTable(BookField field)
 {
-    if (criteria.comparison != Criteria::Comparison::Like || !criteria.operand.isValid())
-        return std::nullopt;
-    const char *table = nullptr;
-    if (criteria.field == BookField::Body)
-        table = "tblMainBodyIndex";
-    else if (criteria.field == BookField::Note)
-        table = "tblMainNoteIndex";
-    else
+    if (field == BookField::Body)
+        return "tblMainBodyIndex";
+    if (field == BookField::Note)
+        return "tblMainNoteIndex";
+    return nullptr;
+}
+
+std::optional<QString> expressionFor(const Criteria &criteria)
+{
+    if (criteria.comparison != Criteria::Comparison::Like || !criteria.operand.isValid()
+        || !indexTable(criteria.field))
         return std::nullopt;
     const std::optional<LikePattern> pattern = LikePattern::compile(criteria.operand.toString());
     if (!pattern)
         return std::nullopt;
-    const std::optional<QString> expression = matchExpression(pattern->literalRuns());
+    return TextIndex::matchExpression(pattern->literalRuns());
+}
+
+SqlCondition inIndex(const char *table, const QString &expression)
+{
+    const QString name = QLatin1StringView(table);
+    return {QStringLiteral("ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(name), {expression}};
+}
+
+} // namespace
+
+std::optional<SqlCondition> TextIndex::candidates(const Criteria &criteria)
+{
+    const std::optional<QString> expression = expressionFor(criteria);
     if (!expression)
         return std::nullopt;
-    const QString name = QLatin1StringView(table);
-    return SqlCondition{QStringLiteral("ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(name), {*expression}};
+    return inIndex(indexTable(criteria.field), *expression);
+}
+
+std::optional<SqlCondition> TextIndex::candidates(const Query &query)
+{
+    // AND binds before OR: the query is an OR of AND groups. A group is narrowed by any one of its
+    // terms the index can serve; a group with none could take any section, and so could the query.
+    QStringList groups;
+    QStringList group;
+    bool groupServed = false;
+    for (std::size_t i = 0; i < query.terms.size(); ++i) {
+        const Query::Term &term = query.terms[i];
+        if (i > 0 && term.connector == Query::Connector::Or) {
+            if (!groupServed)
+                return std::nullopt;
+            groups << QLatin1Char('(') + group.join(QLatin1String(" AND ")) + QLatin1Char(')');
+            group.clear();
+            groupServed = false;
+        }
+        if (term.criteria.comparison == Criteria::Comparison::Like && term.criteria.field != BookField::Body)
+            return std::nullopt; // one index table per expression
+        if (const std::optional<QString> expression = expressionFor(term.criteria)) {
+            group << QLatin1Char('(') + *expression + QLatin1Char(')');
+            groupServed = true;
+        }
+    }
+    if (!groupServed)
+        return std::nullopt;
+    groups << QLatin1Char('(') + group.join(QLatin1String(" AND ")) + QLatin1Char(')');
+    return inIndex("tblMainBodyIndex", groups.join(QLatin1String(" OR ")));
 }
 
 QString TextIndex::folded(QStringView text)

@@ -42,6 +42,9 @@ void noteWritten(sqlite3 *db, qint64 id, const QVariant &note, bool wasCurrent);
 // whose text holds every trigram of the pattern's plain runs. Nothing when the criterion is of
 // another kind or the pattern has no run of three characters the index can look for.
 std::optional<SqlCondition> candidates(const Criteria &criteria);
+// The same for a whole query on body, as one index search, so that each candidate is read once
+// however many terms the query has. Nothing when some AND group of it has no term to look for.
+std::optional<SqlCondition> candidates(const Query &query);
 
 // The FTS5 expression for a pattern's runs, or nothing when no trigram can be taken from them.
 std::optional<QString> matchExpression(const std::vector<std::u16string> &runs);

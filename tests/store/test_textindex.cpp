@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 Q_DECLARE_METATYPE(BookField)
+Q_DECLARE_METATYPE(Query)
 
 namespace {
 
@@ -89,6 +90,8 @@ class TestTextIndex : public QObject
 private slots:
     void indexedAndPlainSearchesAgree_data();
     void indexedAndPlainSearchesAgree();
+    void indexedAndPlainQueriesAgree_data();
+    void indexedAndPlainQueriesAgree();
     void matchExpressions_data();
     void matchExpressions();
     void noteWritesKeepIndexInStep();
@@ -177,6 +180,69 @@ void TestTextIndex::indexedAndPlainSearchesAgree()
     QCOMPARE(querySet(cursor, criteria), expected);
     QCOMPARE(walkForward(cursor, criteria), expected);
     QCOMPARE(walkBackward(cursor, criteria), expected);
+}
+
+namespace {
+Query::Term term(Query::Connector connector, BookField field, const QString &pattern)
+{
+    return {connector, Criteria::like(field, pattern)};
+}
+}
+
+void TestTextIndex::indexedAndPlainQueriesAgree_data()
+{
+    QTest::addColumn<Query>("query");
+    QTest::addColumn<bool>("served"); // narrowed by one search of the index for the whole query
+    QTest::addColumn<Ids>("expected");
+
+    constexpr auto And = Query::Connector::And;
+    constexpr auto Or = Query::Connector::Or;
+    constexpr auto Body = BookField::Body;
+    QTest::newRow("OR of words") << Query{{term(And, Body, "*love*"), term(Or, Body, "*ferryman*"),
+                                           term(Or, Body, "*strasse*")}}
+                                 << true << Ids{1, 3, 5};
+    QTest::newRow("AND of words") << Query{{term(And, Body, "*love*"), term(And, Body, "*patient*")}} << true
+                                  << Ids{1};
+    QTest::newRow("AND with a term too short") << Query{{term(And, Body, "*love*"), term(And, Body, "*k?nd*")}}
+                                               << true << Ids{1};
+    QTest::newRow("AND with nothing in common") << Query{{term(And, Body, "*love*"), term(And, Body, "*river*")}}
+                                                << true << Ids{};
+    QTest::newRow("AND binds before OR") << Query{{term(And, Body, "*river*"), term(Or, Body, "*love*"),
+                                                   term(And, Body, "*kind*")}}
+                                         << true << Ids{1, 3};
+    QTest::newRow("an OR group the index cannot narrow")
+        << Query{{term(And, Body, "*love*"), term(Or, Body, "*t?b*")}} << false << Ids{1, 10};
+    QTest::newRow("body and note") << Query{{term(And, Body, "*love*"), term(Or, BookField::Note, "*sun*")}}
+                                   << false << Ids{1, 6};
+    QTest::newRow("accents and capitals") << Query{{term(And, Body, QStringLiteral("*CAFÉ AU*")),
+                                                    term(Or, Body, QStringLiteral("*σοφια*"))}}
+                                          << true << Ids{2, 4};
+    QTest::newRow("an equality beside a pattern")
+        << Query{{term(And, Body, "*the*"), {And, Criteria::equal(BookField::Page, 2)}}} << true << Ids{3};
+}
+
+void TestTextIndex::indexedAndPlainQueriesAgree()
+{
+    QFETCH(Query, query);
+    QFETCH(bool, served);
+    QFETCH(Ids, expected);
+
+    QCOMPARE(TextIndex::candidates(query).has_value(), served);
+    TestBook book(trickyRows());
+    QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+    RecordCursor cursor;
+    cursor.setDatabaseName(book.path());
+    const auto resultOf = [&] {
+        cursor.setRecordSource(RecordSource::fromQuery(query));
+        return cursor.refresh() ? Ids(cursor.ids().begin(), cursor.ids().end()) : Ids{-1};
+    };
+    QCOMPARE(resultOf(), expected);
+    // A find inside the query's set combines the set's condition with its own.
+    const Criteria any = Criteria::like(BookField::Body, QStringLiteral("*e*"));
+    const Ids withE = walkForward(cursor, any);
+    QVERIFY(runOutside(book.path(), "UPDATE tblMainIndexState SET inStep = 0"));
+    QCOMPARE(resultOf(), expected);
+    QCOMPARE(walkForward(cursor, any), withE);
 }
 
 void TestTextIndex::matchExpressions_data()
