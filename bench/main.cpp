@@ -274,6 +274,21 @@ void measureReader(const Options &options, const QString &name, int sections, bo
         const double walk = timed(options.runs, [&] { HeadersWindow headers(window); }, toFirst);
         table.push_back({QStringLiteral("headers walk of 500"), bookLabel(name), walk, {}, -1,
                          limit ? QStringLiteral("<= 5 ms") : QString(), !limit || walk <= 5});
+        // The same 500 moves and field reads on a cursor no window listens to: the store's share.
+        RecordCursor walker;
+        walker.setDatabaseName(cursor.databaseName());
+        walker.refresh();
+        qsizetype shown = 0;
+        const double moves = timed(options.runs, [&] {
+            for (int line = 0; line < 500 && !walker.eof(); ++line) {
+                shown += walker.field(BookField::Id).toLongLong() + walker.field(BookField::Page).toLongLong();
+                shown += walker.field(BookField::Body).toString().trimmed().left(70).size();
+                walker.moveNext();
+            }
+        }, [&] { walker.moveFirst(); });
+        if (shown == 0)
+            progress(QStringLiteral("the store walk read nothing on %1").arg(name));
+        table.push_back({QStringLiteral("headers walk of 500, store moves alone"), bookLabel(name), moves, {}, -1, {}, true});
         const QVariant original = cursor.field(BookField::Note);
         int k = 0;
         const double write = timed(options.runs, [&] {
