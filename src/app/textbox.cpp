@@ -25,6 +25,9 @@ QString toCrlfText(const QString &documentText)
 
 TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
 {
+    // Tab moves on to the next control, as in the other boxes of the window; otherwise a keyboard user
+    // who enters the note pane could never leave it.
+    setTabChangesFocus(true);
     // A lone CR in a stored text would otherwise be shown as a line break and miscount offsets.
     connect(this, &QPlainTextEdit::textChanged, this, [this] { m_text = toCrlfText(toPlainText()); });
 }
