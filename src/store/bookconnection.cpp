@@ -161,6 +161,34 @@ StoreResult checkBookSchema(sqlite3 *db, const QString &path)
     return {};
 }
 
+// A damaged file, or one whose IDs or pages are no whole numbers, is refused before anything (the
+// search index included) is written to it.
+StoreResult checkBookContents(sqlite3 *db, const QString &path)
+{
+    SqlStatement check(db, QStringLiteral("PRAGMA quick_check(1)"));
+    const int checked = check.step();
+    if (checked != SQLITE_ROW)
+        return StoreResult::failure(notABook(path, QStringLiteral("it is damaged (%1)").arg(check.errorMessage())));
+    if (const QString verdict = check.columnValue(0).toString(); verdict != QLatin1String("ok"))
+        return StoreResult::failure(notABook(path, QStringLiteral("it is damaged (%1)").arg(verdict)));
+
+    SqlStatement odd(db, QStringLiteral("SELECT quote(ID), quote(page) FROM tblMain WHERE typeof(ID) <> 'integer' "
+                                        "OR typeof(page) <> 'integer' OR ID NOT BETWEEN ? AND ? LIMIT 1"));
+    odd.bindAll({QVariant(-BookSchema::maxSectionId - 1), QVariant(BookSchema::maxSectionId)});
+    const int found = odd.step();
+    if (found == SQLITE_ROW) {
+        return StoreResult::failure(notABook(
+            path, QStringLiteral("the section with ID %1 has the page %2; IDs and pages must be whole numbers and "
+                                 "IDs lie between %3 and %4")
+                      .arg(odd.columnValue(0).toString(), odd.columnValue(1).toString())
+                      .arg(-BookSchema::maxSectionId - 1)
+                      .arg(BookSchema::maxSectionId)));
+    }
+    if (found != SQLITE_DONE)
+        return StoreResult::failure(notABook(path, QStringLiteral("it is damaged (%1)").arg(odd.errorMessage())));
+    return {};
+}
+
 StoreResult checkFormat(const QString &path)
 {
     const BookFileFormat format = BookConnection::fileFormat(path);
@@ -260,6 +288,10 @@ StoreResult BookConnection::open(const QString &path)
     if (StoreResult schema = checkBookSchema(db, path); !schema) {
         sqlite3_close(db);
         return schema;
+    }
+    if (StoreResult contents = checkBookContents(db, path); !contents) {
+        sqlite3_close(db);
+        return contents;
     }
     // A note write must be on the disk when it returns; the default rollback journal stays.
     if (StoreResult durable = execSql(db, "PRAGMA synchronous = FULL"); !durable) {

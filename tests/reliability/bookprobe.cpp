@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <initializer_list>
+
 #include <sqlite3.h>
 
 namespace {
@@ -61,14 +63,15 @@ QMap<qint64, QVariant> BookProbe::notes(const QString &path)
     return notes;
 }
 
-QString BookProbe::contents(const QString &path)
+namespace {
+
+QString allRows(const QString &path, std::initializer_list<const char *> queries)
 {
     sqlite3 *db = openReadOnly(path);
     if (!db)
         return QStringLiteral("cannot open %1").arg(path);
     QString all;
-    for (const char *sql : {"SELECT type, name, sql FROM sqlite_master ORDER BY name",
-                            "SELECT ID, roman, page, body, note, typeof(page) FROM tblMain ORDER BY ID"}) {
+    for (const char *sql : queries) {
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
             all += QString::fromUtf8(sqlite3_errmsg(db));
@@ -83,6 +86,19 @@ QString BookProbe::contents(const QString &path)
     }
     sqlite3_close(db);
     return all;
+}
+
+} // namespace
+
+QString BookProbe::contents(const QString &path)
+{
+    return allRows(path, {"SELECT type, name, sql FROM sqlite_master ORDER BY name",
+                          "SELECT ID, roman, page, body, note, typeof(page) FROM tblMain ORDER BY ID"});
+}
+
+QString BookProbe::rows(const QString &path)
+{
+    return allRows(path, {"SELECT ID, roman, page, body, note, typeof(page) FROM tblMain ORDER BY ID"});
 }
 
 QByteArray BookProbe::bytes(const QString &path)

@@ -14,6 +14,8 @@ QString integrity(const QString &path);
 QMap<qint64, QVariant> notes(const QString &path);
 // Every row and the schema as one text, to show that nothing but a note ever changed.
 QString contents(const QString &path);
+// Every row of tblMain as one text, with the kind of each page.
+QString rows(const QString &path);
 QByteArray bytes(const QString &path);
 
 } // namespace BookProbe
