@@ -299,8 +299,8 @@ StoreResult BookConnection::open(const QString &path)
         return StoreResult::failure(
             QStringLiteral("The file %1 cannot be opened as a Lumivane book: %2.").arg(shown(path), durable.message()));
     }
-    // A scan reads the texts straight from the mapped file instead of copying them page by page.
-    execSql(db, "PRAGMA mmap_size = 268435456");
+    // No memory-mapped reads: a book cut short by another program while it is open would end the
+    // program with SIGBUS instead of an error the reader can be told about.
     registerFunctions(db);
     // A book made before the search index, or written by another program since, gets it now; when
     // that cannot be done the book still opens and its searches scan every section.
