@@ -76,8 +76,8 @@ void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString 
         qint16(readInteger(store, QStringLiteral("ParagraphsPerPage"), defaults.ParagraphsPerPage, 1, 10));
     display.ForeColor = readInteger(store, foreColorRead, defaults.ForeColor, 0, colourMax);
     display.BackColor = readInteger(store, QStringLiteral("BackColor"), defaults.BackColor, 0, colourMax);
-    display.NoteHeight =
-        qint16(readInteger(store, QStringLiteral("NoteHeight"), defaults.NoteHeight, int16Min, int16Max));
+    // A height below nothing is no height; the layout would hand it on to the splitter.
+    display.NoteHeight = qint16(readInteger(store, QStringLiteral("NoteHeight"), defaults.NoteHeight, 0, int16Max));
     display.ViewNote = readFlag(store, QStringLiteral("ViewNote"), defaults.ViewNote);
 
     communityName = readText(store, communityNameRead, defaultCommunityName());
