@@ -305,6 +305,7 @@ StoreResult BookConnection::open(const QString &path)
     // A book made before the search index, or written by another program since, gets it now; when
     // that cannot be done the book still opens and its searches scan every section.
     TextIndex::ensure(db);
+    TextIndex::attachVocabulary(db);
     m_db = db;
     m_path = path;
     return {};

@@ -244,7 +244,11 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
     if (direction == FindDirection::Previous && bof())
         to = -1;
 
-    const bool indexed = TextIndex::isCurrent(m_connection.handle());
+    sqlite3 *db = m_connection.handle();
+    const bool indexed = TextIndex::isCurrent(db)
+                         && std::min(TextIndex::candidateShare(db, m_setSource.query()),
+                                     TextIndex::candidateShare(db, Query{{{Query::Connector::And, criteria}}}))
+                                < TextIndex::scanShare;
     const SqlCondition set = sqlCondition(m_setSource.query(), indexed);
     const SqlCondition wanted = sqlCondition(criteria, indexed);
     QString sql = QStringLiteral("SELECT ID FROM tblMain WHERE ");
@@ -297,7 +301,9 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
 
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const
 {
-    const SqlCondition condition = sqlCondition(source.query(), TextIndex::isCurrent(m_connection.handle()));
+    sqlite3 *db = m_connection.handle();
+    const bool indexed = TextIndex::isCurrent(db) && TextIndex::candidateShare(db, source.query()) < TextIndex::scanShare;
+    const SqlCondition condition = sqlCondition(source.query(), indexed);
     QString sql = QStringLiteral("SELECT ID FROM tblMain");
     if (!condition.isEmpty())
         sql += QLatin1String(" WHERE ") + condition.sql;

@@ -186,10 +186,10 @@ void TextIndex::noteWritten(sqlite3 *db, qint64 id, const QVariant &note, bool w
     markInStep(db);
 }
 
-std::optional<QString> TextIndex::matchExpression(const std::vector<std::u16string> &runs)
+std::vector<std::u16string> TextIndex::trigrams(const std::vector<std::u16string> &runs)
 {
     std::set<std::u16string> seen;
-    QString expression;
+    std::vector<std::u16string> found;
     for (const std::u16string &run : runs) {
         // A surrogate half or a NUL would not come out of the engine's UTF-8 the way it went in.
         bool usable = run.size() >= 3;
@@ -197,16 +197,24 @@ std::optional<QString> TextIndex::matchExpression(const std::vector<std::u16stri
             usable = usable && unit != 0 && !isSurrogate(unit);
         if (!usable)
             continue;
-        for (std::size_t i = 0; i + 3 <= run.size() && seen.size() < trigramLimit; ++i) {
-            const std::u16string trigram = run.substr(i, 3);
-            if (!seen.insert(trigram).second)
-                continue;
-            QString quoted = QString::fromStdU16String(trigram);
-            quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            if (!expression.isEmpty())
-                expression += QLatin1String(" AND ");
-            expression += QLatin1Char('"') + quoted + QLatin1Char('"');
+        for (std::size_t i = 0; i + 3 <= run.size() && found.size() < trigramLimit; ++i) {
+            std::u16string trigram = run.substr(i, 3);
+            if (seen.insert(trigram).second)
+                found.push_back(std::move(trigram));
         }
+    }
+    return found;
+}
+
+std::optional<QString> TextIndex::matchExpression(const std::vector<std::u16string> &runs)
+{
+    QString expression;
+    for (const std::u16string &trigram : trigrams(runs)) {
+        QString quoted = QString::fromStdU16String(trigram);
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        if (!expression.isEmpty())
+            expression += QLatin1String(" AND ");
+        expression += QLatin1Char('"') + quoted + QLatin1Char('"');
     }
     if (expression.isEmpty())
         return std::nullopt;
@@ -278,6 +286,64 @@ std::optional<SqlCondition> TextIndex::candidates(const Query &query)
         return std::nullopt;
     groups << QLatin1Char('(') + group.join(QLatin1String(" AND ")) + QLatin1Char(')');
     return inIndex("tblMainBodyIndex", groups.join(QLatin1String(" OR ")));
+}
+
+void TextIndex::attachVocabulary(sqlite3 *db)
+{
+    // In the connection's temporary schema: nothing is written to the book file.
+    execSql(db, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.tblMainBodyVocabulary "
+                "USING fts5vocab(main, tblMainBodyIndex, row)");
+    execSql(db, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.tblMainNoteVocabulary "
+                "USING fts5vocab(main, tblMainNoteIndex, row)");
+}
+
+namespace {
+
+// The share of the sections that hold every trigram of the criterion: at most that of its rarest.
+double termShare(sqlite3 *db, const Criteria &criteria, double sections)
+{
+    if (criteria.comparison != Criteria::Comparison::Like || !criteria.operand.isValid()
+        || !indexTable(criteria.field) || sections <= 0)
+        return 1;
+    const std::optional<LikePattern> pattern = LikePattern::compile(criteria.operand.toString());
+    if (!pattern)
+        return 1;
+    const QString vocabulary = criteria.field == BookField::Body ? QStringLiteral("tblMainBodyVocabulary")
+                                                                 : QStringLiteral("tblMainNoteVocabulary");
+    SqlStatement lookup(db, QStringLiteral("SELECT doc FROM temp.%1 WHERE term = ?").arg(vocabulary));
+    if (!lookup.isPrepared())
+        return 0; // no estimate to be had: let the index decide as it always may
+    double share = 1;
+    for (const std::u16string &trigram : TextIndex::trigrams(pattern->literalRuns())) {
+        lookup.reset();
+        lookup.bind(1, QString::fromStdU16String(trigram));
+        const double holding = lookup.step() == SQLITE_ROW ? double(lookup.columnInt64(0)) : 0;
+        share = std::min(share, holding / sections);
+        if (share == 0)
+            break;
+    }
+    return share;
+}
+
+} // namespace
+
+double TextIndex::candidateShare(sqlite3 *db, const Query &query)
+{
+    if (query.isEmpty())
+        return 1;
+    SqlStatement count(db, QStringLiteral("SELECT count(*) FROM tblMain"));
+    const double sections = count.step() == SQLITE_ROW ? double(count.columnInt64(0)) : 0;
+    double total = 0;
+    double group = 1;
+    for (std::size_t i = 0; i < query.terms.size(); ++i) {
+        const Query::Term &term = query.terms[i];
+        if (i > 0 && term.connector == Query::Connector::Or) {
+            total += group;
+            group = 1;
+        }
+        group = std::min(group, termShare(db, term.criteria, sections));
+    }
+    return std::min(1.0, total + group);
 }
 
 QString TextIndex::folded(QStringView text)

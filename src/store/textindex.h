@@ -48,6 +48,17 @@ std::optional<SqlCondition> candidates(const Query &query);
 
 // The FTS5 expression for a pattern's runs, or nothing when no trigram can be taken from them.
 std::optional<QString> matchExpression(const std::vector<std::u16string> &runs);
+// The distinct trigrams of the runs the index can look for, in order, at most a few dozen.
+std::vector<std::u16string> trigrams(const std::vector<std::u16string> &runs);
+
+// Makes the index's term counts readable on this connection, for candidateShare().
+void attachVocabulary(sqlite3 *db);
+// About what share of the book the index would leave as candidates for `query` (0 to 1), from how
+// many sections hold each trigram. Near 1 the index only adds its own cost to a scan that must read
+// nearly every text anyway, so the store then scans.
+double candidateShare(sqlite3 *db, const Query &query);
+// Above this share the store scans instead of asking the index.
+inline constexpr double scanShare = 0.5;
 
 QString folded(QStringView text);
 

@@ -81,6 +81,14 @@ bool indexInStep(const QString &path)
     return current;
 }
 
+double shareOf(const QString &path, const Query &query)
+{
+    BookConnection connection;
+    if (!connection.open(path))
+        return -1;
+    return TextIndex::candidateShare(connection.handle(), query);
+}
+
 } // namespace
 
 class TestTextIndex : public QObject
@@ -94,6 +102,8 @@ private slots:
     void indexedAndPlainQueriesAgree();
     void matchExpressions_data();
     void matchExpressions();
+    void candidateShares_data();
+    void candidateShares();
     void noteWritesKeepIndexInStep();
     void outsideWriteIsNeverMissed_data();
     void outsideWriteIsNeverMissed();
@@ -169,6 +179,9 @@ void TestTextIndex::indexedAndPlainSearchesAgree()
     cursor.setDatabaseName(book.path());
     QVERIFY(cursor.refresh());
     QVERIFY(indexInStep(book.path()));
+    // Each pattern here is rare enough in this small book for the store to ask the index.
+    if (served)
+        QVERIFY(shareOf(book.path(), Query{{{Query::Connector::And, criteria}}}) < TextIndex::scanShare);
 
     QCOMPARE(querySet(cursor, criteria), expected);
     QCOMPARE(walkForward(cursor, criteria), expected);
@@ -230,6 +243,8 @@ void TestTextIndex::indexedAndPlainQueriesAgree()
     QCOMPARE(TextIndex::candidates(query).has_value(), served);
     TestBook book(trickyRows());
     QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+    if (served)
+        QVERIFY(shareOf(book.path(), query) < TextIndex::scanShare);
     RecordCursor cursor;
     cursor.setDatabaseName(book.path());
     const auto resultOf = [&] {
@@ -269,6 +284,40 @@ void TestTextIndex::matchExpressions()
         units.push_back(run.toStdU16String());
     const std::optional<QString> expression = TextIndex::matchExpression(units);
     QCOMPARE(expression.value_or(QString()), expected);
+}
+
+void TestTextIndex::candidateShares_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+    QTest::addColumn<int>("found");
+
+    // Forty sections, each "Section N of the book.": the words every section has are scanned.
+    QTest::newRow("in every section") << "*of the book*" << 1.0 << 1.0 << 40;
+    QTest::newRow("in one section") << "*section 12 *" << 0.0 << 1.0 / 40 << 1;
+    QTest::newRow("in none") << "*xylquorb*" << 0.0 << 0.0 << 0;
+    QTest::newRow("nothing to look for") << "*o?*" << 1.0 << 1.0 << 40;
+}
+
+void TestTextIndex::candidateShares()
+{
+    QFETCH(QString, pattern);
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    QFETCH(int, found);
+
+    TestBook book(TestBook::generatedRows(40));
+    QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+    const Criteria criteria = Criteria::like(BookField::Body, pattern);
+    const double share = shareOf(book.path(), Query{{{Query::Connector::And, criteria}}});
+    QVERIFY2(share >= lowest && share <= highest, qPrintable(QString::number(share)));
+
+    RecordCursor cursor;
+    cursor.setDatabaseName(book.path());
+    QVERIFY(cursor.refresh());
+    QCOMPARE(querySet(cursor, criteria).size(), found);
+    QCOMPARE(walkForward(cursor, criteria).size(), found);
 }
 
 void TestTextIndex::noteWritesKeepIndexInStep()
