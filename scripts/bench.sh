@@ -5,7 +5,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BENCH_BUILD:-$root/build-bench}"
-cmake -S "$root/bench" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PROJECT_Lumivane_INCLUDE="$root/bench/attach.cmake" >/dev/null
+# The sample book comes from makebook; a build that cannot make it now keeps the one it made before.
+if ! cmake --build "$build" --target samplebook --parallel "${BENCH_JOBS:-4}" >/dev/null 2>&1; then
+  [ -f "$build/bin/velluna.mdb" ] || { echo "bench: the sample book could not be built" >&2; exit 1; }
+  echo "bench: makebook does not build now; using the sample book built before" >&2
+fi
 cmake --build "$build" --target lumivane_bench --parallel "${BENCH_JOBS:-4}" >/dev/null
 
 display_args=()
