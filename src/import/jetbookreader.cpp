@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace {
 
@@ -99,11 +98,11 @@ StoreResult JetBookReader::read(const QString &path, std::vector<BookSection> *s
         if (!values.at(0).isValid())
             return StoreResult::failure(QStringLiteral("a record of its table %1 has no ID").arg(table));
         const qint64 id = values.at(0).toLongLong();
-        if (id < std::numeric_limits<qint16>::min() || id > std::numeric_limits<qint16>::max())
-            return StoreResult::failure(
-                QStringLiteral("the ID %1 in its table %2 is outside -32768 to 32767, where book IDs belong")
-                    .arg(id)
-                    .arg(table));
+        if (id < 1 || id > BookSchema::maxSectionId)
+            return StoreResult::failure(QStringLiteral("the ID %1 in its table %2 is outside 1 to %3, where book IDs belong")
+                                            .arg(id)
+                                            .arg(table)
+                                            .arg(BookSchema::maxSectionId));
         if (!values.at(2).isValid())
             return StoreResult::failure(QStringLiteral("the record with ID %1 in its table %2 has no page").arg(id).arg(table));
         read.push_back({id, values.at(1), values.at(2).toLongLong(), values.at(3), values.at(4)});

@@ -1,5 +1,7 @@
 #include "bookrows.h"
+#include "import/jetfixtures.h"
 #include "store/bookschema.h"
+#include "support/testbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +99,35 @@ const QList<ExpectedRow> goodRows = {
     {QStringLiteral("MMMCMXCIX"), 12,
      QStringLiteral("# not a comment once a section has begun\r\n  indented, with a trailing space ")},
 };
+
+// goodSource as --to-text writes it back: one form for each value, whatever way the source put it.
+const QByteArray goodSourceWrittenBack = "# A Lumivane book source, written by makebook --to-text.\n"
+                                         "# Build the book again with: makebook SOURCE.txt OUT.mdb\n"
+                                         "\n== I 3\nFirst line of the first section.\nSecond line.\n"
+                                         "\n== - 3\nBody of a section without a numeral.\n\n\nSecond paragraph, after two blank lines.\n"
+                                         "\n== IV 5\nIt's the soul's way: \xC3\x89liane's caf\xC3\xA9 in Z\xC3\xBCrich.\n"
+                                         "'); DROP TABLE tblMain; --\n"
+                                         "\n== XLIX 5\n"
+                                         "\n== MMMCMXCIX 12\n# not a comment once a section has begun\n  indented, with a trailing space \n";
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    return a.isValid() == b.isValid() && a.toString() == b.toString();
+}
+
+QString sameRows(const QList<BookRow> &a, const QList<BookRow> &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("%1 rows against %2").arg(a.size()).arg(b.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const BookRow &x = a.at(i);
+        const BookRow &y = b.at(i);
+        if (x.id != y.id || x.page != y.page || !sameValue(x.roman, y.roman) || !sameValue(x.body, y.body)
+            || !sameValue(x.note, y.note))
+            return QStringLiteral("the rows with IDs %1 and %2 differ").arg(x.id).arg(y.id);
+    }
+    return {};
+}
 }
 
 class TestMakebook : public QObject
@@ -199,7 +230,36 @@ private slots:
         QTest::newRow("page too large") << QByteArray("== I 99999999999\n") << 1 << "the page 99999999999 is too large";
         QTest::newRow("missing page") << QByteArray("== I 3\n== II\n") << 2 << "the header has one field, 'II'";
         QTest::newRow("bare header mark") << QByteArray("==\n") << 1 << "the header has no numeral and no page";
-        QTest::newRow("extra field") << QByteArray("== I 3 4\n") << 1 << "the header has 3 fields";
+        QTest::newRow("a third field that is no ID") << QByteArray("== I 3 4\n") << 1
+                                                     << "the header's third field, '4', is not an ID; write id=NUMBER";
+        QTest::newRow("four fields") << QByteArray("== I 3 id=1 x\n") << 1
+                                     << "the header has 4 fields where only a numeral, a page and an id=ID belong";
+        QTest::newRow("an ID that does not go up") << QByteArray("== I 3 id=5\n== II 3 id=5\n") << 2
+                                                   << "the ID 5 is not above the ID 5 of the section on line 1";
+        QTest::newRow("an ID below the one counted before") << QByteArray("== I 3\n== II 3\n== III 3 id=2\n") << 3
+                                                            << "the ID 2 is not above the ID 2 of the section on line 2";
+        QTest::newRow("ID zero") << QByteArray("== I 3 id=0\n") << 1 << "the ID '0' is not a whole number from 1 to 32767";
+        QTest::newRow("an ID beyond 32767") << QByteArray("== I 3 id=32768\n") << 1 << "the ID '32768' is not a whole number";
+        QTest::newRow("an ID that is no number") << QByteArray("== I 3 id=x\n") << 1 << "the ID 'x' is not a whole number";
+        QTest::newRow("no ID left") << QByteArray("== I 3 id=32767\n== II 3\n") << 2
+                                    << "no ID is left after the ID 32767 of the section on line 1";
+        QTest::newRow("a second note") << QByteArray("== I 3\n== note\na\n== note\nb\n") << 4
+                                       << "the section on line 1 already opened its note on line 2";
+        QTest::newRow("a body after the note") << QByteArray("== I 3\n== note\n== body\n") << 3
+                                               << "'== body' after the note; a section's body comes before its note";
+        QTest::newRow("a body line after body text") << QByteArray("== I 3\ntext\n== body\n") << 3
+                                                     << "'== body' after body text";
+        QTest::newRow("a note before any section") << QByteArray("== note\n== I 3\n") << 1
+                                                   << "'== note' before the first section header";
+        QTest::newRow("a field line with a stray word") << QByteArray("== I 3\n== note please\n") << 2
+                                                        << "'== note please' is not a field line; write '== note' or '== note null'";
+        QTest::newRow("text after a null body") << QByteArray("== I 3\n== body null\ntext\nmore\n") << 3
+                                                << "text after '== body null' on line 2; a null body holds no text";
+        QTest::newRow("an unclosed quote") << QByteArray("== \"Preface 3\n") << 1
+                                           << "in the header, the quote that opens '\"Preface 3' is never closed";
+        QTest::newRow("no blank after a closing quote") << QByteArray("== \"A\"B 3\n") << 1
+                                                        << "a blank must follow the closing quote of \"A\"";
+        QTest::newRow("a page in quotes") << QByteArray("== I \"3\"\n") << 1 << "the page \"3\" is in quotes";
         QTest::newRow("text before the first header") << QByteArray("# comment\n\nstray text\nmore\n== I 3\n") << 3
                                                       << "text before the first section header";
         QTest::newRow("only comments") << QByteArray("# nothing but a comment\n") << 1 << "no section header";
@@ -255,6 +315,168 @@ private slots:
         QVERIFY2(lines.at(2).startsWith(sourcePath + QStringLiteral(":5: the page 'x'")), qPrintable(lines.at(2)));
     }
 
+    void fromAccessConvertsEveryRecordAndNote()
+    {
+        QVERIFY2(JetFixtures::present(), "the Jet fixtures are missing from " JET_FIXTURES_DIR);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString outPath = dir.filePath(QStringLiteral("velluna.mdb"));
+        const Run run = runMakebook({QStringLiteral("--from-access"), JetFixtures::path(JetFixtures::velluna), outPath});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+
+        QCOMPARE(storedTableSql(outPath), QString::fromLatin1(BookSchema::createTable));
+        QString error;
+        const QList<BookRow> rows = readBookRows(outPath, &error);
+        QCOMPARE(error, QString());
+        QCOMPARE(rows.size(), 184);
+        QCOMPARE(rows.constLast().roman.toString(), QStringLiteral("CLXXXIV"));
+        QCOMPARE(rows.constLast().page, qint64(339));
+        QCOMPARE(rows.at(91).body.toString().size(), 41069);
+        QVERIFY(rows.at(4).note.isValid());
+        QCOMPARE(rows.at(4).note.toString(), QString());
+        QCOMPARE(rows.at(5).note.toString(), QStringLiteral(" "));
+        QCOMPARE(rows.at(99).note.toString(), QStringLiteral("Café \u2014 naïve"));
+        QVERIFY(!rows.at(0).note.isValid());
+        QCOMPARE(entries(dir), QStringList{QStringLiteral("velluna.mdb")});
+    }
+
+    void fromAccessRefusesWhatIsNoAccessBook_data()
+    {
+        QTest::addColumn<QString>("old"); // %d is the test's folder
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no tblMain") << JetFixtures::path(JetFixtures::noTblMain)
+                                    << "could not be converted: it has no table tblMain (its only table is Contacts)";
+        QTest::newRow("made by Access 97") << JetFixtures::path(JetFixtures::access97)
+                                           << "could not be converted: it has no table tblMain (its tables are ";
+        QTest::newRow("a book source") << "%d/book.txt" << "%d/book.txt is not a Microsoft Access file";
+        QTest::newRow("nothing there") << "%d/old.mdb" << "cannot read %d/old.mdb";
+        QTest::newRow("over itself") << "%d/new.mdb" << "the new book would be written over it";
+    }
+
+    void fromAccessRefusesWhatIsNoAccessBook()
+    {
+        QFETCH(QString, old);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        old.replace(QStringLiteral("%d"), dir.path());
+        error.replace(QStringLiteral("%d"), dir.path());
+        const QString outPath = dir.filePath(QStringLiteral("new.mdb"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("book.txt")), goodSource));
+        const QByteArray before = old == outPath ? JetFixtures::bytes(JetFixtures::path(JetFixtures::velluna))
+                                                 : QByteArray("the book from yesterday");
+        QVERIFY(writeFile(outPath, before));
+
+        const Run run = runMakebook({QStringLiteral("--from-access"), old, outPath});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("makebook: ")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        QCOMPARE(readFile(outPath), before);
+        QCOMPARE(entries(dir), (QStringList{QStringLiteral("book.txt"), QStringLiteral("new.mdb")}));
+    }
+
+    void toTextWritesTheDocumentedForm()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString sourcePath = dir.filePath(QStringLiteral("book.txt"));
+        const QString bookPath = dir.filePath(QStringLiteral("book.mdb"));
+        const QString textPath = dir.filePath(QStringLiteral("again.txt"));
+        QVERIFY(writeFile(sourcePath, goodSource));
+        QCOMPARE(runMakebook({sourcePath, bookPath}).exitCode, 0);
+
+        const Run run = runMakebook({QStringLiteral("--to-text"), bookPath, textPath});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(readFile(textPath), goodSourceWrittenBack);
+    }
+
+    void aBookRoundTripsThroughTextWithItsNotes()
+    {
+        QVERIFY2(JetFixtures::present(), "the Jet fixtures are missing from " JET_FIXTURES_DIR);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString converted = dir.filePath(QStringLiteral("converted.mdb"));
+        const QString text = dir.filePath(QStringLiteral("converted.txt"));
+        const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.mdb"));
+        const QString textAgain = dir.filePath(QStringLiteral("rebuilt.txt"));
+        QCOMPARE(runMakebook({QStringLiteral("--from-access"), JetFixtures::path(JetFixtures::velluna), converted}).exitCode, 0);
+        const Run written = runMakebook({QStringLiteral("--to-text"), converted, text});
+        QCOMPARE(written.err, QString());
+        QCOMPARE(runMakebook({text, rebuilt}).exitCode, 0);
+        QCOMPARE(runMakebook({QStringLiteral("--to-text"), rebuilt, textAgain}).exitCode, 0);
+
+        QString error;
+        const QList<BookRow> first = readBookRows(converted, &error);
+        QCOMPARE(first.size(), 184);
+        const QList<BookRow> second = readBookRows(rebuilt, &error);
+        QCOMPARE(sameRows(first, second), QString());
+        QCOMPARE(readFile(textAgain), readFile(text));
+        const QByteArray source = readFile(text);
+        QVERIFY(source.contains("\n== V 10\nArise and cleanse"));
+        QVERIFY(source.contains("\n== note\nCaf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve\n"));
+        QVERIFY(source.contains("\n== note\n\\ \n"));
+    }
+
+    void aBookWithGapsAndOddValuesRoundTrips()
+    {
+        TestBook book({{3, QStringLiteral("III"), 3, QStringLiteral("== looks like a header\r\n\r\n"), QStringLiteral("note\r\n")},
+                       {4, QVariant(), 3, QVariant(), QStringLiteral("")},
+                       {9, QStringLiteral(""), 7, QStringLiteral("\\ backslash"), QVariant()},
+                       {32767, QStringLiteral("Preface \"x\""), 7, QStringLiteral(" "), QStringLiteral(" ")}});
+        QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+        QTemporaryDir dir;
+        const QString text = dir.filePath(QStringLiteral("book.txt"));
+        const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.mdb"));
+        const Run written = runMakebook({QStringLiteral("--to-text"), book.path(), text});
+        QCOMPARE(written.err, QString());
+        const Run built = runMakebook({text, rebuilt});
+        QCOMPARE(built.err, QString());
+        QString error;
+        QCOMPARE(sameRows(readBookRows(book.path(), &error), readBookRows(rebuilt, &error)), QString());
+    }
+
+    void toTextRefusesWhatItCannotWriteExactly_data()
+    {
+        QTest::addColumn<QString>("book");   // %b is a book holding a lone line feed, %d the test's folder
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a lone line feed") << "%b" << "%d/out.txt"
+                                          << "cannot write %d/out.txt: the section with ID 2 cannot be written as a book "
+                                             "source: its body holds a line break other than CR LF";
+        QTest::newRow("an Access book") << JetFixtures::path(JetFixtures::velluna) << "%d/out.txt"
+                                        << "is a Microsoft Access file; convert it first with makebook --from-access";
+        QTest::newRow("no book there") << "%d/absent.mdb" << "%d/out.txt" << "does not exist";
+        QTest::newRow("over the book") << "%b" << "%b" << "would overwrite the book";
+        QTest::newRow("into a missing folder") << "%d/good.mdb" << "%d/no/such/out.txt" << "cannot write %d/no/such/out.txt";
+    }
+
+    void toTextRefusesWhatItCannotWriteExactly()
+    {
+        QFETCH(QString, book);
+        QFETCH(QString, out);
+        QFETCH(QString, error);
+        TestBook odd({{1, QStringLiteral("I"), 3, QStringLiteral("fine"), QVariant()},
+                      {2, QStringLiteral("II"), 4, QStringLiteral("a\nb"), QVariant()}});
+        QVERIFY(odd.isValid());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("book.txt")), goodSource));
+        QCOMPARE(runMakebook({dir.filePath(QStringLiteral("book.txt")), dir.filePath(QStringLiteral("good.mdb"))}).exitCode, 0);
+        for (QString *text : {&book, &out, &error}) {
+            text->replace(QStringLiteral("%b"), odd.path());
+            text->replace(QStringLiteral("%d"), dir.path());
+        }
+        const QByteArray oddBefore = readFile(odd.path());
+
+        const Run run = runMakebook({QStringLiteral("--to-text"), book, out});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        QCOMPARE(entries(dir), (QStringList{QStringLiteral("book.txt"), QStringLiteral("good.mdb")}));
+        QCOMPARE(readFile(odd.path()), oddBefore);
+    }
+
     void commandLine_data()
     {
         // %d is replaced by the test's folder, which holds a good source named book.txt.
@@ -276,6 +498,9 @@ private slots:
         QTest::newRow("output over the source") << QStringList{"%d/book.txt", "%d/book.txt"} << 1 << ""
                                                 << "would overwrite the source";
         QTest::newRow("output is a folder") << QStringList{"%d/book.txt", "%d"} << 1 << "" << "is a folder";
+        QTest::newRow("both conversions") << QStringList{"--from-access", "--to-text", "%d/book.txt", "%d/a.mdb"} << 1 << ""
+                                          << "--from-access and --to-text cannot be used together";
+        QTest::newRow("help names the conversions") << QStringList{"--help"} << 0 << "--from-access" << "";
     }
 
     void commandLine()

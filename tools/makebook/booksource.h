@@ -4,14 +4,17 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
-// One section as the source gives it; its ID is its place in the list, counting from 1.
+// One section as the source gives it. Text fields hold a QString, or an invalid QVariant for Null.
 struct SourceSection
 {
-    int line = 0;  // the line of its header
-    QString roman; // null for a section without a numeral
+    int line = 0; // the line of its header
+    qint64 id = 0;
+    QVariant roman;
     int page = 0;
-    QString body; // lines joined with CR LF
+    QVariant body; // lines joined with CR LF
+    QVariant note;
 };
 
 struct SourceError
@@ -27,6 +30,12 @@ class BookSource
 public:
     static constexpr QLatin1StringView headerMark{"=="};
     static constexpr QLatin1StringView noNumeral{"-"};
+    static constexpr QLatin1StringView idField{"id="};
+    static constexpr QLatin1StringView bodyMark{"body"};
+    static constexpr QLatin1StringView noteMark{"note"};
+    static constexpr QLatin1StringView nullWord{"null"};
+    // A body or note line that starts with it is taken as it stands, without it.
+    static constexpr QChar escape{u'\\'};
 
     static BookSource parse(const QByteArray &text);
 
@@ -35,23 +44,43 @@ public:
     bool isValid() const { return m_errors.isEmpty(); }
 
 private:
+    enum class Field { Body, Note };
+
+    // The lines of one field, as written, and how it was opened.
+    struct FieldLines
+    {
+        bool marked = false;  // an explicit '== body' or '== note' line
+        bool isNull = false;  // '== body null' or '== note null'
+        bool nullTextReported = false;
+        int markLine = 0;
+        QStringList lines;
+    };
+
     BookSource() = default;
 
     void readLine(int lineNumber, const QString &line);
+    void readStructure(int lineNumber, const QString &line);
+    void readFieldMark(int lineNumber, Field field, const QStringList &words);
     void readHeader(int lineNumber, const QString &line);
-    bool readNumeral(int lineNumber, const QString &field, QString *roman);
+    bool readNumeral(int lineNumber, const QString &field, bool quoted, QVariant *roman);
     bool readPage(int lineNumber, const QString &field, int *page);
+    bool readId(int lineNumber, const QString &field, qint64 *id);
     void finishSection();
+    QVariant fieldText(const FieldLines &field) const;
     void addError(int lineNumber, QString message);
 
     QList<SourceSection> m_sections;
     QList<SourceError> m_errors;
     SourceSection m_current;
     bool m_currentAccepted = false; // false when its header failed a check
-    QStringList m_bodyLines;
+    FieldLines m_body;
+    FieldLines m_note;
+    Field m_field = Field::Body;
     bool m_inSection = false;
     bool m_strayTextReported = false;
     int m_headerCount = 0;
     int m_lastPage = 0;
     int m_lastPageLine = 0;
+    qint64 m_lastId = 0;
+    int m_lastIdLine = 0;
 };

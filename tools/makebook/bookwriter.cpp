@@ -49,11 +49,12 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-bool bindText(sqlite3_stmt *stmt, int index, const QString &text)
+// An invalid QVariant is Null; any text, the empty one included, is bound as text.
+bool bindText(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
-    if (text.isNull())
+    if (!value.isValid())
         return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = value.toString().toUtf8();
     // An empty QByteArray still points at a terminating zero, so empty text stays text, not NULL.
     return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
@@ -61,15 +62,15 @@ bool bindText(sqlite3_stmt *stmt, int index, const QString &text)
 StoreResult insertSections(Connection &connection, const QList<SourceSection> &sections)
 {
     const QByteArray sql = QByteArrayLiteral("INSERT INTO ") + BookSchema::tableName +
-                           " (ID, roman, page, body, note) VALUES (?1, ?2, ?3, ?4, NULL)";
+                           " (ID, roman, page, body, note) VALUES (?1, ?2, ?3, ?4, ?5)";
     Statement insert(connection.db(), sql);
     if (!insert.get())
         return StoreResult::failure(connection.lastError());
     sqlite3_stmt *stmt = insert.get();
-    for (qsizetype i = 0; i < sections.size(); ++i) {
-        const SourceSection &section = sections.at(i);
-        const bool bound = sqlite3_bind_int(stmt, 1, int(i + 1)) == SQLITE_OK && bindText(stmt, 2, section.roman) &&
-                           sqlite3_bind_int(stmt, 3, section.page) == SQLITE_OK && bindText(stmt, 4, section.body);
+    for (const SourceSection &section : sections) {
+        const bool bound = sqlite3_bind_int64(stmt, 1, section.id) == SQLITE_OK && bindText(stmt, 2, section.roman) &&
+                           sqlite3_bind_int(stmt, 3, section.page) == SQLITE_OK && bindText(stmt, 4, section.body) &&
+                           bindText(stmt, 5, section.note);
         if (!bound || sqlite3_step(stmt) != SQLITE_DONE) {
             return StoreResult::failure(
                 QStringLiteral("section on line %1: %2").arg(section.line).arg(connection.lastError()));

@@ -1,29 +1,130 @@
 #include "booksource.h"
+#include "booksourcewriter.h"
 #include "bookwriter.h"
+#include "import/accessconversion.h"
+#include "import/accessfile.h"
+#include "store/bookfield.h"
+#include "store/recordcursor.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
+
+#include <limits>
 
 namespace {
 const char *description =
-    "Builds a book database from a plain-text book source (UTF-8).\n"
+    "Builds a book database from a plain-text book source (UTF-8), converts an Access book of the\n"
+    "earlier Windows edition, or writes a book back as a source.\n"
     "\n"
-    "A line '== NUMERAL PAGE' starts a section: NUMERAL is a Roman numeral in capitals\n"
-    "(I to MMMCMXCIX) or '-' for a section without one, PAGE the book page it begins on.\n"
-    "The lines up to the next header are its body; blank lines at its start and end are\n"
-    "dropped, blank lines inside it separate paragraphs. Before the first header only blank\n"
-    "lines and comment lines starting with '#' may stand. Sections get IDs 1, 2, 3 ... in\n"
-    "order; pages never decrease; a book holds at most 32767 sections.\n"
+    "  makebook SOURCE.txt OUT.mdb                build a book from a book source\n"
+    "  makebook --from-access OLD.mdb NEW.mdb     convert an Access (Jet) book, notes included\n"
+    "  makebook --to-text BOOK.mdb OUT.txt        write a book back as a source, notes included\n"
     "\n"
-    "Every fault is reported as SOURCE:LINE: message, and on any fault OUT is left as it was.";
+    "The book source:\n"
+    "  == NUMERAL PAGE [id=ID]  starts a section. NUMERAL is a Roman numeral in capitals (I to\n"
+    "      MMMCMXCIX), '-' for a section without one, or other text in double quotes (a doubled\n"
+    "      quote inside stands for one). PAGE is the book page it begins on, from 1, never going\n"
+    "      back. Without id=ID a section takes the ID after the one before it (the first takes 1);\n"
+    "      IDs go up through the book, from 1 to 32767.\n"
+    "  The lines after a header are the section's body: blank lines inside it separate paragraphs,\n"
+    "      blank lines at its start and end are dropped.\n"
+    "  == note   starts the section's note, after its body; a section without one has no note.\n"
+    "  == body null, == note null   a body or note that holds nothing at all, not even empty text.\n"
+    "  A body or note line that starts with \\ is taken without it: \\== for a line that starts\n"
+    "      with ==, \\ alone for an empty line kept at the start or end, \\\\ for one backslash.\n"
+    "  Before the first header only blank lines and comment lines starting with '#' may stand.\n"
+    "\n"
+    "Every fault in a source is reported as SOURCE:LINE: message. On any fault OUT is left as it was.";
 
 int fail(const QString &message)
 {
     QTextStream(stderr) << "makebook: " << message << Qt::endl;
     return 1;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+int buildFromText(const QString &sourcePath, const QString &outPath)
+{
+    QFile sourceFile(sourcePath);
+    if (!sourceFile.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(sourcePath, sourceFile.errorString()));
+    const QByteArray text = sourceFile.readAll();
+    sourceFile.close();
+    if (sameFile(sourcePath, outPath))
+        return fail(QStringLiteral("%1 would overwrite the source").arg(outPath));
+
+    const BookSource source = BookSource::parse(text);
+    if (!source.isValid()) {
+        QTextStream err(stderr);
+        for (const SourceError &error : source.errors())
+            err << sourcePath << ':' << error.line << ": " << error.message << '\n';
+        return 1;
+    }
+    if (const StoreResult written = BookWriter::write(outPath, source.sections()); !written)
+        return fail(written.message());
+    return 0;
+}
+
+int convertFromAccess(const QString &accessPath, const QString &outPath)
+{
+    QFile access(accessPath);
+    if (!access.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(accessPath, access.errorString()));
+    access.close();
+    if (!AccessFile::isAccess(accessPath))
+        return fail(QStringLiteral("%1 is not a Microsoft Access file").arg(accessPath));
+    if (const StoreResult converted = AccessConversion(accessPath).convertTo(outPath); !converted)
+        return fail(converted.message());
+    return 0;
+}
+
+// Every section in book order, through the same cursor the reader reads with.
+StoreResult readBook(const QString &path, QList<SourceSection> *sections)
+{
+    RecordCursor cursor;
+    cursor.setDatabaseName(path);
+    if (StoreResult opened = cursor.refresh(); !opened)
+        return opened;
+    while (cursor.hasCurrentRecord()) {
+        const qint64 id = cursor.field(BookField::Id).toLongLong();
+        const qint64 page = cursor.field(BookField::Page).toLongLong();
+        if (page < std::numeric_limits<int>::min() || page > std::numeric_limits<int>::max())
+            return StoreResult::failure(QStringLiteral("the section with ID %1 has the page %2, beyond any book").arg(id).arg(page));
+        sections->append({0, id, cursor.field(BookField::Roman), int(page), cursor.field(BookField::Body),
+                          cursor.field(BookField::Note)});
+        if (StoreResult moved = cursor.moveNext(); !moved)
+            return moved;
+    }
+    return {};
+}
+
+int exportToText(const QString &bookPath, const QString &outPath)
+{
+    if (AccessFile::isAccess(bookPath))
+        return fail(QStringLiteral("%1 is a Microsoft Access file; convert it first with makebook --from-access")
+                        .arg(bookPath));
+    if (sameFile(bookPath, outPath))
+        return fail(QStringLiteral("%1 would overwrite the book").arg(outPath));
+    QList<SourceSection> sections;
+    if (const StoreResult read = readBook(bookPath, &sections); !read)
+        return fail(read.message());
+    QByteArray text;
+    if (const StoreResult written = BookSourceWriter::write(sections, &text); !written)
+        return fail(QStringLiteral("cannot write %1: %2").arg(outPath, written.message()));
+    QSaveFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
+    return 0;
 }
 }
 
@@ -35,37 +136,27 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(description));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("The book source, a UTF-8 text file."));
+    const QCommandLineOption fromAccess(QStringLiteral("from-access"),
+                                        QStringLiteral("SOURCE is an Access book (.mdb) to convert into the book OUT."));
+    const QCommandLineOption toText(QStringLiteral("to-text"),
+                                    QStringLiteral("SOURCE is a book to write back as the book source OUT."));
+    parser.addOption(fromAccess);
+    parser.addOption(toText);
+    parser.addPositionalArgument(QStringLiteral("SOURCE"),
+                                 QStringLiteral("The book source (UTF-8 text); the Access book with --from-access; "
+                                                "the book with --to-text."));
     parser.addPositionalArgument(QStringLiteral("OUT"),
-                                 QStringLiteral("The book database to write (e.g. velluna.mdb)."));
+                                 QStringLiteral("The book to write (e.g. velluna.mdb); the book source with --to-text."));
     parser.process(app);
 
+    if (parser.isSet(fromAccess) && parser.isSet(toText))
+        return fail(QStringLiteral("--from-access and --to-text cannot be used together"));
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2)
         return fail(QStringLiteral("expected SOURCE and OUT; see makebook --help"));
-    const QString sourcePath = arguments.at(0);
-    const QString outPath = arguments.at(1);
-
-    QFile sourceFile(sourcePath);
-    if (!sourceFile.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1: %2").arg(sourcePath, sourceFile.errorString()));
-    const QByteArray text = sourceFile.readAll();
-    sourceFile.close();
-
-    const QFileInfo sourceInfo(sourcePath);
-    const QFileInfo outInfo(outPath);
-    if (outInfo.exists() && outInfo.canonicalFilePath() == sourceInfo.canonicalFilePath())
-        return fail(QStringLiteral("%1 would overwrite the source").arg(outPath));
-
-    const BookSource source = BookSource::parse(text);
-    if (!source.isValid()) {
-        QTextStream err(stderr);
-        for (const SourceError &error : source.errors())
-            err << sourcePath << ':' << error.line << ": " << error.message << '\n';
-        return 1;
-    }
-
-    if (const StoreResult written = BookWriter::write(outPath, source.sections()); !written)
-        return fail(written.message());
-    return 0;
+    if (parser.isSet(fromAccess))
+        return convertFromAccess(arguments.at(0), arguments.at(1));
+    if (parser.isSet(toText))
+        return exportToText(arguments.at(0), arguments.at(1));
+    return buildFromText(arguments.at(0), arguments.at(1));
 }
