@@ -250,6 +250,41 @@ private slots:
         QVERIFY(book.empty());
     }
 
+    void refusesIdsThatAreNoBookIds_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("changedTo");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("two records with one ID") << 2 << 5 << 1 << "the ID 1 stands on more than one record of its table tblMain";
+        QTest::newRow("ID 0") << 3 << 7 << 0 << "the ID 0 in its table tblMain is outside 1 to 32767, where book IDs belong";
+        QTest::newRow("a negative ID") << 184 << 339 << -5 << "the ID -5 in its table tblMain is outside 1 to 32767";
+    }
+
+    void refusesIdsThatAreNoBookIds()
+    {
+        QFETCH(int, id);
+        QFETCH(int, page);
+        QFETCH(int, changedTo);
+        QFETCH(QString, reason);
+        // A row of tblMain starts with its column count, then the fixed fields ID and page, 16 bits each.
+        const auto row = [](int rowId, int rowPage) {
+            QByteArray bytes("\x05\x00", 2);
+            for (int value : {rowId, rowPage})
+                bytes.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+            return bytes;
+        };
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("velluna.mdb"));
+        QVERIFY(JetFixtures::write(file, JetFixtures::patched(JetFixtures::bytes(JetFixtures::path(JetFixtures::velluna)),
+                                                               {{row(id, page), row(changedTo, page)}})));
+        Sections book;
+        const QString error = readError(file, &book);
+        QVERIFY2(error.startsWith(reason), qPrintable(error));
+        QVERIFY(book.empty());
+    }
+
     void aLongListOfTablesIsCutShort()
     {
         Sections book;
