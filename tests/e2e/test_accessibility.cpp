@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -60,8 +61,17 @@ QStringList faultsIn(QWidget *window, int &controls)
             continue;
         ++controls;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
-        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+        const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+        if (name.trimmed().isEmpty())
             faults << QStringLiteral("%1 has no accessible name").arg(describe(widget));
+        // A control captioned in words is spoken by its caption, so that what is heard matches what is
+        // seen; a caption of symbols (the record buttons' arrows) is spoken as what it does.
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
+            button && button->text().contains(QRegularExpression(QStringLiteral("\\p{L}")))) {
+            const QString caption = QString(button->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            if (name != caption)
+                faults << QStringLiteral("%1 is spoken as '%2', not by its caption '%3'").arg(describe(widget), name, caption);
+        }
         if (widget->isEnabled() && !(widget->focusPolicy() & Qt::TabFocus))
             faults << QStringLiteral("%1 cannot be reached with Tab").arg(describe(widget));
     }
