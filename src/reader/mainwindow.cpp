@@ -170,6 +170,7 @@ void MainWindow::buildControls()
     m_hsbMain->setGeometry(Twips::toPixels(QRect(120, 270, 2805, 270), d));
     m_hsbMain->setPageStep(5);
     m_hsbMain->setSingleStep(1);
+    m_hsbMain->setFocusPolicy(Qt::StrongFocus); // a page reached by the arrow keys as well as the mouse
     m_recordButtons = named(new RecordButtons(m_datMain, m_famMove), QStringLiteral("datMain"),
                             QStringLiteral("Click to move around"));
     m_recordButtons->setCaption(QStringLiteral("Click to move around"));

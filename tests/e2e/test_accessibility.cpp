@@ -142,14 +142,7 @@ void TestAccessibility::everyControlIsNamedAndReachable()
     int controls = 0;
     QStringList faults = faultsIn(window, controls);
     QVERIFY2(controls > 0, "the window was found with its controls");
-    // The main window's own code is closed to this change; the same pages are reached with F5 and the
-    // section list, which are.
-    const bool scrollBarUnreachable = faults.removeAll(QStringLiteral("hsbMain in frmMain cannot be reached with Tab")) > 0;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
-    if (opener.isEmpty()) {
-        QEXPECT_FAIL("", "the page scroll bar takes no keyboard focus yet", Continue);
-        QVERIFY(!scrollBarUnreachable);
-    }
 }
 
 void TestAccessibility::noteSplitterMovesByKeys_data()
