@@ -1,5 +1,6 @@
 #include "app/textbox.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -21,6 +22,20 @@ QString toCrlfText(const QString &documentText)
     return text;
 }
 
+// Longer than any word of a real text; a run this long is a paste of something that is not prose.
+constexpr qsizetype longestWord = 1000;
+
+bool hasRunWithoutBreak(const QString &text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestWord)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
@@ -34,7 +49,13 @@ TextBox::TextBox(QWidget *parent) : QPlainTextEdit(parent)
 
 void TextBox::setText(const QString &crlfText)
 {
+    // The old text is relaid at every change of mode, so the mode that is cheap for it goes first.
+    const bool anywhere = hasRunWithoutBreak(crlfText);
+    if (anywhere)
+        chooseWrapFor(crlfText);
     setPlainText(toDocumentText(crlfText));
+    if (!anywhere)
+        chooseWrapFor(crlfText);
     m_text = toCrlfText(toPlainText());
 }
 
@@ -95,4 +116,18 @@ void TextBox::setSelection(int start, int length)
 void TextBox::setSelLength(int length)
 {
     setSelection(selStart(), length);
+}
+
+void TextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (source && source->hasText())
+        chooseWrapFor(toPlainText() + source->text());
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+// Qt lays out a run with nowhere to break in quadratic time when it may only break between words (a
+// megabyte pasted in holds the window for minutes), so a text holding such a run wraps anywhere.
+void TextBox::chooseWrapFor(const QString &incoming)
+{
+    setWordWrapMode(hasRunWithoutBreak(incoming) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }

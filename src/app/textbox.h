@@ -26,6 +26,11 @@ public:
     static int toDocumentPosition(const QString &crlfText, int offset);
     static int toTextOffset(const QString &crlfText, int position);
 
+protected:
+    void insertFromMimeData(const QMimeData *source) override;
+
 private:
+    void chooseWrapFor(const QString &incoming);
+
     QString m_text; // the CR LF form of what the document shows, kept in step with every change
 };
