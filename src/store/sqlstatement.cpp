@@ -2,6 +2,24 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// The engine turns UTF-16 into UTF-8 without checking the pairs, so a lone surrogate would swallow the
+// character after it; such a unit is stored as U+FFFD instead, and everything around it as it was.
+QString wellFormed(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+} // namespace
+
 SqlStatement::SqlStatement(sqlite3 *db, const QString &sql) : m_db(db)
 {
     m_prepareCode = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * sizeof(char16_t)),
@@ -46,7 +64,7 @@ void SqlStatement::bind(int index, const QVariant &value)
     default:
         break;
     }
-    const QString text = value.toString();
+    const QString text = wellFormed(value.toString());
     sqlite3_bind_text16(m_statement, index, text.utf16(), int(text.size() * sizeof(char16_t)),
                         SQLITE_TRANSIENT);
 }
