@@ -1,5 +1,8 @@
 #include "app/textbox.h"
 #include "bookprobe.h"
+#include "feast/feastfixture.h"
+#include "reader/gotopagedialog.h"
+#include "reader/pagenavigation.h"
 #include "search/notesearchdialog.h"
 #include "search/querydialog.h"
 #include "search/findintext.h"
@@ -11,6 +14,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -33,6 +37,10 @@ private slots:
     void noteSearchBox();
     void noteTextIsStoredAsTyped_data();
     void noteTextIsStoredAsTyped();
+    void gotoPageBox_data();
+    void gotoPageBox();
+    void feastTopic_data();
+    void feastTopic();
 
 private:
     std::unique_ptr<Searcher> m_searcher;
@@ -177,6 +185,42 @@ void TypedTextTest::noteTextIsStoredAsTyped()
     m_before = BookProbe::contents(s.path);
     for (qint64 id = 2; id <= 12; ++id)
         QCOMPARE(notes.value(id), id % 3 == 0 ? QVariant(QStringLiteral("note %1").arg(id)) : QVariant());
+}
+
+void TypedTextTest::gotoPageBox_data()
+{
+    addHostileTexts();
+}
+
+void TypedTextTest::gotoPageBox()
+{
+    QFETCH(QString, text);
+    Searcher &s = *m_searcher;
+    s.item("mnuTools_4")->trigger();
+    QPointer<GotoPageDialog> dialog = s.window->navigation().gotoPageDialog();
+    QVERIFY(dialog);
+    dialog->pageBox()->setEditText(text);
+    QTest::mouseClick(dialog->goButton(), Qt::LeftButton);
+    QVERIFY(s.window->datMain().hasCurrentRecord());
+    QVERIFY(!s.session.PageSeekActive);
+}
+
+void TypedTextTest::feastTopic_data()
+{
+    addHostileTexts();
+}
+
+// The feast wizard looks for its topic on a cursor of its own, over the same book.
+void TypedTextTest::feastTopic()
+{
+    QFETCH(QString, text);
+    Feast f;
+    QVERIFY(f.start());
+    const QString before = BookProbe::contents(f.reader.path);
+    QVERIFY(f.open());
+    f.search(text);
+    QVERIFY(f.wizard());
+    QCOMPARE(BookProbe::contents(f.reader.path), before);
 }
 
 QTEST_MAIN(TypedTextTest)
