@@ -490,6 +490,7 @@ void MainWindow::WriteTextToScreen()
         AssignCaption(firstPage, endPage);
         m_session.WritingInProgress = false;
     }
+    bindNote();
 
     // The first occurrence of the find text is selected, also when it opens the page.
     const QString find = m_txtFind->text();
@@ -516,7 +517,10 @@ QString MainWindow::currentPageText() const
 void MainWindow::onRepositioned()
 {
     m_session.RepositionSeen = true;
-    bindNote();
+    // Walks over the records (composing, the headers index) put the cursor back where they began; the
+    // note pane is bound once they are done rather than on every step.
+    if (!m_session.WritingInProgress)
+        bindNote();
     if (m_datMain.noMatch()) {
         if (m_session.PageSeekActive) {
             m_session.RepositionSeen = false;
