@@ -5,8 +5,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure --parallel "$(nproc)"
 # A short run of each fuzz target (libFuzzer needs clang); the long runs are made by hand.
 if command -v clang++ >/dev/null; then
   "$root/tests/fuzz/run.sh" 30
 fi
+# CTest last, so that its summary closes the output.
+ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure --parallel "$(nproc)"
