@@ -11,7 +11,7 @@ packages=(
   sqlite3 desktop-file-utils appstream dpkg-dev
   cups cups-client printer-driver-cups-pdf
   poppler-utils
-  clang-14 libclang-rt-14-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
 )
 
