@@ -1,6 +1,7 @@
 #include "reader/gotopagedialog.h"
 
 #include "app/centerform.h"
+#include "app/frontkeeper.h"
 #include "app/twips.h"
 #include "app/ui.h"
 #include "reader/pagenavigation.h"
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 constexpr int firstPage = 3;
@@ -50,6 +50,8 @@ GotoPageDialog::GotoPageDialog(UiServices &ui, QWidget *parent)
     connect(m_go, &QPushButton::clicked, this, [this] { cmdGotoClicked(0); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdGotoClicked(1); });
 
+    auto *keeper = new FrontKeeper(*this);
+    connect(keeper, &FrontKeeper::frontLost, this, &GotoPageDialog::deactivated);
     CenterForm(*this);
 }
 
@@ -78,19 +80,6 @@ void GotoPageDialog::deactivated()
     show();
     raise();
     activateWindow();
-}
-
-void GotoPageDialog::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || isActiveWindow())
-        return;
-    // Look once the activation has settled: only another window of ours counts, not a message box.
-    QTimer::singleShot(0, this, [this] {
-        QWidget *active = QApplication::activeWindow();
-        if (isVisible() && active && active != this && !QApplication::activeModalWidget())
-            deactivated();
-    });
 }
 
 void GotoPageDialog::keyPressEvent(QKeyEvent *event)

@@ -28,7 +28,6 @@ signals:
     void pageChosen(int page);
 
 protected:
-    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -6,7 +6,7 @@
 #include "app/ui.h"
 #include "reader/mainwindow.h"
 #include "search/findintext.h"
-#include "search/frontkeeper.h"
+#include "app/frontkeeper.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "app/session.h"
 #include "app/ui.h"
 #include "reader/mainwindow.h"
-#include "search/frontkeeper.h"
+#include "app/frontkeeper.h"
 #include "search/querybuilder.h"
 #include "search/querydialog.h"
 

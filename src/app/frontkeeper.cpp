@@ -1,6 +1,4 @@
-#include "search/frontkeeper.h"
-
-#include "reader/gotopagedialog.h"
+#include "app/frontkeeper.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,7 +17,7 @@ FrontKeeper::FrontKeeper(QWidget &window) : QObject(&window), m_window(window)
 
 bool FrontKeeper::keepsItselfInFront(const QWidget *window)
 {
-    return window && (window->property(keeperProperty).toBool() || qobject_cast<const GotoPageDialog *>(window));
+    return window && window->property(keeperProperty).toBool();
 }
 
 bool FrontKeeper::eventFilter(QObject *watched, QEvent *event)

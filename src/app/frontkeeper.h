@@ -16,7 +16,7 @@ class FrontKeeper : public QObject
 public:
     explicit FrontKeeper(QWidget &window);
 
-    // Whether `window` is one that keeps itself in front (ours, or the Go to page dialog).
+    // Whether `window` is one that keeps itself in front.
     static bool keepsItselfInFront(const QWidget *window);
 
 signals:
