@@ -280,7 +280,9 @@ StoreResult AccessConversion::convert(Files files)
 
     tell(Step::Reading, files);
     std::vector<BookSection> sections;
-    if (StoreResult read = JetBookReader::read(files.access, &sections, m_readSize); !read)
+    if (StoreResult read = m_reader ? m_reader(files.access, &sections)
+                                    : JetBookReader::read(files.access, &sections, m_readSize);
+        !read)
         return failed(read.message());
 
     if (StoreResult reserved = reserveTemporary(files.target, &files.temporary); !reserved)

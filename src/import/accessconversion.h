@@ -26,6 +26,9 @@ public:
         QString target;    // where the new book goes
         QString backup;    // where the original is kept; empty when converting to another file
     };
+    // Reads the Access book's sections. By default libmdb reads them inside this process; the reader
+    // hands the reading to a child process instead, so that a file that crashes libmdb cannot end it.
+    using SectionReader = std::function<StoreResult(const QString &accessPath, std::vector<BookSection> *sections)>;
     // Told as each step begins, with the files as they stand; tests use it to make a step meet a real failure.
     using StepObserver = std::function<void(Step, const Files &)>;
 
@@ -50,6 +53,7 @@ public:
     int sectionCount() const { return m_sectionCount; }
 
     void setStepObserver(StepObserver observer) { m_observer = std::move(observer); }
+    void setSectionReader(SectionReader reader) { m_reader = std::move(reader); }
     void setReadSize(std::size_t bytes) { m_readSize = bytes; }
     // A hard link keeps the original without copying it; without one the original is copied and the copy checked.
     // Tests turn links off to take the path a file system without them takes.
@@ -66,6 +70,7 @@ private:
     AccessFile::Kind m_kind;
     QString m_backupPath;
     StepObserver m_observer;
+    SectionReader m_reader;
     std::size_t m_readSize = JetDatabase::defaultReadSize;
     bool m_useHardLinks = true;
     int m_sectionCount = 0;

@@ -5,6 +5,7 @@
 #include "app/twips.h"
 #include "app/ui.h"
 #include "import/accessconversion.h"
+#include "import/childaccessreader.h"
 #include "import/accessfile.h"
 #include "reader/pagecomposer.h"
 #include "reader/pagenavigation.h"
@@ -364,6 +365,14 @@ bool MainWindow::LoadDataBase(const BookPlaces &places)
     // An Access book of the earlier edition is converted, notes and all, once the reader agrees.
     if (!opened && AccessFile::isAccess(found)) {
         AccessConversion conversion(found);
+        // libmdb reads the old file in a child process where the converter is at hand, so that a damaged
+        // file which crashes it cannot take the reader, or the reader's notes, down with it.
+        if (const QString converter = ChildAccessReader::findConverter(QCoreApplication::applicationDirPath());
+            !converter.isEmpty()) {
+            conversion.setSectionReader([converter](const QString &access, std::vector<BookSection> *sections) {
+                return ChildAccessReader::read(converter, access, sections);
+            });
+        }
         if (m_ui.showMessage({conversion.question(), MessageIcon::Question, MessageButtons::YesNo,
                               QString::fromLatin1(AppTitle::full)}) == MessageAnswer::Yes) {
             StoreResult converted;

@@ -14,6 +14,8 @@ check_layout() {
   local metainfo="$prefix/share/metainfo/$id.metainfo.xml"
   [ -f "$desktop" ] || fail "no desktop entry at ${desktop#$prefix/}"
   [ -f "$metainfo" ] || fail "no AppStream metadata at ${metainfo#$prefix/}"
+  # The reader converts an Access book through this helper, in a process of its own.
+  [ -x "$prefix/libexec/lumivane/makebook" ] || fail "no converter at libexec/lumivane/makebook"
 
   # The entry starts a program by its name on PATH, so it must be in the tree's bin/.
   local exec icon tryexec

@@ -34,6 +34,6 @@ done
 
 dpkg -x "$deb" "$work/root" || fail "dpkg -x failed"
 check_layout "$work/root/usr"
-unexpected="$(cd "$work/root" && find . -type f | grep -v -E '^\./usr/(bin/lumivane|share/(applications|metainfo|icons/hicolor/scalable/apps|velluna)/[^/]+)$')"
+unexpected="$(cd "$work/root" && find . -type f | grep -v -E '^\./usr/(bin/lumivane|libexec/lumivane/makebook|share/(applications|metainfo|icons/hicolor/scalable/apps|velluna)/[^/]+)$')"
 [ -z "$unexpected" ] || fail "the package holds files outside its layout: $unexpected"
 echo "PASS"
