@@ -147,12 +147,12 @@ void MainWindow::buildControls()
     m_famTextToLookFor = makeFrame(m_client, "famTextToLookFor", QStringLiteral("Text to look for"));
     m_famTextToLookFor->setGeometry(Twips::toPixels(famTextToLookForDesign, d));
     m_txtFind = named(new QLineEdit(m_famTextToLookFor), QStringLiteral("txtFind"), tr("Text to look for"));
-    m_txtFind->setGeometry(Twips::toPixels(QRect(120, 270, 2040, 330), d));
+    m_txtFind->setGeometry(Twips::toPixels(QRect(120, 270, 1860, 330), d));
     const QString optCaptions[2] = {QStringLiteral("Whole Word"), QStringLiteral("Any Part")};
     for (int i = 0; i < 2; ++i) {
         m_optFind[i] = named(new QRadioButton(optCaptions[i], m_famTextToLookFor),
                              QStringLiteral("optFind_%1").arg(i), optCaptions[i]);
-        m_optFind[i]->setGeometry(Twips::toPixels(QRect(2250, 210 + i * 255, 1200, 255), d));
+        m_optFind[i]->setGeometry(Twips::toPixels(QRect(2010, 210 + i * 255, 1470, 255), d));
     }
     m_optFind[1]->setChecked(true);
     const QString findCaptions[4] = {QStringLiteral("&Next"), QStringLiteral("&Previous"), QStringLiteral("&First"),

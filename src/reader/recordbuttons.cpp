@@ -31,6 +31,9 @@ RecordButtons::RecordButtons(RecordCursor &cursor, QWidget *parent)
       m_caption(new QLabel(this))
 {
     m_caption->setAlignment(Qt::AlignCenter);
+    QFont small = m_caption->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8); // the caption must fit between the four buttons
+    m_caption->setFont(small);
     m_caption->setFrameShape(QFrame::StyledPanel);
     m_caption->setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
@@ -68,7 +71,7 @@ void RecordButtons::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int h = height();
-    const int w = qMax(h, 18);
+    const int w = qMin(h, 20); // narrow buttons leave the caption room to be read whole
     m_first->setGeometry(0, 0, w, h);
     m_previous->setGeometry(w, 0, w, h);
     m_last->setGeometry(width() - w, 0, w, h);
