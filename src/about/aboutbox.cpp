@@ -1,14 +1,12 @@
 #include "about/aboutbox.h"
 
 #include "app/centerform.h"
+#include "app/deactivationwatcher.h"
 #include "app/twips.h"
 #include "app/ui.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
-#include <QWindow>
 
 AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -40,7 +38,8 @@ AboutBox::AboutBox(QWidget *parent)
     m_cmdClose->setGeometry(Twips::toPixels(QRect(1920, 1140, 960, 375), dpi));
     m_cmdClose->setDefault(true);
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &AboutBox::focusWindowChanged);
+    // Another window of the program taking over closes the box.
+    connect(new DeactivationWatcher(*this), &DeactivationWatcher::otherWindowActivated, this, &QDialog::reject);
 
     CenterForm(*this);
     m_lblTitle->setText(titleLine());
@@ -52,29 +51,3 @@ QString AboutBox::titleLine()
     return QLatin1String(AppTitle::full) + QStringLiteral(": ") + QStringLiteral("Study Tool");
 }
 
-bool AboutBox::isOwnWindow(const QWindow *window) const
-{
-    for (const QWindow *w = window; w; w = w->transientParent()) {
-        if (w == windowHandle())
-            return true;
-    }
-    return false;
-}
-
-void AboutBox::focusWindowChanged(QWindow *focus)
-{
-    // Only a window of the program taking over counts, and only once the box has been active itself.
-    if (!focus || !isVisible())
-        return;
-    if (isOwnWindow(focus)) {
-        m_wasActive = true;
-        return;
-    }
-    if (!m_wasActive || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        const QWindow *now = QGuiApplication::focusWindow();
-        if (isVisible() && now && !isOwnWindow(now))
-            reject();
-    });
-}

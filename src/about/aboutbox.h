@@ -4,7 +4,6 @@
 
 class QLabel;
 class QPushButton;
-class QWindow;
 
 // frmAbout: the program's title line and Close. It keeps no state and unloads itself as soon as it
 // stops being the active window of the program.
@@ -23,10 +22,6 @@ public:
     static QString titleLine();
 
 private:
-    void focusWindowChanged(QWindow *focus);
-    bool isOwnWindow(const QWindow *window) const;
-
     QLabel *m_lblTitle;
     QPushButton *m_cmdClose;
-    bool m_wasActive = false;
 };

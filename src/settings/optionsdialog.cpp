@@ -1,17 +1,15 @@
 #include "settings/optionsdialog.h"
 
 #include "app/centerform.h"
+#include "app/deactivationwatcher.h"
 #include "app/twips.h"
 #include "app/ui.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +99,10 @@ OptionsDialog::OptionsDialog(const DisplaySettings &display, UiServices &ui, QWi
     connect(m_cmdBackColor, &QPushButton::clicked, this, &OptionsDialog::cmdBackColorClicked);
     connect(m_cmdOptions[0], &QPushButton::clicked, this, [this] { cmdOptionsClicked(0); });
     connect(m_cmdOptions[1], &QPushButton::clicked, this, [this] { cmdOptionsClicked(1); });
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &OptionsDialog::focusWindowChanged);
+    // Another window of the program taking the focus ends the dialog as Cancel does; its own font and
+    // colour dialogs and the list's drop-down do not count.
+    m_watcher = new DeactivationWatcher(*this);
+    connect(m_watcher, &DeactivationWatcher::otherWindowActivated, this, [this] { cmdOptionsClicked(1); });
 
     CenterForm(*this);
     SetControls(display);
@@ -142,9 +143,9 @@ void OptionsDialog::cmdChangeFontClicked()
 {
     const FontChoice given{m_working.FontName, static_cast<double>(m_working.FontSize), m_working.FontBold != 0,
                            m_working.FontItalic != 0};
-    m_ownDialogOpen = true;
+    m_watcher->setPaused(true);
     const std::optional<FontChoice> chosen = m_ui.askFont(given);
-    m_ownDialogOpen = false;
+    m_watcher->setPaused(false);
     if (!chosen)
         return;
     if (!chosen->name.isEmpty())
@@ -159,9 +160,9 @@ void OptionsDialog::cmdChangeFontClicked()
 
 std::optional<QColor> OptionsDialog::chooseColour(qint32 bgr)
 {
-    m_ownDialogOpen = true;
+    m_watcher->setPaused(true);
     const std::optional<QColor> chosen = m_ui.askColor(fromBgr(bgr));
-    m_ownDialogOpen = false;
+    m_watcher->setPaused(false);
     return chosen;
 }
 
@@ -191,30 +192,3 @@ void OptionsDialog::cmdOptionsClicked(int index)
     accept();
 }
 
-bool OptionsDialog::isOwnWindow(const QWindow *window) const
-{
-    for (const QWindow *w = window; w; w = w->transientParent()) {
-        if (w == windowHandle())
-            return true;
-    }
-    return false;
-}
-
-void OptionsDialog::focusWindowChanged(QWindow *focus)
-{
-    // Another window of the program taking the focus ends the dialog as Cancel does; its own font and
-    // colour dialogs and the list's drop-down do not count, nor does anything before it was first active.
-    if (!focus || m_ownDialogOpen || !isVisible())
-        return;
-    if (isOwnWindow(focus)) {
-        m_wasActive = true;
-        return;
-    }
-    if (!m_wasActive || focus->type() == Qt::Popup || focus->type() == Qt::ToolTip)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        const QWindow *now = QGuiApplication::focusWindow();
-        if (isVisible() && now && !isOwnWindow(now))
-            cmdOptionsClicked(1);
-    });
-}

@@ -12,8 +12,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QWindow;
 class UiServices;
+class DeactivationWatcher;
 
 // frmoptions: sections per page, the display font and its two colours, on a working copy of the display
 // settings with a live sample. Only Ok hands the copy over (the accepted signal); Cancel, Esc and any
@@ -54,14 +54,11 @@ signals:
     void settingsAccepted(const DisplaySettings &settings);
 
 private:
-    void focusWindowChanged(QWindow *focus);
-    bool isOwnWindow(const QWindow *window) const;
     std::optional<QColor> chooseColour(qint32 bgr);
 
     UiServices &m_ui;
     DisplaySettings m_working;
-    bool m_ownDialogOpen = false;
-    bool m_wasActive = false;
+    DeactivationWatcher *m_watcher = nullptr;
 
     QGroupBox *m_famGeneral;
     QLabel *m_label1;
