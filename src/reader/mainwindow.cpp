@@ -1,5 +1,6 @@
 #include "reader/mainwindow.h"
 
+#include "app/bgrcolor.h"
 #include "app/session.h"
 #include "app/textbox.h"
 #include "app/twips.h"
@@ -65,12 +66,6 @@ Widget *named(Widget *widget, const QString &name, const QString &accessible)
 QString withoutAccessKey(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
-}
-
-QColor fromBgr(qint32 value)
-{
-    const auto v = static_cast<quint32>(value);
-    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
 }
 
 } // namespace
@@ -461,8 +456,8 @@ void MainWindow::applyFontAndColours(TextBox *pane)
     font.setItalic(s.FontItalic != 0);
     pane->setFont(font);
     QPalette palette = pane->palette();
-    palette.setColor(QPalette::Text, fromBgr(s.ForeColor));
-    palette.setColor(QPalette::Base, fromBgr(s.BackColor));
+    palette.setColor(QPalette::Text, BgrColor::toColor(s.ForeColor));
+    palette.setColor(QPalette::Base, BgrColor::toColor(s.BackColor));
     pane->setPalette(palette);
 }
 

@@ -1,5 +1,6 @@
 #include "settings/optionsdialog.h"
 
+#include "app/bgrcolor.h"
 #include "app/centerform.h"
 #include "app/deactivationwatcher.h"
 #include "app/twips.h"
@@ -16,18 +17,6 @@
 #include <limits>
 
 namespace {
-
-QColor fromBgr(qint32 value)
-{
-    const auto v = static_cast<quint32>(value);
-    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
-}
-
-qint32 toBgr(const QColor &colour)
-{
-    return static_cast<qint32>(static_cast<quint32>(colour.red()) | (static_cast<quint32>(colour.green()) << 8)
-                               | (static_cast<quint32>(colour.blue()) << 16));
-}
 
 QString withoutAccessKey(QString caption)
 {
@@ -127,8 +116,8 @@ void OptionsDialog::FormatSample()
     font.setBold(m_working.FontBold != 0);
     m_txtSample->setFont(font);
     QPalette palette = m_txtSample->palette();
-    palette.setColor(QPalette::Text, fromBgr(m_working.ForeColor));
-    palette.setColor(QPalette::Base, fromBgr(m_working.BackColor));
+    palette.setColor(QPalette::Text, BgrColor::toColor(m_working.ForeColor));
+    palette.setColor(QPalette::Base, BgrColor::toColor(m_working.BackColor));
     m_txtSample->setPalette(palette);
 }
 
@@ -161,7 +150,7 @@ void OptionsDialog::cmdChangeFontClicked()
 std::optional<QColor> OptionsDialog::chooseColour(qint32 bgr)
 {
     m_watcher->setPaused(true);
-    const std::optional<QColor> chosen = m_ui.askColor(fromBgr(bgr));
+    const std::optional<QColor> chosen = m_ui.askColor(BgrColor::toColor(bgr));
     m_watcher->setPaused(false);
     return chosen;
 }
@@ -169,7 +158,7 @@ std::optional<QColor> OptionsDialog::chooseColour(qint32 bgr)
 void OptionsDialog::cmdColorClicked()
 {
     if (const std::optional<QColor> chosen = chooseColour(m_working.ForeColor)) {
-        m_working.ForeColor = toBgr(*chosen);
+        m_working.ForeColor = BgrColor::fromColor(*chosen);
         FormatSample();
     }
 }
@@ -177,7 +166,7 @@ void OptionsDialog::cmdColorClicked()
 void OptionsDialog::cmdBackColorClicked()
 {
     if (const std::optional<QColor> chosen = chooseColour(m_working.BackColor)) {
-        m_working.BackColor = toBgr(*chosen);
+        m_working.BackColor = BgrColor::fromColor(*chosen);
         FormatSample();
     }
 }
