@@ -388,14 +388,17 @@ bool MainWindow::LoadDataBase(const BookPlaces &places)
                           MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
         return false;
     }
-    probe.close();
-
     const WritableBook book = ensureWritableBook(found, places, canWriteFolder);
     if (!book.result) {
         m_ui.warn(book.result.message() + QStringLiteral("\r\n\r\nThe book is opened where it is; notes you write "
                                                          "may not be saved."));
     }
-    m_datMain.setDatabaseName(book.result ? book.path : found);
+    const QString path = book.result ? book.path : found;
+    // Checking a book reads all of it; the cursor keeps the connection that has just done so.
+    if (path == found)
+        m_datMain.adoptConnection(std::move(probe));
+    else
+        m_datMain.setDatabaseName(path);
     return true;
 }
 

@@ -65,18 +65,30 @@ void RecordCursor::setRecordSource(RecordSource source)
     m_source = std::move(source);
 }
 
+void RecordCursor::adoptConnection(BookConnection connection)
+{
+    forgetSet();
+    m_connection = std::move(connection);
+    m_databaseName = m_connection.path();
+}
+
+void RecordCursor::forgetSet()
+{
+    m_readRow.reset();
+    m_ids.clear();
+    m_position = -1;
+    m_row = {};
+    m_noMatch = false;
+    m_setSource = {};
+}
+
 StoreResult RecordCursor::refresh()
 {
     if (StoreResult written = writePendingNote(); !written)
         return written;
     if (!m_connection.isOpen() || m_connection.path() != m_databaseName) {
-        m_readRow.reset();
+        forgetSet();
         m_connection.close();
-        m_ids.clear();
-        m_position = -1;
-        m_row = {};
-        m_noMatch = false;
-        m_setSource = {};
         if (StoreResult opened = m_connection.open(m_databaseName); !opened)
             return opened;
     }

@@ -38,6 +38,9 @@ public:
     ~RecordCursor() override;
 
     void setDatabaseName(const QString &path);
+    // Takes over a connection already opened (and so already checked) on a book, so that the next
+    // refresh does not open and check the same file a second time. The database name becomes its path.
+    void adoptConnection(BookConnection connection);
     const QString &databaseName() const { return m_databaseName; }
 
     void setRecordSource(RecordSource source);
@@ -109,6 +112,7 @@ private:
         QVariant values[5];
     };
 
+    void forgetSet();
     StoreResult moveTo(qsizetype position);
     StoreResult find(const Criteria &criteria, FindDirection direction);
     StoreResult selectIds(const RecordSource &source, std::vector<qint64> &ids) const;

@@ -173,6 +173,7 @@ private slots:
     void failedNoteWriteKeepsNoteAndPosition_data();
     void failedNoteWriteKeepsNoteAndPosition();
     void destructorWritesNothing();
+    void adoptedConnectionIsUsedAndLetGo();
 };
 
 void TestRecordCursor::refreshShowsFirstRecordOnce()
@@ -769,6 +770,29 @@ void TestRecordCursor::destructorWritesNothing()
         cursor.editNote(QStringLiteral("dropped"));
     }
     QVERIFY(!storedNote(book.path(), 1).isValid());
+}
+
+void TestRecordCursor::adoptedConnectionIsUsedAndLetGo()
+{
+    TestBook first(studyRows());
+    TestBook second({{7, QStringLiteral("VII"), 9, QStringLiteral("other book")}});
+    BookConnection connection;
+    QVERIFY(connection.open(first.path()));
+
+    RecordCursor cursor;
+    cursor.adoptConnection(std::move(connection));
+    QVERIFY(!connection.isOpen());
+    QCOMPARE(cursor.databaseName(), first.path());
+    QSignalSpy spy(&cursor, &RecordCursor::repositioned);
+    QVERIFY(cursor.refresh());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(cursor.recordCount(), int(studyRows().size()));
+
+    // Naming another book later opens that one, as without an adopted connection.
+    cursor.setDatabaseName(second.path());
+    QVERIFY(cursor.refresh());
+    QCOMPARE(cursor.recordCount(), 1);
+    QCOMPARE(cursor.field(BookField::Id).toLongLong(), 7);
 }
 
 QTEST_GUILESS_MAIN(TestRecordCursor)
