@@ -311,6 +311,33 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
     return {};
 }
 
+StoreResult RecordCursor::sectionsFrom(qsizetype position, int count, std::vector<BookSection> &sections) const
+{
+    sections.clear();
+    if (!isOpen())
+        return notOpen();
+    const qsizetype from = std::max<qsizetype>(position, 0);
+    const qsizetype to = std::min<qsizetype>(qsizetype(m_ids.size()), from + std::max(count, 0));
+    sections.reserve(std::size_t(std::max<qsizetype>(to - from, 0)));
+    for (qsizetype p = from; p < to; ++p) {
+        Row row;
+        if (p == m_position) {
+            row = m_row;
+        } else if (StoreResult read = readRow(m_ids[std::size_t(p)], row); !read) {
+            sections.clear();
+            return read;
+        }
+        BookSection section;
+        section.id = m_ids[std::size_t(p)];
+        section.roman = row.values[static_cast<int>(BookField::Roman)];
+        section.page = row.values[static_cast<int>(BookField::Page)].toLongLong();
+        section.body = row.values[static_cast<int>(BookField::Body)];
+        section.note = (p == m_position && m_pendingNote) ? *m_pendingNote : row.values[static_cast<int>(BookField::Note)];
+        sections.push_back(std::move(section));
+    }
+    return {};
+}
+
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const
 {
     sqlite3 *db = m_connection.handle();

@@ -2,6 +2,7 @@
 
 #include "bookconnection.h"
 #include "bookfield.h"
+#include "booksection.h"
 #include "criteria.h"
 #include "storeresult.h"
 
@@ -98,6 +99,11 @@ public:
 
     // Every section of the set, for walks that must not move the cursor (the headers index, benchmarks).
     const std::vector<qint64> &ids() const { return m_ids; }
+    // Where the current record stands in the set: -1 at BOF, recordCount() at EOF.
+    qsizetype position() const { return m_position; }
+    // Up to `count` records of the set from `position` on, in book order, read without moving the cursor
+    // (composing a page, the headers index). The current record's note reads as its pending edit.
+    StoreResult sectionsFrom(qsizetype position, int count, std::vector<BookSection> &sections) const;
 
 signals:
     void repositioned();

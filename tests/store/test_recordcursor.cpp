@@ -174,6 +174,8 @@ private slots:
     void failedNoteWriteKeepsNoteAndPosition();
     void destructorWritesNothing();
     void adoptedConnectionIsUsedAndLetGo();
+    void sectionsFromReadsWithoutMoving_data();
+    void sectionsFromReadsWithoutMoving();
 };
 
 void TestRecordCursor::refreshShowsFirstRecordOnce()
@@ -793,6 +795,47 @@ void TestRecordCursor::adoptedConnectionIsUsedAndLetGo()
     QVERIFY(cursor.refresh());
     QCOMPARE(cursor.recordCount(), 1);
     QCOMPARE(cursor.field(BookField::Id).toLongLong(), 7);
+}
+
+void TestRecordCursor::sectionsFromReadsWithoutMoving_data()
+{
+    QTest::addColumn<Query>("query");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Ids>("expected");
+    QTest::newRow("from the start") << Query() << qint64(0) << 3 << Ids{1, 2, 3};
+    QTest::newRow("cut at the end of the set") << Query() << qint64(3) << 5 << Ids{5, 8};
+    QTest::newRow("past the end") << Query() << qint64(5) << 2 << Ids{};
+    QTest::newRow("within a query") << oneTerm(bodyLike("*l?ght*")) << qint64(0) << 10 << Ids{2, 3};
+}
+
+void TestRecordCursor::sectionsFromReadsWithoutMoving()
+{
+    QFETCH(Query, query);
+    QFETCH(qint64, position);
+    QFETCH(int, count);
+    QFETCH(Ids, expected);
+    CursorFixture f(studyRows(), query);
+    QVERIFY(f.open());
+    QVERIFY(f.cursor.moveLast());
+    f.cursor.editNote(QStringLiteral("typed"));
+    const qint64 current = f.currentId();
+    QSignalSpy moves(&f.cursor, &RecordCursor::repositioned);
+    std::vector<BookSection> sections;
+    QVERIFY(f.cursor.sectionsFrom(position, count, sections));
+    Ids ids;
+    for (const BookSection &section : sections) {
+        ids.append(section.id);
+        // The current record reads with the edit the reader has not yet moved away from.
+        if (section.id == current)
+            QCOMPARE(section.note, QVariant(QStringLiteral("typed")));
+        if (section.id == 3)
+            QCOMPARE(section.body, QVariant(QStringLiteral("love and light together")));
+    }
+    QCOMPARE(ids, expected);
+    QCOMPARE(moves.count(), 0);
+    QCOMPARE(f.currentId(), current);
+    QVERIFY(f.cursor.hasPendingEdit());
 }
 
 QTEST_GUILESS_MAIN(TestRecordCursor)
