@@ -5,10 +5,13 @@
 #include "processrun.h"
 #include "silentui.h"
 
-#include "app/session.h"
-#include "app/textbox.h"
+#include "app/bookopening.h"
+#include "common/roomcontext.h"
+#include "common/session.h"
+#include "common/textbox.h"
 #include "reader/mainwindow.h"
 #include "reader/pagenavigation.h"
+#include "reading/readingsession.h"
 #include "search/headerswindow.h"
 #include "search/searchtools.h"
 #include "store/criteria.h"
@@ -246,32 +249,39 @@ void measureReader(const Options &options, const QString &name, int sections, bo
     Session session;
     InitTables(session);
     session.display.ParagraphsPerPage = 10;
-    MainWindow window(session, ui);
-    SearchTools tools(window);
+    ReadingSession reading(session.display);
+    MainWindow window(session, ui, reading);
+    const RoomContext room{session, ui, reading, window.shell()};
+    SearchTools tools(room);
     BookPlaces places = BookPlaces::fromEnvironment(QString());
     places.dataHome = bookFolder(options, name);
     places.dataDirs = {options.work + QStringLiteral("/nowhere")};
-    if (!window.load(places) || !window.openBook()) {
+    if (!LoadDataBase(places, ui, reading)) {
+        progress(QStringLiteral("the reader could not open %1").arg(name));
+        return;
+    }
+    window.load();
+    if (!openBook(ui, reading)) {
         progress(QStringLiteral("the reader could not open %1").arg(name));
         return;
     }
     window.show();
-    RecordCursor &cursor = window.datMain();
-    const auto toFirst = [&] { cursor.moveFirst(); };
+    const RecordCursor &cursor = reading.cursor();
+    const auto toFirst = [&] { reading.step(ReadingSession::Step::First); };
     const QString bodies = bookFolder(options, name) + QStringLiteral("/bodies.txt");
     const QString notes = bookFolder(options, name) + QStringLiteral("/notes.txt");
 
     if (limit || name == QLatin1String("sample")) {
         const Criteria middle = Criteria::equal(BookField::Id, qint64(sections / 2));
-        const double compose = timed(options.runs, [&] { window.WriteTextToScreen(); },
-                                     [&] { cursor.findFirst(middle); });
+        const double compose = timed(options.runs, [&] { reading.recompose(); },
+                                     [&] { reading.find(middle, ReadingSession::Direction::First); });
         table.push_back({QStringLiteral("compose a ten-section page"), bookLabel(name), compose, {}, -1,
                          limit ? QStringLiteral("<= 5 ms") : QString(), !limit || compose <= 5});
         // Page 400 is past the book's last page, so the seek tries it and all ten pages after it.
         const double seek = timed(options.runs, [&] { window.navigation().seekPage(400, PageNavigation::SeekFrom::GotoPage); });
         table.push_back({QStringLiteral("page search, full ten-page fallback"), bookLabel(name), seek, {}, -1,
                          limit ? QStringLiteral("<= 5 ms") : QString(), !limit || seek <= 5});
-        const double walk = timed(options.runs, [&] { HeadersWindow headers(window); }, toFirst);
+        const double walk = timed(options.runs, [&] { HeadersWindow headers(room); }, toFirst);
         table.push_back({QStringLiteral("headers walk of 500"), bookLabel(name), walk, {}, -1,
                          limit ? QStringLiteral("<= 5 ms") : QString(), !limit || walk <= 5});
         // The same 500 moves and field reads on a cursor no window listens to: the store's share.
@@ -289,15 +299,16 @@ void measureReader(const Options &options, const QString &name, int sections, bo
         if (shown == 0)
             progress(QStringLiteral("the store walk read nothing on %1").arg(name));
         table.push_back({QStringLiteral("headers walk of 500, store moves alone"), bookLabel(name), moves, {}, -1, {}, true});
-        const QVariant original = cursor.field(BookField::Note);
+        toFirst();
+        const QVariant original = reading.page().note;
         int k = 0;
         const double write = timed(options.runs, [&] {
-            cursor.editNote(QStringLiteral("A note written by the benchmark, number %1.").arg(++k));
-            cursor.update();
+            reading.setNote(QStringLiteral("A note written by the benchmark, number %1.").arg(++k));
+            reading.saveNote();
         }, toFirst);
-        cursor.moveFirst();
-        cursor.editNote(original);
-        cursor.update();
+        toFirst();
+        reading.setNote(original);
+        reading.saveNote();
         table.push_back({QStringLiteral("note write (durable commit)"), bookLabel(name), write, {}, -1,
                          limit ? QStringLiteral("<= 15 ms") : QString(), !limit || write <= 15});
     }
@@ -308,7 +319,7 @@ void measureReader(const Options &options, const QString &name, int sections, bo
         window.findButton(0)->click();
     };
     const auto fromStart = [&] {
-        cursor.moveFirst();
+        toFirst();
         window.pagePane()->setSelection(0, 0);
     };
     window.findOption(1)->setChecked(true);
@@ -323,14 +334,8 @@ void measureReader(const Options &options, const QString &name, int sections, bo
     searchRow(QStringLiteral("Find, no match, two letters (scan)"), name, sections, shortText, QStringLiteral("grep"),
               grepMs(options, {QStringLiteral("zq")}, bodies), limit, false);
 
-    const auto runQuery = [&](const Query &query) {
-        cursor.setRecordSource(RecordSource::fromQuery(query));
-        cursor.refresh();
-    };
-    const auto wholeBook = [&] {
-        cursor.setRecordSource(RecordSource::wholeTable());
-        cursor.refresh();
-    };
+    const auto runQuery = [&](const Query &query) { reading.narrow(query); };
+    const auto wholeBook = [&] { reading.unNarrow(); };
     const double orQuery = timed(options.runs, [&] { runQuery(sevenTerms(orTerms, Query::Connector::Or)); }, wholeBook);
     searchRow(QStringLiteral("query, seven terms OR"), name, sections, orQuery, QStringLiteral("grep -e x7"),
               grepMs(options, orTerms, bodies), limit);
@@ -355,7 +360,7 @@ void measureReader(const Options &options, const QString &name, int sections, bo
               grepMs(options, {QLatin1StringView(BenchBook::rareWord)}, bodies), limit);
 
     const Criteria note = Criteria::like(BookField::Note, QStringLiteral("*%1*").arg(QLatin1StringView(BenchBook::noteWord)));
-    const double noteMs = timed(options.runs, [&] { cursor.findFirst(note); }, toFirst);
+    const double noteMs = timed(options.runs, [&] { reading.find(note, ReadingSession::Direction::First); }, toFirst);
     searchRow(QStringLiteral("note search (Find First)"), name, sections, noteMs, QStringLiteral("grep"),
               grepMs(options, {QLatin1StringView(BenchBook::noteWord)}, notes), limit);
     window.hide();

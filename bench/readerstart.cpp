@@ -2,10 +2,10 @@
 // composed page: a timer polls from inside the event loop, which runLumivane enters only after the
 // book is open and page one is composed.
 #include "app/qtuiservices.h"
-#include "app/session.h"
 #include "app/startup.h"
+#include "common/session.h"
+#include "common/textbox.h"
 #include "reader/mainwindow.h"
-#include "app/textbox.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui.h"
+#include "common/ui.h"
 
 // UI services that never wait for a person: every question is answered No, every dialog is
 // cancelled, and the messages are only counted, so a timed action is never held up by a box.

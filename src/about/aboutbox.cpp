@@ -1,9 +1,9 @@
 #include "about/aboutbox.h"
 
-#include "app/centerform.h"
-#include "app/deactivationwatcher.h"
-#include "app/twips.h"
-#include "app/ui.h"
+#include "common/centerform.h"
+#include "common/deactivationwatcher.h"
+#include "common/twips.h"
+#include "common/ui.h"
 
 #include <QLabel>
 #include <QPushButton>

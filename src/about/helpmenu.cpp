@@ -1,17 +1,17 @@
 #include "about/helpmenu.h"
 
 #include "about/aboutbox.h"
-#include "app/ui.h"
-#include "reader/mainwindow.h"
+#include "common/ui.h"
+#include "common/readershell.h"
 
 #include <QAction>
 
-HelpMenu::HelpMenu(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
+HelpMenu::HelpMenu(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
-    QAction *others = window.menuItem(QStringLiteral("mnuHelp_0"));
+    QAction *others = m_room.shell.menuAction(MenuAction::OtherTitles);
     others->setEnabled(true);
     connect(others, &QAction::triggered, this, &HelpMenu::showOtherTitles);
-    QAction *about = window.menuItem(QStringLiteral("mnuHelp_2"));
+    QAction *about = m_room.shell.menuAction(MenuAction::About);
     about->setEnabled(true);
     connect(about, &QAction::triggered, this, &HelpMenu::showAbout);
 }
@@ -40,12 +40,12 @@ QString HelpMenu::otherTitlesText()
 
 void HelpMenu::showOtherTitles()
 {
-    m_window.ui().inform(otherTitlesText());
+    m_room.ui.inform(otherTitlesText());
 }
 
 void HelpMenu::showAbout()
 {
     delete m_about.data();
-    m_about = new AboutBox(&m_window);
+    m_about = new AboutBox(m_room.shell.dialogParent());
     m_about->show();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class AboutBox;
-class MainWindow;
 
 // The Help menu: the other titles of the series, and the About box.
 class HelpMenu : public QObject
@@ -14,7 +15,7 @@ class HelpMenu : public QObject
     Q_DISABLE_COPY_MOVE(HelpMenu)
 
 public:
-    explicit HelpMenu(MainWindow &window, QObject *parent = nullptr);
+    explicit HelpMenu(const RoomContext &room, QObject *parent = nullptr);
     ~HelpMenu() override;
 
     void showOtherTitles();
@@ -25,6 +26,6 @@ public:
     AboutBox *aboutBox() const;
 
 private:
-    MainWindow &m_window;
+    RoomContext m_room;
     QPointer<AboutBox> m_about;
 };

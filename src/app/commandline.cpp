@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 
-#include "app/ui.h"
+#include "common/ui.h"
 
 namespace CommandLine {
 

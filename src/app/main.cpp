@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 #include "app/qtuiservices.h"
-#include "app/session.h"
+#include "common/session.h"
 #include "app/startup.h"
 
 #include <QApplication>

@@ -1,14 +1,12 @@
 #include "app/startup.h"
 
-#include "about/helpmenu.h"
-#include "app/session.h"
-#include "bookmarks/bookmarktools.h"
-#include "feast/feasttools.h"
-#include "output/outputtools.h"
+#include "app/bookopening.h"
+#include "app/readerrooms.h"
+#include "common/readershell.h"
+#include "common/session.h"
 #include "reader/mainwindow.h"
 #include "reader/splashwindow.h"
-#include "search/searchtools.h"
-#include "settings/optionstools.h"
+#include "reading/readingsession.h"
 
 #include <QApplication>
 
@@ -22,20 +20,17 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui)
     splash->show();
     QCoreApplication::processEvents();
 
-    MainWindow window(session, ui);
-    // The tools of each room attach themselves to the main window here, one line a room.
-    BookmarkTools bookmarkTools(window);
-    OutputTools outputTools(window);
-    OptionsTools optionsTools(window);
-    HelpMenu helpMenu(window);
-    SearchTools searchTools(window);
-    FeastTools feastTools(window);
-    if (!window.load(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), splash)) {
+    ReadingSession reading(session.display);
+    MainWindow window(session, ui, reading);
+    ReaderRooms rooms(RoomContext{session, ui, reading, window.shell()});
+    InitTables(session);
+    if (!LoadDataBase(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), ui, reading)) {
         splash->close();
         return 1;
     }
+    window.load(splash);
     window.show();
-    if (!window.openBook())
+    if (!openBook(ui, reading))
         return 1;
     return app.exec();
 }

@@ -1,11 +1,11 @@
 #include "bookmarks/addbookmarkdialog.h"
 
-#include "app/centerform.h"
-#include "app/session.h"
-#include "app/twips.h"
-#include "app/ui.h"
+#include "common/centerform.h"
+#include "common/session.h"
+#include "common/twips.h"
+#include "common/ui.h"
 #include "bookmarks/bookmarkslot.h"
-#include "reader/mainwindow.h"
+#include "reading/readingsession.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,10 +26,10 @@ QString trimmedText(const QVariant &value)
 
 } // namespace
 
-AddBookmarkDialog::AddBookmarkDialog(MainWindow &window, QWidget *parent)
+AddBookmarkDialog::AddBookmarkDialog(const RoomContext &room, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
                           | Qt::WindowCloseButtonHint),
-      m_window(window),
+      m_room(room),
       m_famAddBookMark(new QGroupBox(QStringLiteral("Describe your bookmark"), this)),
       m_txtAddBookMark(new QLineEdit(m_famAddBookMark)),
       m_ok(new QPushButton(QStringLiteral("&Ok"), this)),
@@ -63,8 +63,8 @@ AddBookmarkDialog::AddBookmarkDialog(MainWindow &window, QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdAddBookMarkClicked(1); });
 
     CenterForm(*this);
-    const RecordCursor &cursor = m_window.datMain();
-    setWindowTitle(captionFor(cursor.field(BookField::Roman), cursor.field(BookField::Page)));
+    const Page &page = m_room.reading.page();
+    setWindowTitle(captionFor(page.roman, page.firstPage));
 }
 
 QString AddBookmarkDialog::noSectionMessage()
@@ -88,27 +88,27 @@ void AddBookmarkDialog::cmdAddBookMarkClicked(int index)
 
 void AddBookmarkDialog::store()
 {
-    UiServices &ui = m_window.ui();
+    UiServices &ui = m_room.ui;
     // Blanks alone would be stored as an empty description, which is a free slot: no bookmark at all.
     if (m_txtAddBookMark->text().trimmed().isEmpty()) {
         ui.inform(describeIt);
         m_txtAddBookMark->setFocus();
         return;
     }
-    BookmarkTable &table = m_window.session().bookmarks;
+    BookmarkTable &table = m_room.session.bookmarks;
     const int slot = BookmarkSlots::lowestFreeSlot(table);
     if (slot < 0) {
         ui.inform(tableFull, QString());
         return;
     }
-    const RecordCursor &cursor = m_window.datMain();
-    if (!cursor.hasCurrentRecord()) {
+    const Page &page = m_room.reading.page();
+    if (page.isEmpty()) {
         ui.inform(noSectionMessage());
         return;
     }
     BookmarkSlots::setSlot(table, slot,
-                           BookmarkSlots::fromRecord(m_txtAddBookMark->text(), cursor.field(BookField::Roman),
-                                                     cursor.field(BookField::Page), cursor.field(BookField::Id)));
+                           BookmarkSlots::fromRecord(m_txtAddBookMark->text(), page.roman, page.firstPage,
+                                                     QVariant::fromValue(page.sectionId)));
     emit bookmarkStored(slot);
     close();
 }

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QDialog>
 
-class MainWindow;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-// frmAddBookMark: bookmarks the section current in the main window under a description the reader types.
-// Modeless; the reader may move on in the book while it is open, and Ok takes the section current then.
+// frmAddBookMark: bookmarks the first section on screen under a description the reader types. Modeless;
+// the reader may move on in the book while it is open, and Ok takes the section on screen then.
 class AddBookmarkDialog : public QDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AddBookmarkDialog)
 
 public:
-    explicit AddBookmarkDialog(MainWindow &window, QWidget *parent = nullptr);
+    explicit AddBookmarkDialog(const RoomContext &room, QWidget *parent = nullptr);
 
     QLineEdit *descriptionBox() const { return m_txtAddBookMark; }
     QPushButton *okButton() const { return m_ok; }
@@ -24,9 +25,9 @@ public:
     // 0 is Ok, 1 is Cancel.
     void cmdAddBookMarkClicked(int index);
 
-    // "Add BookMark to Section: XII, page 34" for the current record.
+    // "Add BookMark to Section: XII, page 34" for the first section on screen.
     static QString captionFor(const QVariant &roman, const QVariant &page);
-    // Said instead of opening, or instead of storing, while the cursor has no current record (an empty book).
+    // Said instead of opening, or instead of storing, while no section is on screen (an empty book).
     static QString noSectionMessage();
 
 signals:
@@ -39,7 +40,7 @@ protected:
 private:
     void store();
 
-    MainWindow &m_window;
+    RoomContext m_room;
     QGroupBox *m_famAddBookMark;
     QLineEdit *m_txtAddBookMark;
     QPushButton *m_ok;

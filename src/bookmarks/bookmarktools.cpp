@@ -1,11 +1,12 @@
 #include "bookmarks/bookmarktools.h"
 
-#include "app/session.h"
-#include "app/ui.h"
 #include "bookmarks/addbookmarkdialog.h"
 #include "bookmarks/bookmarkslot.h"
 #include "bookmarks/editbookmarksdialog.h"
-#include "reader/mainwindow.h"
+#include "common/readershell.h"
+#include "common/session.h"
+#include "common/ui.h"
+#include "reading/readingsession.h"
 
 #include <QAction>
 
@@ -28,12 +29,14 @@ void bringForward(QWidget *window)
 
 } // namespace
 
-BookmarkTools::BookmarkTools(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
+BookmarkTools::BookmarkTools(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         if (i == 2)
             continue; // the separator is never chosen
-        QAction *item = m_window.menuItem(QStringLiteral("mnuBookMark_%1").arg(i));
+        QAction *item = i == 0   ? m_room.shell.menuAction(MenuAction::AddBookmark)
+                        : i == 1 ? m_room.shell.menuAction(MenuAction::EditBookmarks)
+                                 : m_room.shell.menuAction(MenuAction::Bookmark, i - firstBookmarkItem);
         m_items[static_cast<std::size_t>(i)] = item;
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this, i] { mnuBookMarkClicked(i); });
@@ -59,7 +62,7 @@ EditBookmarksDialog *BookmarkTools::editDialog() const
 
 void BookmarkTools::CreateMenu()
 {
-    const BookmarkTable &table = m_window.session().bookmarks;
+    const BookmarkTable &table = m_room.session.bookmarks;
     for (int k = 0; k < BookmarkSlots::bookmarkCount; ++k) {
         QAction *item = m_items[static_cast<std::size_t>(firstBookmarkItem + k)];
         item->setText(QString());
@@ -91,11 +94,11 @@ void BookmarkTools::showAddDialog()
         bringForward(m_addDialog);
         return;
     }
-    if (!m_window.datMain().hasCurrentRecord()) {
-        m_window.ui().inform(AddBookmarkDialog::noSectionMessage());
+    if (m_room.reading.page().isEmpty()) {
+        m_room.ui.inform(AddBookmarkDialog::noSectionMessage());
         return;
     }
-    m_addDialog = new AddBookmarkDialog(m_window, &m_window);
+    m_addDialog = new AddBookmarkDialog(m_room, m_room.shell.dialogParent());
     connect(m_addDialog, &AddBookmarkDialog::bookmarkStored, this, &BookmarkTools::bookmarkStored);
     m_addDialog->show();
 }
@@ -106,7 +109,7 @@ void BookmarkTools::showEditDialog()
         bringForward(m_editDialog);
         return;
     }
-    m_editDialog = new EditBookmarksDialog(m_window.session().bookmarks, m_window.ui(), &m_window);
+    m_editDialog = new EditBookmarksDialog(m_room.session.bookmarks, m_room.ui, m_room.shell.dialogParent());
     connect(m_editDialog, &EditBookmarksDialog::tableWritten, this, &BookmarkTools::CreateMenu);
     m_editDialog->show();
 }
@@ -120,10 +123,10 @@ void BookmarkTools::bookmarkStored(int slot)
 
 void BookmarkTools::jumpTo(int slot)
 {
-    const QString id = m_window.session().bookmarks.BookmarkID[static_cast<std::size_t>(slot)];
+    const QString id = m_room.session.bookmarks.BookmarkID[static_cast<std::size_t>(slot)];
     const std::optional<QVariant> operand = BookmarkSlots::jumpOperand(id);
     if (!operand)
         return; // an ID edited from outside into something that is no number names no section
-    // The cursor's notification redraws the page, or gives the no-match notice outside the current set.
-    m_window.datMain().findFirst(Criteria::equal(BookField::Id, *operand));
+    // The page is drawn again at the section, or the no-match notice is given outside the sections shown.
+    m_room.reading.find(Criteria::equal(BookField::Id, *operand), ReadingSession::Direction::First);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QObject>
 #include <QPointer>
 #include <array>
 
 class AddBookmarkDialog;
 class EditBookmarksDialog;
-class MainWindow;
 class QAction;
 
 // The "&BookMark" menu of the main window: its items, the jumps to the bookmarked sections, and the add
@@ -17,7 +18,7 @@ class BookmarkTools : public QObject
     Q_DISABLE_COPY_MOVE(BookmarkTools)
 
 public:
-    explicit BookmarkTools(MainWindow &window, QObject *parent = nullptr);
+    explicit BookmarkTools(const RoomContext &room, QObject *parent = nullptr);
     ~BookmarkTools() override;
 
     // Rebuilds the captions and visibility of items 3 to 11 from slots 0 to 8 of the table.
@@ -35,7 +36,7 @@ private:
     void bookmarkStored(int slot);
     void jumpTo(int slot);
 
-    MainWindow &m_window;
+    RoomContext m_room;
     std::array<QAction *, 12> m_items{};
     QPointer<AddBookmarkDialog> m_addDialog;
     QPointer<EditBookmarksDialog> m_editDialog;

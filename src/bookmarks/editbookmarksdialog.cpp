@@ -1,8 +1,8 @@
 #include "bookmarks/editbookmarksdialog.h"
 
-#include "app/centerform.h"
-#include "app/twips.h"
-#include "app/ui.h"
+#include "common/centerform.h"
+#include "common/twips.h"
+#include "common/ui.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "feast/feastoutput.h"
 
-#include "app/ui.h"
+#include "common/ui.h"
 #include "feast/feasttexts.h"
 #include "output/printing.h"
 #include "output/textfile.h"

@@ -1,12 +1,9 @@
 #include "feast/feastselectwindow.h"
 
-#include "app/centerform.h"
-#include "app/session.h"
-#include "app/twips.h"
-#include "app/ui.h"
+#include "common/centerform.h"
+#include "common/twips.h"
+#include "common/ui.h"
 #include "feast/feastfont.h"
-#include "feast/feasttexts.h"
-#include "feast/feastwizard.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,10 +16,10 @@ const QString caption = QStringLiteral("Select those Writtings for your Feast");
 
 } // namespace
 
-FeastSelectWindow::FeastSelectWindow(FeastWizard &wizard, QWidget *parent)
+FeastSelectWindow::FeastSelectWindow(UiServices &ui, const FeastLines &lines, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
-      m_wizard(wizard),
+      m_ui(ui),
       m_famFeast(new QGroupBox(QStringLiteral("Click on those Writings you would like."), this)),
       m_lstFeast(new QListWidget(m_famFeast)),
       m_cancel(new QPushButton(QStringLiteral("&Cancel"), this)),
@@ -56,53 +53,34 @@ FeastSelectWindow::FeastSelectWindow(FeastWizard &wizard, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdFeastSelectClicked(1); });
 
     CenterForm(*this);
-    SetupFeastSelect();
+    SetupFeastSelect(lines);
 }
 
-void FeastSelectWindow::SetupFeastSelect()
+void FeastSelectWindow::SetupFeastSelect(const FeastLines &lines)
 {
-    setWindowTitle(caption);
+    setWindowTitle(lines.cut ? QStringLiteral("Only 500 headers can be shown") : caption);
     m_lstFeast->clear();
-    m_ids.clear();
-    RecordCursor &datFeast = m_wizard.datFeast();
-    datFeast.moveFirst();
-    while (!datFeast.eof()) {
-        m_lstFeast->addItem(FeastTexts::selectLine(datFeast.field(BookField::Page), datFeast.field(BookField::Body)));
-        m_ids.push_back(datFeast.field(BookField::Id).toLongLong());
-        datFeast.moveNext();
-        if (m_lstFeast->count() == maxLines) {
-            setWindowTitle(QStringLiteral("Only 500 headers can be shown"));
-            break;
-        }
-    }
+    m_lstFeast->addItems(lines.texts);
+    m_ids = lines.ids;
 }
 
 void FeastSelectWindow::cmdFeastSelectClicked(int index)
 {
-    QStringList &writings = m_wizard.session().FeastWritings;
-    writings = QStringList{QString()};
     if (index == 0) {
+        emit cancelled();
         close();
         return;
     }
-    if (m_lstFeast->selectedItems().isEmpty()) {
-        m_wizard.ui().inform(QStringLiteral("Please select at least one item please."));
+    QList<qint64> picked;
+    for (int line = 0; line < m_lstFeast->count(); ++line) {
+        if (m_lstFeast->item(line)->isSelected())
+            picked.append(m_ids[line]);
+    }
+    emit chosen(picked);
+    if (picked.isEmpty()) {
+        m_ui.inform(QStringLiteral("Please select at least one item please."));
         return;
     }
-    RecordCursor &datFeast = m_wizard.datFeast();
-    const QString community = m_wizard.communityText();
-    const QString feast = m_wizard.feastText();
-    for (int line = 0; line < m_lstFeast->count(); ++line) {
-        if (!m_lstFeast->item(line)->isSelected())
-            continue;
-        // The wizard refills this window whenever its result changes, so every line's record is there.
-        if (!datFeast.findFirst(Criteria::equal(BookField::Id, m_ids[static_cast<size_t>(line)]))
-            || datFeast.noMatch())
-            continue;
-        writings.append(FeastTexts::writing(community, feast, datFeast.field(BookField::Roman),
-                                            datFeast.field(BookField::Body), datFeast.field(BookField::Page)));
-    }
-    m_wizard.goToStep(5);
     close();
 }
 

@@ -1,16 +1,16 @@
 #include "feast/feasttools.h"
 
 #include "feast/feastwizard.h"
-#include "reader/mainwindow.h"
+#include "common/readershell.h"
 
 #include <QAction>
 
-FeastTools::FeastTools(MainWindow &window, QObject *parent)
+FeastTools::FeastTools(const RoomContext &room, QObject *parent)
     : QObject(parent),
-      m_window(window),
-      m_output(window.ui(), window)
+      m_room(room),
+      m_output(room.ui, *room.shell.dialogParent())
 {
-    QAction *item = m_window.menuItem(QStringLiteral("mnuTools_6"));
+    QAction *item = m_room.shell.menuAction(MenuAction::FeastWizard);
     item->setEnabled(true);
     connect(item, &QAction::triggered, this, &FeastTools::showWizard);
 }
@@ -29,7 +29,7 @@ FeastWizard *FeastTools::wizard() const
 void FeastTools::showWizard()
 {
     if (!m_wizard)
-        m_wizard = new FeastWizard(m_window, m_output, &m_window);
+        m_wizard = new FeastWizard(m_room, m_output, m_room.shell.dialogParent());
     m_wizard->show();
     m_wizard->raise();
     m_wizard->activateWindow();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/roomcontext.h"
 #include "feast/feastoutput.h"
 
 #include <QObject>
 #include <QPointer>
 
 class FeastWizard;
-class MainWindow;
 
 // The feast room's tools on the main window: Tools, "&Feast Preparation Wizard..." opens the wizard, or
 // brings the open one forward as it stands.
@@ -16,7 +16,7 @@ class FeastTools : public QObject
     Q_DISABLE_COPY_MOVE(FeastTools)
 
 public:
-    explicit FeastTools(MainWindow &window, QObject *parent = nullptr);
+    explicit FeastTools(const RoomContext &room, QObject *parent = nullptr);
     ~FeastTools() override;
 
     void showWizard();
@@ -24,7 +24,7 @@ public:
     FeastOutput &output() { return m_output; }
 
 private:
-    MainWindow &m_window;
+    RoomContext m_room;
     FeastOutput m_output;
     QPointer<FeastWizard> m_wizard;
 };

@@ -1,16 +1,16 @@
 #include "feast/feastwizard.h"
 
-#include "app/centerform.h"
-#include "app/session.h"
-#include "app/textbox.h"
-#include "app/twips.h"
-#include "app/ui.h"
+#include "common/centerform.h"
+#include "common/session.h"
+#include "common/textbox.h"
+#include "common/twips.h"
+#include "common/ui.h"
 #include "feast/feastcalendar.h"
 #include "feast/feastfont.h"
 #include "feast/feastoutput.h"
 #include "feast/feastselectwindow.h"
 #include "feast/feasttexts.h"
-#include "reader/mainwindow.h"
+#include "reading/readingsession.h"
 #include "settings/loadsavesettings.h"
 
 #include <QCloseEvent>
@@ -53,10 +53,10 @@ QRect button(int left, int top)
 
 } // namespace
 
-FeastWizard::FeastWizard(MainWindow &window, FeastOutput &output, QWidget *parent)
+FeastWizard::FeastWizard(const RoomContext &room, FeastOutput &output, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
                           | Qt::WindowCloseButtonHint),
-      m_window(window),
+      m_room(room),
       m_output(output)
 {
     setObjectName(QStringLiteral("frmFeast"));
@@ -72,7 +72,7 @@ FeastWizard::FeastWizard(MainWindow &window, FeastOutput &output, QWidget *paren
     buildSteps(dpi);
 
     CenterForm(*this);
-    m_datFeast.setDatabaseName(m_window.datMain().databaseName());
+    m_datFeast.setDatabaseName(m_room.reading.bookPath());
     m_datFeast.setRecordSource(RecordSource::wholeTable());
     // A book that cannot be opened now is reported by the search, which opens it again.
     m_datFeast.refresh();
@@ -357,17 +357,56 @@ void FeastWizard::backToWholeBook()
     m_datFeast.refresh();
 }
 
+// The sections the topic search found, one line each, at most as many as the list may show.
+FeastLines FeastWizard::foundLines()
+{
+    FeastLines lines;
+    m_datFeast.moveFirst();
+    while (!m_datFeast.eof()) {
+        lines.texts.append(FeastTexts::selectLine(m_datFeast.field(BookField::Page), m_datFeast.field(BookField::Body)));
+        lines.ids.append(m_datFeast.field(BookField::Id).toLongLong());
+        m_datFeast.moveNext();
+        if (lines.texts.size() == FeastSelectWindow::maxLines) {
+            lines.cut = true;
+            break;
+        }
+    }
+    return lines;
+}
+
 void FeastWizard::showSelectWindow()
 {
+    const FeastLines lines = foundLines();
     if (m_select) {
-        m_select->SetupFeastSelect();
+        m_select->SetupFeastSelect(lines);
         m_select->show();
         m_select->raise();
         m_select->activateWindow();
         return;
     }
-    m_select = new FeastSelectWindow(*this, this);
+    m_select = new FeastSelectWindow(ui(), lines, this);
+    connect(m_select, &FeastSelectWindow::chosen, this, &FeastWizard::writingsChosen);
+    connect(m_select, &FeastSelectWindow::cancelled, this, [this] { session().FeastWritings = QStringList{QString()}; });
     m_select->show();
+}
+
+// The programme's texts, in list order, from the sections the reader picked; then the output step.
+void FeastWizard::writingsChosen(const QList<qint64> &ids)
+{
+    QStringList &writings = session().FeastWritings;
+    writings = QStringList{QString()};
+    if (ids.isEmpty())
+        return;
+    const QString community = communityText();
+    const QString feast = feastText();
+    for (const qint64 id : ids) {
+        // The list is refilled whenever the result changes, so every line's record is there.
+        if (!m_datFeast.findFirst(Criteria::equal(BookField::Id, id)) || m_datFeast.noMatch())
+            continue;
+        writings.append(FeastTexts::writing(community, feast, m_datFeast.field(BookField::Roman),
+                                            m_datFeast.field(BookField::Body), m_datFeast.field(BookField::Page)));
+    }
+    goToStep(5);
 }
 
 FeastSelectWindow *FeastWizard::selectWindow() const
@@ -393,12 +432,12 @@ QString FeastWizard::feastText() const
 
 Session &FeastWizard::session() const
 {
-    return m_window.session();
+    return m_room.session;
 }
 
 UiServices &FeastWizard::ui() const
 {
-    return m_window.ui();
+    return m_room.ui;
 }
 
 void FeastWizard::closeEvent(QCloseEvent *event)

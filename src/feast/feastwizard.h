@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/roomcontext.h"
 #include "store/recordcursor.h"
 
 #include <QPointer>
@@ -8,7 +9,7 @@
 
 class FeastOutput;
 class FeastSelectWindow;
-class MainWindow;
+struct FeastLines;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -29,7 +30,7 @@ class FeastWizard : public QWidget
 public:
     static constexpr int stepCount = 5;
 
-    explicit FeastWizard(MainWindow &window, FeastOutput &output, QWidget *parent = nullptr);
+    explicit FeastWizard(const RoomContext &room, FeastOutput &output, QWidget *parent = nullptr);
     ~FeastWizard() override;
 
     int step() const { return m_step; }
@@ -43,7 +44,6 @@ public:
     void cmdOutputClicked(int index);
     void cmdcancelClicked();
 
-    // What the selection window reads at the moment of its Ok.
     RecordCursor &datFeast() { return m_datFeast; }
     QString communityText() const;
     QString feastText() const;
@@ -65,8 +65,10 @@ private:
     void showSelectWindow();
     void closeSelectWindow();
     void backToWholeBook();
+    FeastLines foundLines();
+    void writingsChosen(const QList<qint64> &ids);
 
-    MainWindow &m_window;
+    RoomContext m_room;
     FeastOutput &m_output;
     RecordCursor m_datFeast;
     int m_step = 1;

@@ -1,6 +1,6 @@
 #include "output/clipboardtext.h"
 
-#include "app/textbox.h"
+#include "common/textbox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -9,7 +9,11 @@ namespace ClipboardText {
 
 bool copySelection(const TextBox &box)
 {
-    const QString selected = box.text().mid(box.selStart(), box.selLength());
+    return copy(box.text().mid(box.selStart(), box.selLength()));
+}
+
+bool copy(const QString &selected)
+{
     if (selected.size() < 2)
         return false;
     QClipboard *clipboard = QGuiApplication::clipboard();

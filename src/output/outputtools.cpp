@@ -1,14 +1,14 @@
 #include "output/outputtools.h"
 
-#include "app/session.h"
-#include "app/textbox.h"
-#include "app/ui.h"
+#include "common/readershell.h"
+#include "common/session.h"
+#include "common/ui.h"
 #include "output/clipboardtext.h"
 #include "output/pageexport.h"
 #include "output/printing.h"
 #include "output/tempwindow.h"
 #include "output/textfile.h"
-#include "reader/mainwindow.h"
+#include "reading/readingsession.h"
 #include "store/booklocator.h"
 
 #include <QAction>
@@ -16,21 +16,21 @@
 
 namespace {
 
-QAction *serve(MainWindow &window, const char *item)
+QAction *serve(ReaderShell &shell, MenuAction item)
 {
-    QAction *action = window.menuItem(QLatin1String(item));
+    QAction *action = shell.menuAction(item);
     action->setEnabled(true);
     return action;
 }
 
 } // namespace
 
-OutputTools::OutputTools(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
+OutputTools::OutputTools(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
-    connect(serve(window, "mnuFile_0"), &QAction::triggered, this, &OutputTools::printPage);
-    connect(serve(window, "mnuFile_2"), &QAction::triggered, this, &OutputTools::ExportText);
-    connect(serve(window, "mnuEdit_0"), &QAction::triggered, this, &OutputTools::copySelection);
-    connect(serve(window, "mnuView_0"), &QAction::triggered, this, &OutputTools::showTempWindow);
+    connect(serve(m_room.shell, MenuAction::Print), &QAction::triggered, this, &OutputTools::printPage);
+    connect(serve(m_room.shell, MenuAction::ExportText), &QAction::triggered, this, &OutputTools::ExportText);
+    connect(serve(m_room.shell, MenuAction::Copy), &QAction::triggered, this, &OutputTools::copySelection);
+    connect(serve(m_room.shell, MenuAction::NewWindow), &QAction::triggered, this, &OutputTools::showTempWindow);
 }
 
 OutputTools::~OutputTools() = default;
@@ -43,22 +43,23 @@ TempWindow *OutputTools::tempWindow() const
 QString OutputTools::printedPageText() const
 {
     // The footer names the page of the first section on screen, which is the cursor's current record.
-    return m_window.currentPageText() + QStringLiteral("\r\n\r\n") + QLatin1String(AppTitle::full)
-           + QStringLiteral(" p.") + m_window.datMain().field(BookField::Page).toString();
+    const Page &page = m_room.reading.page();
+    return page.text + QStringLiteral("\r\n\r\n") + QLatin1String(AppTitle::full) + QStringLiteral(" p.")
+           + page.firstPage.toString();
 }
 
 void OutputTools::printPage()
 {
-    Printing &printing = Printing::of(m_window);
-    if (!printing.choosePrinter(m_window.ui()))
+    Printing &printing = Printing::of(*m_room.shell.dialogParent());
+    if (!printing.choosePrinter(m_room.ui))
         return;
-    BusyPointer busy(m_window.ui());
+    BusyPointer busy(m_room.ui);
     printing.PrintText(printedPageText());
 }
 
 void OutputTools::ExportText()
 {
-    UiServices &ui = m_window.ui();
+    UiServices &ui = m_room.ui;
     SaveFileRequest request;
     request.title = QStringLiteral("Save current page as text");
     request.filter = QStringLiteral("Text File (*.txt)");
@@ -71,23 +72,25 @@ void OutputTools::ExportText()
     if (FileExists(path) && !ui.ask(QStringLiteral("File Exists. Overwrite it?")))
         return;
 
-    const QString text = PageExport::fileText(m_window.windowTitle(), m_window.currentPageText(),
-                                              m_window.notePane()->text());
+    const Page &page = m_room.reading.page();
+    const QString text = PageExport::fileText(page.caption, page.text,
+                                              m_room.shell.noteText());
     if (const StoreResult written = TextFile::write(path, text); !written)
         ui.warn(written.message());
 }
 
 void OutputTools::copySelection()
 {
-    if (!ClipboardText::copySelection(*m_window.pagePane()))
-        m_window.ui().inform(QStringLiteral("Please highlight some text first"));
+    const TextSelection selection = m_room.shell.pageSelection();
+    if (!ClipboardText::copy(m_room.reading.page().text.mid(selection.start, selection.length)))
+        m_room.ui.inform(QStringLiteral("Please highlight some text first"));
 }
 
 void OutputTools::showTempWindow()
 {
     // Deleted at once rather than later, so there is never a second window, not even for a moment.
     delete m_tempWindow.data();
-    m_tempWindow = new TempWindow(m_window.ui(), &m_window);
-    m_tempWindow->ScreenSetup(m_window.session().display, m_window.currentPageText());
+    m_tempWindow = new TempWindow(m_room.ui, m_room.shell.dialogParent());
+    m_tempWindow->ScreenSetup(m_room.session.display, m_room.reading.page().text);
     m_tempWindow->show();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class MainWindow;
 class TempWindow;
 
 // Takes the page out of the reader: File, Print and Export to Text File; Edit, Copy; View, This text in
@@ -15,7 +16,7 @@ class OutputTools : public QObject
     Q_DISABLE_COPY_MOVE(OutputTools)
 
 public:
-    explicit OutputTools(MainWindow &window, QObject *parent = nullptr);
+    explicit OutputTools(const RoomContext &room, QObject *parent = nullptr);
     ~OutputTools() override;
 
     // File, Print: the printer dialog, then the page with its footer line naming the first section's page.
@@ -32,7 +33,7 @@ public:
     TempWindow *tempWindow() const;
 
 private:
-    MainWindow &m_window;
+    RoomContext m_room;
     QPointer<TempWindow> m_tempWindow;
     QString m_exportName; // the save dialog offers the last name chosen again
 };

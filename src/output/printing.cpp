@@ -1,6 +1,6 @@
 #include "output/printing.h"
 
-#include "app/ui.h"
+#include "common/ui.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "output/tempwindow.h"
 
-#include "app/centerform.h"
-#include "app/textbox.h"
-#include "app/twips.h"
-#include "app/ui.h"
+#include "common/centerform.h"
+#include "common/textbox.h"
+#include "common/twips.h"
+#include "common/ui.h"
 #include "output/clipboardtext.h"
 #include "settings/displaysettings.h"
 

@@ -1,9 +1,9 @@
 #include "reader/gotopagedialog.h"
 
-#include "app/centerform.h"
-#include "app/frontkeeper.h"
-#include "app/twips.h"
-#include "app/ui.h"
+#include "common/centerform.h"
+#include "common/frontkeeper.h"
+#include "common/twips.h"
+#include "common/ui.h"
 #include "reader/pagenavigation.h"
 
 #include <QApplication>

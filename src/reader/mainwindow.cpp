@@ -1,20 +1,17 @@
 #include "reader/mainwindow.h"
 
-#include "app/bgrcolor.h"
-#include "app/session.h"
-#include "app/textbox.h"
-#include "app/twips.h"
-#include "app/ui.h"
-#include "import/accessconversion.h"
-#include "import/childaccessreader.h"
-#include "import/accessfile.h"
-#include "reader/pagecomposer.h"
+#include "common/bgrcolor.h"
+#include "common/session.h"
+#include "common/textbox.h"
+#include "common/twips.h"
+#include "common/ui.h"
+#include "reader/mainmenus.h"
+#include "reader/mainwindowshell.h"
 #include "reader/pagenavigation.h"
 #include "reader/recordbuttons.h"
 #include "reader/splashwindow.h"
 #include "reader/splitterbar.h"
-#include "store/bookconnection.h"
-#include "store/bookschema.h"
+#include "reading/readingsession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,13 +21,11 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QWindow>
 
 namespace {
 
@@ -70,16 +65,29 @@ QString withoutAccessKey(QString caption)
 
 } // namespace
 
-MainWindow::MainWindow(Session &session, UiServices &ui, QWidget *parent)
-    : QMainWindow(parent), m_session(session), m_ui(ui)
+MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_ui(ui), m_reading(reading)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zerani Folioset Product"));
-    buildControls();
-    buildMenus();
+    buildPanes();
+    buildFindFrame();
+    buildMoveFrame();
+    buildQueryAndGoToFrames();
+    setTabOrders();
+    m_menus = std::make_unique<MainMenus>(*this);
+    connectMenus();
+    m_shell = new MainWindowShell(*this);
 
-    connect(&m_datMain, &RecordCursor::repositioned, this, &MainWindow::onRepositioned);
-    connect(&m_datMain, &RecordCursor::noteWriteFailed, this, &MainWindow::onNoteWriteFailed);
+    connect(&m_reading, &ReadingSession::pageChanged, this, &MainWindow::onPageChanged);
+    connect(&m_reading, &ReadingSession::noteWriteFailed, this, &MainWindow::onNoteWriteFailed);
+    connect(&m_reading, &ReadingSession::nothingFound, this, [this](const QString &notice) { m_ui.inform(notice); });
+    connect(m_txtFind, &QLineEdit::textChanged, &m_reading, &ReadingSession::setFindText);
+    for (int i = 0; i < 4; ++i)
+        connect(m_cmdFind[i], &QPushButton::clicked, m_shell, [this, i] { emit m_shell->findPressed(FindButton(i)); });
+    connect(m_cmdQuery[0], &QPushButton::clicked, m_shell, &ReaderShell::queryPressed);
+    connect(m_cmdQuery[1], &QPushButton::clicked, m_shell, &ReaderShell::unqueryPressed);
+    connect(m_cmdGoTo, &QPushButton::clicked, m_shell, &ReaderShell::headersPressed);
 
     m_navigation = new PageNavigation(*this, this);
     connect(m_cmbGoto, &QComboBox::activated, this,
@@ -87,6 +95,11 @@ MainWindow::MainWindow(Session &session, UiServices &ui, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+ReaderShell &MainWindow::shell() const
+{
+    return *m_shell;
+}
 
 double MainWindow::dpi() const
 {
@@ -103,7 +116,200 @@ int MainWindow::toTwips(int pixels) const
     return Twips::fromPixels(pixels, dpi());
 }
 
-void MainWindow::buildControls()
+void MainWindow::connectMenus()
+{
+    connect(m_menus->exitItem(), &QAction::triggered, this, &QWidget::close);
+    connect(m_menus->gotoPageItem(), &QAction::triggered, this, [this] { m_navigation->showGotoPage(); });
+    QAction *noteWindow = m_menus->noteWindowItem();
+    connect(noteWindow, &QAction::triggered, this, [this, noteWindow] {
+        // The item's own toggle is undone: the check mark follows ViewNote, as the dispatch sets it.
+        noteWindow->setChecked(m_session.display.ViewNote);
+        toggleNoteWindow();
+    });
+    for (int n = 1; n <= 10; ++n)
+        connect(m_menus->sectionsPerPageItem(n), &QAction::triggered, this, [this, n] { chooseSectionsPerPage(n); });
+    for (int i = 0; i < MainMenus::fontSizeCount; ++i)
+        connect(m_menus->fontSizeItem(i), &QAction::triggered, this, [this, i] { chooseFontSize(i); });
+
+    // Text boxes claim Ctrl+C, Ctrl+X and Ctrl+A for themselves; the menu's shortcuts must win.
+    for (QWidget *w : {static_cast<QWidget *>(m_txtMain), static_cast<QWidget *>(m_txtNote),
+                       static_cast<QWidget *>(m_txtFind), static_cast<QWidget *>(m_cmbGoto)})
+        w->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_menus->isMenuShortcut(static_cast<QKeyEvent *>(event)))
+        return true; // not accepted, so the shortcut map hands the key to the menu item
+    if (watched == m_txtFind && event->type() == QEvent::KeyPress)
+        return findBoxKeyPressed(static_cast<QKeyEvent *>(event)->key());
+    if (watched == m_txtNote->viewport() && event->type() == QEvent::MouseMove)
+        blankEmptyNote();
+    if (watched == m_txtNote && event->type() == QEvent::FocusOut)
+        blankEmptyNote();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// True when the key is taken: Enter presses Next, and the whole press is over before the next line runs.
+bool MainWindow::findBoxKeyPressed(int key)
+{
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter)
+        emit m_shell->findPressed(FindButton::Next);
+    // Every key, Enter too, leaves the caret where the page's selection began, with nothing selected. A
+    // modifier held down on its own is not yet a key: Ctrl+C must still copy what the page has selected.
+    const bool modifierAlone = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt
+                               || key == Qt::Key_Meta || key == Qt::Key_AltGr;
+    if (!modifierAlone)
+        m_txtMain->setSelLength(0);
+    return enter;
+}
+
+void MainWindow::load(SplashWindow *splash)
+{
+    m_cmbGoto->clear();
+    for (int n = 1; n <= Session::sectionCount; ++n)
+        m_cmbGoto->addItem(m_session.SectionNumerals[static_cast<size_t>(n)]);
+    m_cmbGoto->setCurrentIndex(0); // a choice in the list is the reader's alone (activated), never this
+
+    m_session.display.NoteHeight = 700;
+    m_menus->noteWindowItem()->setChecked(m_session.display.ViewNote);
+    m_hsbMain->setRange(3, 339);
+    m_menus->checkSectionsPerPage(m_session.display.ParagraphsPerPage);
+
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->geometry();
+        resize(qRound(area.width() * 0.98), height());
+        move(area.left(), area.top());
+        resize(width(), qRound(area.height() * 0.95));
+    }
+    layOut();
+
+    applyFontAndColours(m_txtMain);
+    applyFontAndColours(m_txtNote);
+
+    if (splash)
+        splash->close();
+}
+
+// --- drawing the page the reading session composed -------------------------------------------
+
+void MainWindow::onPageChanged(const Page &page)
+{
+    if (page.isEmpty()) {
+        m_txtMain->setText(QString());
+        return;
+    }
+    m_txtMain->setText(page.text);
+    setWindowTitle(page.caption);
+    bindNote(page.note);
+    // The first occurrence of the find text is selected, also when it opens the page.
+    if (page.highlightStart >= 0) {
+        m_txtMain->setFocus();
+        m_txtMain->setSelection(page.highlightStart, page.highlightLength);
+        m_txtMain->setFocus();
+    }
+}
+
+// --- display settings ----------------------------------------------------------------------
+
+void MainWindow::ApplyDisplaySettings()
+{
+    applyFontAndColours(m_txtMain);
+    applyFontAndColours(m_txtNote);
+    m_reading.recompose();
+}
+
+void MainWindow::chooseSectionsPerPage(int n)
+{
+    m_session.display.ParagraphsPerPage = static_cast<qint16>(n);
+    m_menus->checkSectionsPerPage(n);
+    ApplyDisplaySettings();
+}
+
+void MainWindow::chooseFontSize(int index)
+{
+    static constexpr qint16 sizes[MainMenus::fontSizeCount] = {10, 14, 17, 24, 30};
+    m_session.display.FontSize = sizes[index];
+    m_menus->checkFontSize(index);
+    ApplyDisplaySettings();
+}
+
+bool MainWindow::isNoteWindowChecked() const
+{
+    return m_menus->noteWindowItem()->isChecked();
+}
+
+QRect MainWindow::moveFrameInTwips() const
+{
+    return Twips::fromPixels(m_famMove->geometry(), dpi());
+}
+
+// --- the note pane ----------------------------------------------------------------------------
+
+void MainWindow::bindNote(const QVariant &note)
+{
+    const QString text = note.isValid() ? note.toString() : QString();
+    if (m_noteBound && text == m_txtNote->text())
+        return;
+    m_bindingNote = true;
+    m_txtNote->setText(text);
+    m_bindingNote = false;
+    m_noteBound = true;
+}
+
+void MainWindow::noteEdited()
+{
+    if (m_bindingNote || !m_noteBound)
+        return;
+    m_reading.setNote(m_txtNote->text());
+}
+
+void MainWindow::blankEmptyNote()
+{
+    if (m_noteBound && m_txtNote->text().isEmpty())
+        m_txtNote->setText(QStringLiteral(" "));
+}
+
+void MainWindow::onNoteWriteFailed(const QString &message)
+{
+    if (m_closing)
+        return; // the close asks its own question
+    m_ui.warn(QStringLiteral("Your note could not be saved, so Lumivane stays on this section:\r\n\r\n") + message);
+}
+
+bool MainWindow::writePendingNoteBeforeClose()
+{
+    if (!m_reading.hasUnsavedNote())
+        return true;
+    m_closing = true;
+    const StoreResult written = m_reading.saveNote();
+    m_closing = false;
+    if (written)
+        return true;
+    return m_ui.ask(QStringLiteral("Your note could not be saved:\r\n\r\n") + written.message()
+                    + QStringLiteral("\r\n\r\nClose Lumivane anyway? The note will be lost."));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!writePendingNoteBeforeClose()) {
+        event->ignore();
+        return;
+    }
+    emit unloading();
+    const StoreResult saved = SaveSettings(m_session.settings, m_session.display, m_session.CommunityName,
+                                           m_session.bookmarks);
+    if (!saved)
+        m_ui.warn(saved.message() + QStringLiteral("\r\n\r\nYour display settings and bookmarks of this session "
+                                                   "could not be kept."));
+    QCoreApplication::processEvents();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void MainWindow::buildPanes()
 {
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("clientArea"));
@@ -137,8 +343,12 @@ void MainWindow::buildControls()
     connect(m_cmdBar, &SplitterBar::pointerMoved, this, &MainWindow::onBarMoved);
     connect(m_cmdBar, &SplitterBar::buttonReleased, this, &MainWindow::onBarReleased);
     m_geometry.cmdBar = cmdBarDesign;
+}
 
-    // "Text to look for": the find box with its mode to the right, the four buttons in a row below.
+// "Text to look for": the find box with its mode to the right, the four buttons in a row below.
+void MainWindow::buildFindFrame()
+{
+    const double d = dpi();
     m_famTextToLookFor = makeFrame(m_client, "famTextToLookFor", QStringLiteral("Text to look for"));
     m_famTextToLookFor->setGeometry(Twips::toPixels(famTextToLookForDesign, d));
     m_txtFind = named(new QLineEdit(m_famTextToLookFor), QStringLiteral("txtFind"), tr("Text to look for"));
@@ -159,7 +369,11 @@ void MainWindow::buildControls()
         m_cmdFind[i]->setGeometry(Twips::toPixels(QRect(120 + findColumn[i] * 840, 690, 810, 330), d));
         m_cmdFind[i]->setEnabled(false); // searching arrives with the find tools
     }
+}
 
+void MainWindow::buildMoveFrame()
+{
+    const double d = dpi();
     m_famMove = makeFrame(m_client, "famMove", QStringLiteral("Moving between pages"));
     m_famMove->setGeometry(Twips::toPixels(famMoveDesign, d));
     m_hsbMain = named(new QScrollBar(Qt::Horizontal, m_famMove), QStringLiteral("hsbMain"), tr("Book page"));
@@ -167,11 +381,15 @@ void MainWindow::buildControls()
     m_hsbMain->setPageStep(5);
     m_hsbMain->setSingleStep(1);
     m_hsbMain->setFocusPolicy(Qt::StrongFocus); // a page reached by the arrow keys as well as the mouse
-    m_recordButtons = named(new RecordButtons(m_datMain, m_famMove), QStringLiteral("datMain"),
+    m_recordButtons = named(new RecordButtons(m_reading, m_famMove), QStringLiteral("datMain"),
                             QStringLiteral("Click to move around"));
     m_recordButtons->setCaption(QStringLiteral("Click to move around"));
     m_recordButtons->setGeometry(Twips::toPixels(QRect(120, recordButtonsTop, 2805, 360), d));
+}
 
+void MainWindow::buildQueryAndGoToFrames()
+{
+    const double d = dpi();
     m_famQuery = makeFrame(m_client, "famQuery", QStringLiteral("Query"));
     m_famQuery->setGeometry(Twips::toPixels(famQueryDesign, d));
     const QString queryCaptions[2] = {QStringLiteral("&Query"), QStringLiteral("&UnQuery")};
@@ -195,8 +413,11 @@ void MainWindow::buildControls()
                         QStringLiteral("LOCATE"));
     m_cmdLocate->setGeometry(Twips::toPixels(cmdLocateDesign, d));
     m_cmdLocate->setVisible(false);
+}
 
-    // Keyboard order: page, note, then the tools from left to right.
+// Keyboard order: page, note, then the tools from left to right.
+void MainWindow::setTabOrders()
+{
     setTabOrder(m_txtMain, m_txtNote);
     setTabOrder(m_txtNote, m_txtFind);
     setTabOrder(m_txtFind, m_optFind[0]);
@@ -216,239 +437,6 @@ void MainWindow::buildControls()
     setTabOrder(m_cmbGoto, m_cmdGoTo);
 }
 
-QAction *MainWindow::addItem(QMenu *menu, const char *group, int index, const QString &caption,
-                             const QKeySequence &shortcut)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(group)).arg(index));
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WindowShortcut);
-        m_shortcutItems.append(action);
-    }
-    return action;
-}
-
-void MainWindow::addSeparator(QMenu *menu, const char *group, int index)
-{
-    QAction *separator = menu->addSeparator();
-    separator->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(group)).arg(index));
-}
-
-void MainWindow::buildMenus()
-{
-    QMenuBar *bar = menuBar();
-
-    QMenu *file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    addItem(file, "mnuFile", 0, QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P))->setEnabled(false);
-    addSeparator(file, "mnuFile", 1);
-    addItem(file, "mnuFile", 2, QStringLiteral("&Export to Text File"), QKeySequence(Qt::CTRL | Qt::Key_T))
-        ->setEnabled(false);
-    addSeparator(file, "mnuFile", 3);
-    QAction *exit = addItem(file, "mnuFile", 4, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    addItem(edit, "mnuEdit", 0, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C))->setEnabled(false);
-
-    QMenu *view = bar->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("mnuView"));
-    addItem(view, "mnuView", 0, QStringLiteral("&This text in new window..."), QKeySequence(Qt::CTRL | Qt::Key_N))
-        ->setEnabled(false);
-    addItem(view, "mnuView", 1, QStringLiteral("&Headers Index..."), QKeySequence(Qt::CTRL | Qt::Key_H))
-        ->setEnabled(false);
-    m_noteWindowItem = addItem(view, "mnuView", 2, QStringLiteral("&Note Window"));
-    m_noteWindowItem->setCheckable(true);
-    m_noteWindowItem->setChecked(true);
-    connect(m_noteWindowItem, &QAction::triggered, this, [this] {
-        // The item's own toggle is undone: the check mark follows ViewNote, as the dispatch sets it.
-        m_noteWindowItem->setChecked(m_session.display.ViewNote);
-        toggleNoteWindow();
-    });
-    addSeparator(view, "mnuView", 3);
-    QMenu *para = view->addMenu(QStringLiteral("&Sections per page"));
-    para->setObjectName(QStringLiteral("mnuView_4"));
-    for (int n = 1; n <= 10; ++n) {
-        const QKeySequence key(Qt::SHIFT | static_cast<Qt::Key>(n == 10 ? Qt::Key_F11 : Qt::Key_F1 + n - 1));
-        m_paraItems[n] = addItem(para, "mnuPara", n, QString::number(n), key);
-        m_paraItems[n]->setCheckable(true);
-        connect(m_paraItems[n], &QAction::triggered, this, [this, n] { chooseSectionsPerPage(n); });
-    }
-    QMenu *font = view->addMenu(QStringLiteral("&Font Size"));
-    font->setObjectName(QStringLiteral("mnuView_5"));
-    const QString fontCaptions[5] = {QStringLiteral("&Small"), QStringLiteral("&Medium"), QStringLiteral("&Large"),
-                                     QStringLiteral("&Extra Large"), QStringLiteral("&Really too large")};
-    for (int i = 0; i < 5; ++i) {
-        m_fontItems[i] = addItem(font, "mnuFont", i, fontCaptions[i]);
-        m_fontItems[i]->setCheckable(true);
-        connect(m_fontItems[i], &QAction::triggered, this, [this, i] { chooseFontSize(i); });
-    }
-
-    QMenu *tools = bar->addMenu(QStringLiteral("&Tools"));
-    tools->setObjectName(QStringLiteral("mnuTools"));
-    addItem(tools, "mnuTools", 1, QStringLiteral("&Options..."), QKeySequence(Qt::CTRL | Qt::Key_O))->setEnabled(false);
-    addSeparator(tools, "mnuTools", 2);
-    addItem(tools, "mnuTools", 3, QStringLiteral("&Find Your Note..."), QKeySequence(Qt::CTRL | Qt::Key_Y))
-        ->setEnabled(false);
-    QAction *gotoPage = addItem(tools, "mnuTools", 4, QStringLiteral("&Goto Page..."), QKeySequence(Qt::Key_F5));
-    connect(gotoPage, &QAction::triggered, this, [this] { m_navigation->showGotoPage(); });
-    addSeparator(tools, "mnuTools", 5);
-    addItem(tools, "mnuTools", 6, QStringLiteral("&Feast Preparation Wizard..."))->setEnabled(false);
-
-    QMenu *bookmarks = bar->addMenu(QStringLiteral("&BookMark"));
-    bookmarks->setObjectName(QStringLiteral("mnuBookMark"));
-    m_bookmarkItems[0] = addItem(bookmarks, "mnuBookMark", 0, QStringLiteral("&Add Bookmark"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_A));
-    m_bookmarkItems[1] = addItem(bookmarks, "mnuBookMark", 1, QStringLiteral("&Edit/Remove BookMarks"));
-    m_bookmarkItems[0]->setEnabled(false);
-    m_bookmarkItems[1]->setEnabled(false);
-    m_bookmarkItems[2] = bookmarks->addSeparator();
-    m_bookmarkItems[2]->setObjectName(QStringLiteral("mnuBookMark_2"));
-    for (int i = 3; i <= 11; ++i) {
-        m_bookmarkItems[i] = addItem(bookmarks, "mnuBookMark", i, QString());
-        m_bookmarkItems[i]->setVisible(false);
-    }
-
-    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    addItem(help, "mnuHelp", 0, QStringLiteral("Other Zerani Software you can get!"))->setEnabled(false);
-    addSeparator(help, "mnuHelp", 1);
-    addItem(help, "mnuHelp", 2, QStringLiteral("&About..."))->setEnabled(false);
-
-    // Text boxes claim Ctrl+C, Ctrl+X and Ctrl+A for themselves; the menu's shortcuts must win.
-    for (QWidget *w : {static_cast<QWidget *>(m_txtMain), static_cast<QWidget *>(m_txtNote),
-                       static_cast<QWidget *>(m_txtFind), static_cast<QWidget *>(m_cmbGoto)})
-        w->installEventFilter(this);
-}
-
-bool MainWindow::isMenuShortcut(const QKeyEvent *event) const
-{
-    const QKeySequence pressed(event->keyCombination());
-    for (const QAction *action : m_shortcutItems) {
-        if (action->isEnabled() && action->shortcut() == pressed)
-            return true;
-    }
-    return false;
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ShortcutOverride && isMenuShortcut(static_cast<QKeyEvent *>(event)))
-        return true; // not accepted, so the shortcut map hands the key to the menu item
-    if (watched == m_txtNote->viewport() && event->type() == QEvent::MouseMove)
-        blankEmptyNote();
-    if (watched == m_txtNote && event->type() == QEvent::FocusOut)
-        blankEmptyNote();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-bool MainWindow::LoadDataBase(const BookPlaces &places)
-{
-    const QString fatal = QStringLiteral("Unable to find: ") + QLatin1String(BookSchema::fileName)
-                          + QStringLiteral("\r\n\r\nPlease make sure it is in the same directory as this program.");
-    const QString found = locateBook(places);
-    if (found.isEmpty() || !FileExists(found)) {
-        m_ui.showMessage({fatal, MessageIcon::Critical, MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
-        return false;
-    }
-
-    // Check the file is a book before anything is written to it, or copied from it.
-    BookConnection probe;
-    StoreResult opened = probe.open(found);
-    // An Access book of the earlier edition is converted, notes and all, once the reader agrees.
-    if (!opened && AccessFile::isAccess(found)) {
-        AccessConversion conversion(found);
-        // libmdb reads the old file in a child process where the converter is at hand, so that a damaged
-        // file which crashes it cannot take the reader, or the reader's notes, down with it.
-        if (const QString converter = ChildAccessReader::findConverter(QCoreApplication::applicationDirPath());
-            !converter.isEmpty()) {
-            conversion.setSectionReader([converter](const QString &access, std::vector<BookSection> *sections) {
-                return ChildAccessReader::read(converter, access, sections);
-            });
-        }
-        if (m_ui.showMessage({conversion.question(), MessageIcon::Question, MessageButtons::YesNo,
-                              QString::fromLatin1(AppTitle::full)}) == MessageAnswer::Yes) {
-            StoreResult converted;
-            {
-                BusyPointer busy(m_ui);
-                converted = conversion.convertInPlace();
-            }
-            if (!converted) {
-                m_ui.showMessage({converted.message() + QStringLiteral("\r\n\r\nLumivane will now close."),
-                                  MessageIcon::Critical, MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
-                return false;
-            }
-            opened = probe.open(found);
-        }
-    }
-    if (!opened) {
-        m_ui.showMessage({opened.message() + QStringLiteral("\r\n\r\nLumivane will now close."), MessageIcon::Critical,
-                          MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
-        return false;
-    }
-    const WritableBook book = ensureWritableBook(found, places, canWriteFolder);
-    if (!book.result) {
-        m_ui.warn(book.result.message() + QStringLiteral("\r\n\r\nThe book is opened where it is; notes you write "
-                                                         "may not be saved."));
-    }
-    const QString path = book.result ? book.path : found;
-    // Checking a book reads all of it; the cursor keeps the connection that has just done so.
-    if (path == found)
-        m_datMain.adoptConnection(std::move(probe));
-    else
-        m_datMain.setDatabaseName(path);
-    return true;
-}
-
-bool MainWindow::load(const BookPlaces &places, SplashWindow *splash)
-{
-    InitTables(m_session);
-    if (!LoadDataBase(places))
-        return false;
-
-    m_cmbGoto->clear();
-    for (int n = 1; n <= Session::sectionCount; ++n)
-        m_cmbGoto->addItem(m_session.SectionNumerals[static_cast<size_t>(n)]);
-    m_session.SectionListUpdating = true;
-    m_cmbGoto->setCurrentIndex(0);
-    m_session.SectionListUpdating = false;
-
-    m_session.display.NoteHeight = 700;
-    m_noteWindowItem->setChecked(m_session.display.ViewNote);
-    m_hsbMain->setRange(3, 339);
-    for (int n = 1; n <= 10; ++n)
-        m_paraItems[n]->setChecked(n == m_session.display.ParagraphsPerPage);
-
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        resize(qRound(area.width() * 0.98), height());
-        move(area.left(), area.top());
-        resize(width(), qRound(area.height() * 0.95));
-    }
-    layOut();
-
-    applyFontAndColours(m_txtMain);
-    applyFontAndColours(m_txtNote);
-
-    if (splash)
-        splash->close();
-    return true;
-}
-
-bool MainWindow::openBook()
-{
-    m_datMain.setRecordSource(RecordSource::wholeTable());
-    if (const StoreResult opened = m_datMain.refresh(); !opened) {
-        m_ui.showMessage({opened.message() + QStringLiteral("\r\n\r\nLumivane will now close."), MessageIcon::Critical,
-                          MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
-        return false;
-    }
-    return true;
-}
-
 void MainWindow::applyFontAndColours(TextBox *pane)
 {
     const DisplaySettings &s = m_session.display;
@@ -462,209 +450,6 @@ void MainWindow::applyFontAndColours(TextBox *pane)
     palette.setColor(QPalette::Text, BgrColor::toColor(s.ForeColor));
     palette.setColor(QPalette::Base, BgrColor::toColor(s.BackColor));
     pane->setPalette(palette);
-}
-
-// --- composing the screen page ---------------------------------------------------------------
-
-void MainWindow::WriteTextToScreen()
-{
-    if (m_session.WritingInProgress)
-        return;
-    // Composition needs a current record; without one nothing changes and no flag is left set.
-    if (!m_datMain.hasCurrentRecord())
-        return;
-
-    {
-        BusyPointer busy(m_ui);
-        m_txtMain->setText(QString());
-        m_session.WritingInProgress = true;
-
-        const Bookmark held = m_datMain.bookmark();
-        const QVariant firstPage = m_datMain.field(BookField::Page);
-        QString pageText;
-        for (int i = 0; i < m_session.display.ParagraphsPerPage; ++i) {
-            pageText += PageComposer::sectionText(m_datMain.field(BookField::Body));
-            if (!m_datMain.moveNext())
-                break;
-            if (m_datMain.eof()) {
-                m_datMain.movePrevious();
-                break;
-            }
-        }
-        m_txtMain->setText(PageComposer::truncatedForDisplay(pageText));
-        const QString endPage = m_datMain.field(BookField::Page).toString();
-        m_datMain.setBookmark(held);
-        AssignCaption(firstPage, endPage);
-        m_session.WritingInProgress = false;
-    }
-    bindNote();
-
-    // The first occurrence of the find text is selected, also when it opens the page.
-    const QString find = m_txtFind->text();
-    const int offset = PageComposer::findTextOffset(m_txtMain->text(), find);
-    if (offset >= 0) {
-        m_txtMain->setFocus();
-        m_txtMain->setSelection(offset, static_cast<int>(find.size()));
-        m_txtMain->setFocus();
-    }
-}
-
-bool MainWindow::AssignCaption(const QVariant &fromPage, const QString &toPage)
-{
-    setWindowTitle(PageComposer::caption(m_datMain.field(BookField::Roman), fromPage.toString(), toPage,
-                                         m_session.QueryActive));
-    return false;
-}
-
-QString MainWindow::currentPageText() const
-{
-    return m_txtMain->text();
-}
-
-void MainWindow::onRepositioned()
-{
-    m_session.RepositionSeen = true;
-    // Walks over the records (composing, the headers index) put the cursor back where they began; the
-    // note pane is bound once they are done rather than on every step.
-    if (!m_session.WritingInProgress)
-        bindNote();
-    if (m_datMain.noMatch()) {
-        if (m_session.PageSeekActive) {
-            m_session.RepositionSeen = false;
-            return;
-        }
-        m_ui.inform(QStringLiteral("No more text found with your attributes."));
-    }
-    if (m_datMain.bof() && m_datMain.eof()) {
-        // An empty book has no whole table to fall back to; refreshing it again would never end.
-        if (m_datMain.recordSource().isWholeTable()) {
-            m_txtMain->setText(QString());
-            return;
-        }
-        m_ui.inform(QStringLiteral("There were no paragraphs with the text you chose. Try other text, or less text."));
-        m_datMain.setRecordSource(RecordSource::wholeTable());
-        m_datMain.refresh();
-        return;
-    }
-    if (!m_session.WritingInProgress)
-        WriteTextToScreen();
-}
-
-// --- display settings ----------------------------------------------------------------------
-
-void MainWindow::ApplyDisplaySettings()
-{
-    applyFontAndColours(m_txtMain);
-    applyFontAndColours(m_txtNote);
-    WriteTextToScreen();
-}
-
-void MainWindow::chooseSectionsPerPage(int n)
-{
-    m_session.SectionListUpdating = true;
-    for (int i = 1; i <= 10; ++i)
-        m_paraItems[i]->setChecked(false);
-    m_session.display.ParagraphsPerPage = static_cast<qint16>(n);
-    m_paraItems[n]->setChecked(true);
-    ApplyDisplaySettings();
-    m_session.SectionListUpdating = false;
-}
-
-void MainWindow::chooseFontSize(int index)
-{
-    static constexpr qint16 sizes[5] = {10, 14, 17, 24, 30};
-    for (QAction *item : m_fontItems)
-        item->setChecked(false);
-    m_session.display.FontSize = sizes[index];
-    m_fontItems[index]->setChecked(true);
-    ApplyDisplaySettings();
-}
-
-QAction *MainWindow::menuItem(const QString &objectName) const
-{
-    return findChild<QAction *>(objectName);
-}
-
-bool MainWindow::isNoteWindowChecked() const
-{
-    return m_noteWindowItem->isChecked();
-}
-
-void MainWindow::checkSectionsPerPageItem(int n)
-{
-    for (int i = 1; i <= 10; ++i)
-        m_paraItems[i]->setChecked(i == n);
-}
-
-QRect MainWindow::moveFrameInTwips() const
-{
-    return Twips::fromPixels(m_famMove->geometry(), dpi());
-}
-
-// --- the note pane ----------------------------------------------------------------------------
-
-void MainWindow::bindNote()
-{
-    if (!m_datMain.hasCurrentRecord())
-        return;
-    const QVariant note = m_datMain.field(BookField::Note);
-    const QString text = note.isValid() ? note.toString() : QString();
-    if (m_noteBound && text == m_txtNote->text())
-        return;
-    m_bindingNote = true;
-    m_txtNote->setText(text);
-    m_bindingNote = false;
-    m_noteBound = true;
-}
-
-void MainWindow::noteEdited()
-{
-    if (m_bindingNote || !m_noteBound || !m_datMain.hasCurrentRecord())
-        return;
-    m_datMain.editNote(m_txtNote->text());
-}
-
-void MainWindow::blankEmptyNote()
-{
-    if (m_noteBound && m_txtNote->text().isEmpty())
-        m_txtNote->setText(QStringLiteral(" "));
-}
-
-void MainWindow::onNoteWriteFailed(const QString &message)
-{
-    if (m_closing)
-        return; // the close asks its own question
-    m_ui.warn(QStringLiteral("Your note could not be saved, so Lumivane stays on this section:\r\n\r\n") + message);
-}
-
-bool MainWindow::writePendingNoteBeforeClose()
-{
-    if (!m_datMain.hasPendingEdit())
-        return true;
-    m_closing = true;
-    const StoreResult written = m_datMain.update();
-    m_closing = false;
-    if (written)
-        return true;
-    return m_ui.ask(QStringLiteral("Your note could not be saved:\r\n\r\n") + written.message()
-                    + QStringLiteral("\r\n\r\nClose Lumivane anyway? The note will be lost."));
-}
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    if (!writePendingNoteBeforeClose()) {
-        event->ignore();
-        return;
-    }
-    emit unloading();
-    const StoreResult saved = SaveSettings(m_session.settings, m_session.display, m_session.CommunityName,
-                                           m_session.bookmarks);
-    if (!saved)
-        m_ui.warn(saved.message() + QStringLiteral("\r\n\r\nYour display settings and bookmarks of this session "
-                                                   "could not be kept."));
-    QCoreApplication::processEvents();
-    event->accept();
-    QCoreApplication::quit();
 }
 
 // --- layout -----------------------------------------------------------------------------------
@@ -713,7 +498,7 @@ void MainWindow::applyGeometry()
 void MainWindow::toggleNoteWindow()
 {
     m_session.display.ViewNote = !m_session.display.ViewNote;
-    m_noteWindowItem->setChecked(m_session.display.ViewNote);
+    m_menus->noteWindowItem()->setChecked(m_session.display.ViewNote);
     layOut();
 }
 

@@ -1,8 +1,8 @@
 #include "reader/pagenavigation.h"
 
-#include "app/session.h"
-#include "app/twips.h"
-#include "app/ui.h"
+#include "reading/readingsession.h"
+#include "common/twips.h"
+#include "common/ui.h"
 #include "reader/gotopagedialog.h"
 #include "reader/mainwindow.h"
 
@@ -70,37 +70,25 @@ PageNavigation::~PageNavigation()
     delete m_gotoPage;
 }
 
-void PageNavigation::seekPage(int page, SeekFrom from)
+bool PageNavigation::seekPage(int page, SeekFrom from)
 {
-    Session &s = m_window.session();
-    RecordCursor &cursor = m_window.datMain();
-    s.PageSeekActive = true;
-    if (from == SeekFrom::ScrollBar && !cursor.recordSource().isWholeTable()) {
+    ReadingSession &reading = m_window.reading();
+    if (from == SeekFrom::ScrollBar && !reading.isWholeBook()) {
         m_window.ui().inform(unqueryFirst);
-    } else {
-        const bool busy = from == SeekFrom::GotoPage;
-        if (busy)
-            m_window.ui().setBusy(true);
-        cursor.findFirst(Criteria::equal(BookField::Page, page));
-        if (busy)
-            m_window.ui().setBusy(false);
+        return false;
     }
-    // A page on which no record begins leads to the first of the next ten pages on which one does.
-    if (!s.RepositionSeen) {
-        for (int k = 1; k <= 10; ++k) {
-            cursor.findFirst(Criteria::equal(BookField::Page, page + k));
-            if (s.RepositionSeen)
-                break;
-        }
+    if (from == SeekFrom::GotoPage) {
+        BusyPointer busy(m_window.ui());
+        return reading.seekPage(page);
     }
-    s.PageSeekActive = false;
+    return reading.seekPage(page);
 }
 
 void PageNavigation::scrollBarChanged(int value)
 {
     m_window.pageTip()->hide();
     // Before the book is open there is nothing to find; the change is simply passed over.
-    if (!m_window.datMain().isOpen())
+    if (!m_window.reading().isOpen())
         return;
     seekPage(value, SeekFrom::ScrollBar);
 }
@@ -123,14 +111,11 @@ void PageNavigation::scrollBarScrolled(int value)
 
 void PageNavigation::sectionChosen(const QString &numeral)
 {
-    Session &s = m_window.session();
-    if (s.SectionListUpdating)
-        return;
-    if (s.QueryActive) {
+    if (m_window.reading().isQueryActive()) {
         m_window.ui().warn(QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be."));
         return;
     }
-    m_window.datMain().findFirst(Criteria::equal(BookField::Roman, numeral.trimmed()));
+    m_window.reading().find(Criteria::equal(BookField::Roman, numeral.trimmed()), ReadingSession::Direction::First);
 }
 
 void PageNavigation::showGotoPage()

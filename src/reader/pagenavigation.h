@@ -9,7 +9,7 @@ class GotoPageDialog;
 class MainWindow;
 
 // Moving by book page and by section: the page scroll bar with its tip, the section list, and the
-// Go to page dialog. Every move is a Find on the main cursor; its notification composes the page.
+// Go to page dialog. Every move is one of the reading session, which composes the page.
 class PageNavigation : public QObject
 {
     Q_OBJECT
@@ -26,11 +26,10 @@ public:
     void showGotoPage();
     GotoPageDialog *gotoPageDialog() const;
 
-    // Searches for a record beginning on `page`, then on each of the next ten pages, and stops at the
-    // first that moves the cursor. Runs with PageSeekActive set, so a miss is silent. The scroll bar
-    // refuses while a query is shown; the dialog shows the hourglass.
+    // Goes to the first section beginning on `page`, or on one of the next ten pages; a miss is silent.
+    // The scroll bar refuses while a query is shown; the dialog shows the hourglass. True when it moved.
     enum class SeekFrom { ScrollBar, GotoPage };
-    void seekPage(int page, SeekFrom from);
+    bool seekPage(int page, SeekFrom from);
 
 private:
     MainWindow &m_window;

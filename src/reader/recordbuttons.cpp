@@ -1,6 +1,6 @@
 #include "reader/recordbuttons.h"
 
-#include "store/recordcursor.h"
+#include "reading/readingsession.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -21,9 +21,9 @@ QToolButton *makeButton(QWidget *parent, const char *name, const QString &glyph,
 
 } // namespace
 
-RecordButtons::RecordButtons(RecordCursor &cursor, QWidget *parent)
+RecordButtons::RecordButtons(ReadingSession &reading, QWidget *parent)
     : QWidget(parent),
-      m_cursor(cursor),
+      m_reading(reading),
       m_first(makeButton(this, "datMain_first", QStringLiteral("|◀"), tr("First record"))),
       m_previous(makeButton(this, "datMain_previous", QStringLiteral("◀"), tr("Previous record"))),
       m_next(makeButton(this, "datMain_next", QStringLiteral("▶"), tr("Next record"))),
@@ -38,22 +38,17 @@ RecordButtons::RecordButtons(RecordCursor &cursor, QWidget *parent)
     m_caption->setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
 
-    connect(m_first, &QToolButton::clicked, this, [this] {
-        if (m_cursor.isOpen() && m_cursor.recordCount() > 0 && !m_cursor.isAtFirstRecord())
-            m_cursor.moveFirst();
-    });
-    connect(m_previous, &QToolButton::clicked, this, [this] {
-        if (m_cursor.hasCurrentRecord() && !m_cursor.isAtFirstRecord())
-            m_cursor.movePrevious();
-    });
-    connect(m_next, &QToolButton::clicked, this, [this] {
-        if (m_cursor.hasCurrentRecord() && !m_cursor.isAtLastRecord())
-            m_cursor.moveNext();
-    });
-    connect(m_last, &QToolButton::clicked, this, [this] {
-        if (m_cursor.isOpen() && m_cursor.recordCount() > 0 && !m_cursor.isAtLastRecord())
-            m_cursor.moveLast();
-    });
+    using Step = ReadingSession::Step;
+    const auto stepOn = [this](QToolButton *button, Step step) {
+        connect(button, &QToolButton::clicked, this, [this, step] {
+            if (m_reading.canStep(step))
+                m_reading.step(step);
+        });
+    };
+    stepOn(m_first, Step::First);
+    stepOn(m_previous, Step::Previous);
+    stepOn(m_next, Step::Next);
+    stepOn(m_last, Step::Last);
 }
 
 void RecordButtons::setCaption(const QString &caption)

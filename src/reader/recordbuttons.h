@@ -4,17 +4,17 @@
 
 class QLabel;
 class QToolButton;
-class RecordCursor;
+class ReadingSession;
 
 // The data control's face: first, previous, next and last record around its caption. The buttons stop
-// at the ends of the set; every move they make is one move of the cursor.
+// at the ends of the set; every move they make is one step of the reading session.
 class RecordButtons : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RecordButtons)
 
 public:
-    explicit RecordButtons(RecordCursor &cursor, QWidget *parent = nullptr);
+    explicit RecordButtons(ReadingSession &reading, QWidget *parent = nullptr);
 
     void setCaption(const QString &caption);
     QString caption() const;
@@ -28,7 +28,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    RecordCursor &m_cursor;
+    ReadingSession &m_reading;
     QToolButton *m_first;
     QToolButton *m_previous;
     QToolButton *m_next;

@@ -1,7 +1,7 @@
 #include "reader/splashwindow.h"
 
-#include "app/centerform.h"
-#include "app/twips.h"
+#include "common/centerform.h"
+#include "common/twips.h"
 
 #include <QLabel>
 #include <QPainter>

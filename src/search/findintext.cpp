@@ -1,16 +1,10 @@
 #include "search/findintext.h"
 
-#include "app/session.h"
-#include "app/textbox.h"
-#include "app/ui.h"
-#include "reader/mainwindow.h"
+#include "common/readershell.h"
+#include "common/ui.h"
+#include "reading/readingsession.h"
 #include "search/querybuilder.h"
 #include "store/likepattern.h"
-
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
 namespace FindText {
 
@@ -27,58 +21,54 @@ QString stripBlanks(const QString &text)
 
 } // namespace FindText
 
-FindInText::FindInText(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
+FindInText::FindInText(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
-    for (int i = 0; i < 4; ++i) {
-        QPushButton *button = m_window.findButton(i);
-        button->setEnabled(true);
-        connect(button, &QPushButton::clicked, this, [this, i] { press(i); });
-    }
-    m_window.findBox()->installEventFilter(this);
+    connect(&m_room.shell, &ReaderShell::findPressed, this, &FindInText::press);
 }
 
-void FindInText::press(int index)
+void FindInText::press(FindButton button)
 {
-    QLineEdit *box = m_window.findBox();
-    box->setText(FindText::stripBlanks(box->text()));
-    if (m_window.findOption(0)->isChecked())
-        box->setText(QLatin1Char(' ') + box->text() + QLatin1Char(' '));
-    const QString findText = box->text();
+    ReaderShell &shell = m_room.shell;
+    const FindRequest request = shell.findRequest();
+    QString findText = FindText::stripBlanks(request.text);
+    if (request.wholeWord)
+        findText = QLatin1Char(' ') + findText + QLatin1Char(' ');
+    shell.setFindText(findText);
     if (FindText::stripBlanks(findText).isEmpty()) {
-        m_window.ui().inform(QStringLiteral("Please enter some text to first look for."));
+        m_room.ui.inform(QStringLiteral("Please enter some text to first look for."));
         return;
     }
     if (!patternAccepted(findText))
         return;
 
-    RecordCursor &cursor = m_window.datMain();
-    const Bookmark saved = cursor.bookmark();
-    m_window.pagePane()->setFocus();
+    ReadingSession &reading = m_room.reading;
+    const qint64 saved = reading.page().sectionId;
+    shell.focusPage();
 
+    using Direction = ReadingSession::Direction;
     const Criteria criteria = QueryBuilder::containing(BookField::Body, findText);
-    StoreResult found;
-    switch (index) {
-    case Next:
+    MoveResult found;
+    switch (button) {
+    case FindButton::Next:
         if (SearchCurrentTxtBox(findText))
             return;
-        found = cursor.findNext(criteria);
+        found = reading.find(criteria, Direction::Next);
         break;
-    case Previous: found = cursor.findPrevious(criteria); break;
-    case First: found = cursor.findFirst(criteria); break;
-    case Last: found = cursor.findLast(criteria); break;
-    default: return;
+    case FindButton::Previous: found = reading.find(criteria, Direction::Previous); break;
+    case FindButton::First: found = reading.find(criteria, Direction::First); break;
+    case FindButton::Last: found = reading.find(criteria, Direction::Last); break;
     }
-    if (!found) {
-        // A note that could not be written keeps the cursor where it is; the main window has said so.
-        if (!cursor.hasPendingEdit())
-            m_window.ui().warn(QStringLiteral("Lumivane could not look for \"%1\":\r\n\r\n%2").arg(findText, found.message()));
+    if (found.failed()) {
+        // A note that could not be written keeps the page where it is; the main window has said so.
+        if (!reading.hasUnsavedNote())
+            m_room.ui.warn(QStringLiteral("Lumivane could not look for \"%1\":\r\n\r\n%2").arg(findText, found.message));
         return;
     }
-    if (cursor.latestFindFoundNothing()) {
-        if (saved.id >= 0)
-            cursor.setBookmark(saved);
-        m_window.ui().showMessage({QStringLiteral("There were no more paragraphs found containing your search text."),
-                                   MessageIcon::Information, MessageButtons::Ok, QString()});
+    if (found.notFound()) {
+        if (saved >= 0)
+            reading.goToSection(saved);
+        m_room.ui.showMessage({QStringLiteral("There were no more paragraphs found containing your search text."),
+                               MessageIcon::Information, MessageButtons::Ok, QString()});
         return;
     }
     selectInPage(findText);
@@ -90,7 +80,7 @@ bool FindInText::patternAccepted(const QString &findText)
     QString error;
     if (LikePattern::compile(QueryBuilder::containing(BookField::Body, findText).operand.toString(), &error))
         return true;
-    m_window.ui().warn(QStringLiteral("Lumivane cannot look for \"%1\":\r\n\r\n%2\r\n\r\nA '[' begins a set of letters, "
+    m_room.ui.warn(QStringLiteral("Lumivane cannot look for \"%1\":\r\n\r\n%2\r\n\r\nA '[' begins a set of letters, "
                                       "as in [ae]; to look for the character itself, write [[].")
                            .arg(findText, error));
     return false;
@@ -98,43 +88,25 @@ bool FindInText::patternAccepted(const QString &findText)
 
 void FindInText::selectInPage(const QString &findText)
 {
-    TextBox *page = m_window.pagePane();
-    const qsizetype offset = page->text().indexOf(findText, 0, Qt::CaseInsensitive);
+    const qsizetype offset = m_room.reading.page().text.indexOf(findText, 0, Qt::CaseInsensitive);
     // An occurrence at the page's very first character is selected like any other.
     if (offset < 0)
         return;
-    page->setFocus();
-    page->setSelection(static_cast<int>(offset), static_cast<int>(findText.size()));
+    m_room.shell.selectInPage({static_cast<int>(offset), static_cast<int>(findText.size())});
 }
 
 bool FindInText::SearchCurrentTxtBox(const QString &locate)
 {
-    TextBox *page = m_window.pagePane();
-    const int start = page->selStart();
+    const TextSelection selection = m_room.shell.pageSelection();
     // A bare caret at the start goes to the cursor; a selection there is continued behind.
-    if (start == 0 && page->selLength() == 0)
+    if (selection.start == 0 && selection.length == 0)
         return false;
     // From the current occurrence's last character, so that a blank between two whole words serves
     // both; a one-character text starts behind it, or Next would find the same character for ever.
-    const qsizetype from = start + qMax<qsizetype>(locate.size() - 1, 1);
-    const qsizetype offset = page->text().indexOf(locate, from, Qt::CaseInsensitive);
+    const qsizetype from = selection.start + qMax<qsizetype>(locate.size() - 1, 1);
+    const qsizetype offset = m_room.reading.page().text.indexOf(locate, from, Qt::CaseInsensitive);
     if (offset < 0)
         return false;
-    page->setSelection(static_cast<int>(offset), static_cast<int>(locate.size()));
-    page->setFocus();
+    m_room.shell.selectInPage({static_cast<int>(offset), static_cast<int>(locate.size())});
     return true;
-}
-
-bool FindInText::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window.findBox() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (enter)
-            press(Next);
-        m_window.pagePane()->setSelLength(0);
-        if (enter)
-            return true;
-    }
-    return QObject::eventFilter(watched, event);
 }

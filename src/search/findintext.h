@@ -1,38 +1,35 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QObject>
 #include <QString>
 
-class MainWindow;
+enum class FindButton;
 
 // The "Text to look for" frame: Next (first within the page shown), Previous, First and Last, as a
-// whole word or any part. A find that moves the cursor leaves the drawing to the reposition handler
-// and then selects the occurrence in the page it composed.
+// whole word or any part. A find that moves leaves the drawing to the reading session and then selects
+// the occurrence in the page it composed.
 class FindInText : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FindInText)
 
 public:
-    enum Button { Next = 0, Previous = 1, First = 2, Last = 3 };
+    explicit FindInText(const RoomContext &room, QObject *parent = nullptr);
 
-    explicit FindInText(MainWindow &window, QObject *parent = nullptr);
-
-    // A press of cmdFind(index), exactly as a click gives it.
-    void press(int index);
+    // A press of one of the frame's buttons, exactly as a click gives it.
+    void press(FindButton button);
 
     // Looks for `locate` in the page text behind the current selection and selects it; false, with the
     // selection left alone, when there is none further on or nothing to continue behind.
     bool SearchCurrentTxtBox(const QString &locate);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     bool patternAccepted(const QString &findText);
     void selectInPage(const QString &findText);
 
-    MainWindow &m_window;
+    RoomContext m_room;
 };
 
 namespace FindText {

@@ -1,12 +1,11 @@
 #include "search/headerswindow.h"
 
-#include "app/centerform.h"
-#include "app/session.h"
-#include "app/twips.h"
-#include "app/ui.h"
-#include "reader/mainwindow.h"
+#include "common/centerform.h"
+#include "common/frontkeeper.h"
+#include "common/twips.h"
+#include "common/ui.h"
+#include "reading/readingsession.h"
 #include "search/findintext.h"
-#include "app/frontkeeper.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -25,10 +24,10 @@ QString withoutAccessKey(QString caption)
 
 } // namespace
 
-HeadersWindow::HeadersWindow(MainWindow &window, QWidget *parent)
+HeadersWindow::HeadersWindow(const RoomContext &room, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
                           | Qt::WindowCloseButtonHint),
-      m_window(window)
+      m_room(room)
 {
     setObjectName(QStringLiteral("frmHeaders"));
     setWindowTitle(QStringLiteral("All Headers"));
@@ -75,7 +74,7 @@ HeadersWindow::HeadersWindow(MainWindow &window, QWidget *parent)
     auto *keeper = new FrontKeeper(*this);
     connect(keeper, &FrontKeeper::frontLost, this, &HeadersWindow::deactivated);
 
-    BusyPointer busy(m_window.ui());
+    BusyPointer busy(m_room.ui);
     SetupScreen();
 }
 
@@ -91,79 +90,38 @@ QString HeadersWindow::listLine(const QVariant &page, const QVariant &body)
 
 void HeadersWindow::SetupScreen()
 {
-    Session &session = m_window.session();
-    RecordCursor &cursor = m_window.datMain();
-    // The walk's moves must not redraw the main window, nor count as choices in the section list.
-    session.WritingInProgress = true;
-    const Bookmark saved = cursor.bookmark();
+    ReadingSession &reading = m_room.reading;
     CenterForm(*this);
-    session.SectionListUpdating = true;
-
-    if (session.QueryActive && !cursor.moveFirst()) {
-        fallBackToWholeBook();
+    HeaderList headers;
+    const StoreResult read = reading.readHeaders(lineLimit, headers);
+    for (const BookSection &section : headers.sections) {
+        m_lstAll->addItem(listLine(QVariant::fromValue(section.page), section.body));
+        m_headerIds.push_back(section.id);
+    }
+    if (!read) {
+        // A book that has changed under the program is shown whole again from its first page.
+        reading.showWholeBook();
         return;
     }
-    if (cursor.eof()) {
-        if (saved.id >= 0 && !cursor.setBookmark(saved)) {
-            fallBackToWholeBook();
-            return;
-        }
-        session.SectionListUpdating = false;
-        session.WritingInProgress = false;
+    if (headers.sections.empty())
         return;
-    }
-    int lines = 0;
-    if (!walk(lines)) {
-        fallBackToWholeBook();
-        return;
-    }
-    session.SectionListUpdating = false;
-    // The page shown has not changed, so nothing is composed on the way back.
-    if (!cursor.moveFirst() || !cursor.setBookmark(saved)) {
-        fallBackToWholeBook();
-        return;
-    }
-    const QString form = session.QueryActive ? QStringLiteral("Headers from your 'Query' (")
-                                             : QStringLiteral("All headers from current page onward (");
-    setWindowTitle(form + QString::number(lines) + QStringLiteral(" displayed)"));
-    session.WritingInProgress = false;
+    if (headers.cut)
+        showLimitNotice();
+    const QString form = reading.isQueryActive() ? QStringLiteral("Headers from your 'Query' (")
+                                                 : QStringLiteral("All headers from current page onward (");
+    setWindowTitle(form + QString::number(headers.sections.size()) + QStringLiteral(" displayed)"));
     m_lstAll->setCurrentRow(0);
 }
 
-// Lists the records from the current one on, at most the limit; false on a failure of the cursor, with
-// the lines listed so far kept.
-bool HeadersWindow::walk(int &lines)
+void HeadersWindow::showLimitNotice()
 {
-    RecordCursor &cursor = m_window.datMain();
-    for (;;) {
-        m_lstAll->addItem(listLine(cursor.field(BookField::Page), cursor.field(BookField::Body)));
-        m_headerIds.push_back(cursor.field(BookField::Id).toLongLong());
-        if (!cursor.moveNext())
-            return false;
-        ++lines;
-        if (lines == lineLimit || cursor.eof())
-            break;
-    }
-    if (lines == lineLimit && !cursor.eof()) {
-        m_lblLimit->setText(m_window.session().QueryActive
-                                ? tr("Only 500 headers can be shown. Narrow your query to list the sections after "
-                                     "these.")
-                                : tr("Only 500 headers can be shown. To list the sections after these, go to a "
-                                     "later page and open the index again."));
-        m_lblLimit->setAccessibleName(m_lblLimit->text());
-        m_lblLimit->show();
-    }
-    return true;
-}
-
-void HeadersWindow::fallBackToWholeBook()
-{
-    Session &session = m_window.session();
-    session.SectionListUpdating = false;
-    session.WritingInProgress = false;
-    RecordCursor &cursor = m_window.datMain();
-    cursor.setRecordSource(RecordSource::wholeTable());
-    cursor.refresh();
+    m_lblLimit->setText(m_room.reading.isQueryActive()
+                            ? tr("Only 500 headers can be shown. Narrow your query to list the sections after "
+                                 "these.")
+                            : tr("Only 500 headers can be shown. To list the sections after these, go to a "
+                                 "later page and open the index again."));
+    m_lblLimit->setAccessibleName(m_lblLimit->text());
+    m_lblLimit->show();
 }
 
 void HeadersWindow::goToSelected()
@@ -172,13 +130,14 @@ void HeadersWindow::goToSelected()
     if (m_gone || row < 0 || !m_lstAll->currentItem()->isSelected())
         return;
     m_gone = true;
-    m_window.datMain().findFirst(Criteria::equal(BookField::Id, m_headerIds[static_cast<size_t>(row)]));
+    m_room.reading.find(Criteria::equal(BookField::Id, m_headerIds[static_cast<size_t>(row)]),
+                        ReadingSession::Direction::First);
     close();
 }
 
 void HeadersWindow::deactivated()
 {
-    m_window.ui().beep();
+    m_room.ui.beep();
     show();
     raise();
     activateWindow();

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
 #include <vector>
 
-class MainWindow;
 class QLabel;
 class QListWidget;
 class QPushButton;
 
 // frmHeaders: one line per section, from the first section of the page shown to the end of the book,
 // or a query's result from its first section; choosing a line shows that section's page. The list is
-// built once, when the window opens, by walking the main cursor without redrawing the page.
+// read once, when the window opens, without moving the page.
 class HeadersWindow : public QDialog
 {
     Q_OBJECT
@@ -21,7 +22,7 @@ class HeadersWindow : public QDialog
 public:
     static constexpr int lineLimit = 500;
 
-    explicit HeadersWindow(MainWindow &window, QWidget *parent = nullptr);
+    explicit HeadersWindow(const RoomContext &room, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_lstAll; }
     QPushButton *goButton() const { return m_cmdOk; }
@@ -43,10 +44,9 @@ protected:
 
 private:
     void SetupScreen();
-    bool walk(int &lines);
-    void fallBackToWholeBook();
+    void showLimitNotice();
 
-    MainWindow &m_window;
+    RoomContext m_room;
     QListWidget *m_lstAll = nullptr;
     QPushButton *m_cmdOk = nullptr;
     QPushButton *m_cmdAll = nullptr;

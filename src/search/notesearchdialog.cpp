@@ -1,9 +1,9 @@
 #include "search/notesearchdialog.h"
 
-#include "app/textbox.h"
-#include "app/twips.h"
-#include "app/ui.h"
-#include "reader/mainwindow.h"
+#include "common/readershell.h"
+#include "common/twips.h"
+#include "common/ui.h"
+#include "reading/readingsession.h"
 #include "search/querybuilder.h"
 #include "store/likepattern.h"
 
@@ -22,9 +22,9 @@ QString withoutAccessKey(QString caption)
 
 } // namespace
 
-NoteSearchDialog::NoteSearchDialog(MainWindow &window, QWidget *parent)
+NoteSearchDialog::NoteSearchDialog(const RoomContext &room, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      m_window(window)
+      m_room(room)
 {
     setObjectName(QStringLiteral("frmNoteSearch"));
     setWindowTitle(QStringLiteral("Search Notes"));
@@ -97,30 +97,31 @@ void NoteSearchDialog::press(int index)
     }
     const QString text = m_txtNoteSearch->text();
     if (text.isEmpty()) {
-        m_window.ui().inform(QStringLiteral("Please enter text to search for."));
+        m_room.ui.inform(QStringLiteral("Please enter text to search for."));
         m_txtNoteSearch->setFocus();
         return;
     }
     if (!patternAccepted(text))
         return;
 
-    RecordCursor &cursor = m_window.datMain();
-    const Bookmark saved = cursor.bookmark();
+    ReadingSession &reading = m_room.reading;
+    const qint64 saved = reading.page().sectionId;
     const Criteria criteria = QueryBuilder::containing(BookField::Note, text);
-    StoreResult found;
+    using Direction = ReadingSession::Direction;
+    MoveResult found;
     switch (index) {
-    case FindFirst: found = cursor.findFirst(criteria); break;
-    case FindNext: found = cursor.findNext(criteria); break;
-    case FindPrevious: found = cursor.findPrevious(criteria); break;
+    case FindFirst: found = reading.find(criteria, Direction::First); break;
+    case FindNext: found = reading.find(criteria, Direction::Next); break;
+    case FindPrevious: found = reading.find(criteria, Direction::Previous); break;
     default: return;
     }
-    if (!found) {
+    if (found.failed()) {
         close();
         return;
     }
-    if (cursor.latestFindFoundNothing()) {
-        m_window.ui().inform(QStringLiteral("No more notes contain the text: \n\n") + text);
-        if (saved.id >= 0 && !cursor.setBookmark(saved))
+    if (found.notFound()) {
+        m_room.ui.inform(QStringLiteral("No more notes contain the text: \n\n") + text);
+        if (saved >= 0 && !reading.goToSection(saved))
             close();
         return;
     }
@@ -133,7 +134,7 @@ bool NoteSearchDialog::patternAccepted(const QString &text)
     QString error;
     if (LikePattern::compile(QueryBuilder::containing(BookField::Note, text).operand.toString(), &error))
         return true;
-    m_window.ui().warn(QStringLiteral("Lumivane cannot look for \"%1\" in your notes:\r\n\r\n%2\r\n\r\nA '[' begins a "
+    m_room.ui.warn(QStringLiteral("Lumivane cannot look for \"%1\" in your notes:\r\n\r\n%2\r\n\r\nA '[' begins a "
                                       "set of letters, as in [ae]; to look for the character itself, write [[].")
                            .arg(text, error));
     m_txtNoteSearch->setFocus();
@@ -142,10 +143,8 @@ bool NoteSearchDialog::patternAccepted(const QString &text)
 
 void NoteSearchDialog::selectInNote(const QString &text)
 {
-    TextBox *note = m_window.notePane();
-    note->setFocus();
     // The store ignores letter case but the selection does not: a note holding the text only in
     // another case gets the selection from its start.
-    const qsizetype offset = note->text().indexOf(text, 0, Qt::CaseSensitive);
-    note->setSelection(offset < 0 ? 0 : static_cast<int>(offset), static_cast<int>(text.size()));
+    const qsizetype offset = m_room.shell.noteText().indexOf(text, 0, Qt::CaseSensitive);
+    m_room.shell.selectInNote({offset < 0 ? 0 : static_cast<int>(offset), static_cast<int>(text.size())});
 }

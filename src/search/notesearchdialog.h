@@ -1,15 +1,16 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QDialog>
 #include <array>
 
-class MainWindow;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// frmNoteSearch: finds the sections whose note holds a text, first, next and previous, within the set
-// the main cursor holds, and selects the text in the note pane. It stays open beside the main window.
+// frmNoteSearch: finds the sections whose note holds a text, first, next and previous, within the
+// sections shown, and selects the text in the note pane. It stays open beside the main window.
 class NoteSearchDialog : public QDialog
 {
     Q_OBJECT
@@ -18,7 +19,7 @@ class NoteSearchDialog : public QDialog
 public:
     enum Button { FindFirst = 0, Close = 1, FindNext = 2, FindPrevious = 3 };
 
-    explicit NoteSearchDialog(MainWindow &window, QWidget *parent = nullptr);
+    explicit NoteSearchDialog(const RoomContext &room, QWidget *parent = nullptr);
 
     QLineEdit *searchBox() const { return m_txtNoteSearch; }
     QPushButton *button(int index) const { return m_cmdNoteSearch.at(static_cast<size_t>(index)); }
@@ -34,7 +35,7 @@ private:
     bool patternAccepted(const QString &text);
     void selectInNote(const QString &text);
 
-    MainWindow &m_window;
+    RoomContext m_room;
     std::array<QPushButton *, 4> m_cmdNoteSearch{};
     QLabel *m_lblNoteSearch = nullptr;
     QLineEdit *m_txtNoteSearch = nullptr;

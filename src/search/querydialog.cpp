@@ -1,8 +1,8 @@
 #include "search/querydialog.h"
 
-#include "app/centerform.h"
-#include "app/session.h"
-#include "app/twips.h"
+#include "common/centerform.h"
+#include "common/session.h"
+#include "common/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,21 +1,20 @@
 #include "search/querymode.h"
 
-#include "app/session.h"
-#include "app/ui.h"
-#include "reader/mainwindow.h"
-#include "app/frontkeeper.h"
+#include "common/frontkeeper.h"
+#include "common/readershell.h"
+#include "common/session.h"
+#include "common/ui.h"
+#include "reading/readingsession.h"
 #include "search/querybuilder.h"
 #include "search/querydialog.h"
 
 #include <QLineEdit>
-#include <QPushButton>
+#include <QWidget>
 
-QueryMode::QueryMode(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
+QueryMode::QueryMode(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
-    for (int i = 0; i < 2; ++i)
-        m_window.queryButton(i)->setEnabled(true);
-    connect(m_window.queryButton(0), &QPushButton::clicked, this, &QueryMode::showDialog);
-    connect(m_window.queryButton(1), &QPushButton::clicked, this, &QueryMode::UnQuery);
+    connect(&m_room.shell, &ReaderShell::queryPressed, this, &QueryMode::showDialog);
+    connect(&m_room.shell, &ReaderShell::unqueryPressed, this, &QueryMode::UnQuery);
 }
 
 QueryMode::~QueryMode()
@@ -39,7 +38,7 @@ void QueryMode::showDialog()
 
 void QueryMode::loadDialog()
 {
-    m_dialog = new QueryDialog(m_window.session(), &m_window);
+    m_dialog = new QueryDialog(m_room.session, m_room.shell.dialogParent());
     connect(m_dialog, &QueryDialog::okPressed, this, &QueryMode::DisplaySQLResults);
     connect(m_dialog, &QueryDialog::cancelPressed, this, &QueryMode::cancelDialog);
     auto *keeper = new FrontKeeper(*m_dialog);
@@ -61,17 +60,15 @@ void QueryMode::cancelDialog()
         return;
     m_dialog->unload();
     m_dialog = nullptr;
-    m_window.show();
-    m_window.activateWindow();
-    m_window.setFocus();
+    QWidget *window = m_room.shell.dialogParent();
+    window->show();
+    window->activateWindow();
+    window->setFocus();
 }
 
 void QueryMode::UnQuery()
 {
-    m_window.session().QueryActive = false;
-    RecordCursor &cursor = m_window.datMain();
-    cursor.setRecordSource(RecordSource::wholeTable());
-    cursor.refresh();
+    m_room.reading.unNarrow();
 }
 
 void QueryMode::DisplaySQLResults()
@@ -82,44 +79,38 @@ void QueryMode::DisplaySQLResults()
     const QueryBuilder::Terms terms = dialog.terms();
     const std::optional<Query> query = QueryBuilder::MakeSQLString(terms, dialog.connectors());
     if (!query) {
-        m_window.ui().showMessage({QStringLiteral("Please enter some text to look for in at least the first text box."),
-                                   MessageIcon::Information, MessageButtons::Ok, QString()});
+        m_room.ui.showMessage({QStringLiteral("Please enter some text to look for in at least the first text box."),
+                               MessageIcon::Information, MessageButtons::Ok, QString()});
         dialog.termBox(0)->setFocus();
         return;
     }
 
-    Session &session = m_window.session();
-    RecordCursor &cursor = m_window.datMain();
-    session.QueryActive = true;
+    ReadingSession &reading = m_room.reading;
     m_running = true;
-    BusyPointer busy(m_window.ui());
-
-    const RecordSource before = cursor.recordSource();
-    cursor.setRecordSource(RecordSource::fromQuery(*query));
-    if (const StoreResult refreshed = cursor.refresh(); !refreshed) {
-        // The store keeps the set it had; the record source says so again.
-        cursor.setRecordSource(before);
+    BusyPointer busy(m_room.ui);
+    if (const StoreResult narrowed = reading.narrow(*query); !narrowed) {
         m_running = false;
         // A note that could not be written has been reported by the main window already.
-        if (!cursor.hasPendingEdit())
-            m_window.ui().showMessage({QStringLiteral("Error in Displaying Query: \n\n") + refreshed.message(),
-                                       MessageIcon::None, MessageButtons::Ok, QString()});
+        if (!reading.hasUnsavedNote())
+            m_room.ui.showMessage({QStringLiteral("Error in Displaying Query: \n\n") + narrowed.message(),
+                                   MessageIcon::None, MessageButtons::Ok, QString()});
         return;
     }
-    m_window.findBox()->setText(terms[0]);
+    m_room.shell.setFindText(terms[0]);
     if (dialog.viewAsHeaders()) {
         ShowNumberFound(QStringLiteral("Clear"));
         emit headersWanted();
     } else {
-        cursor.moveLast();
+        reading.step(ReadingSession::Step::Last);
         ShowNumberFound(QString());
     }
-    if (cursor.recordSource().isWholeTable()) {
-        m_window.show();
-        m_window.repaint();
-        m_window.WriteTextToScreen();
+    if (reading.isWholeBook()) {
+        QWidget *window = m_room.shell.dialogParent();
+        window->show();
+        window->repaint();
+        reading.recompose();
     }
-    cursor.moveFirst();
+    reading.step(ReadingSession::Step::First);
     if (m_dialog)
         m_dialog->unload();
     m_dialog = nullptr;
@@ -128,11 +119,11 @@ void QueryMode::DisplaySQLResults()
 
 void QueryMode::ShowNumberFound(const QString &choice)
 {
-    const RecordCursor &cursor = m_window.datMain();
-    if (cursor.recordSource().isWholeTable() || choice == QLatin1String("Clear"))
+    const ReadingSession &reading = m_room.reading;
+    if (reading.isWholeBook() || choice == QLatin1String("Clear"))
         return;
-    m_window.ui().inform(QStringLiteral("Query Results:\r\n\r\nThere were %1 paragraph/sections found.\r\n\r\n"
-                                        "To see a nice list of their headers choose the VIEW menu then the "
-                                        "HEADERS INDEX option.")
-                             .arg(cursor.recordCount()));
+    m_room.ui.inform(QStringLiteral("Query Results:\r\n\r\nThere were %1 paragraph/sections found.\r\n\r\n"
+                                    "To see a nice list of their headers choose the VIEW menu then the "
+                                    "HEADERS INDEX option.")
+                         .arg(reading.sectionCount()));
 }

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class MainWindow;
 class QueryDialog;
 
-// Narrowing the book to a query's result and coming back with UnQuery. The query is put in force as
-// the main cursor's record source; from then on every move stays inside the result.
+// Narrowing the book to a query's result and coming back with UnQuery. The reading session shows only
+// the result from then on, and every move stays inside it.
 class QueryMode : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QueryMode)
 
 public:
-    explicit QueryMode(MainWindow &window, QObject *parent = nullptr);
+    explicit QueryMode(const RoomContext &room, QObject *parent = nullptr);
     ~QueryMode() override;
 
     // The main window's Query button: the dialog, not modal; an open one is brought to the front.
@@ -41,7 +42,7 @@ private:
     void loadDialog();
     void cancelDialog();
 
-    MainWindow &m_window;
+    RoomContext m_room;
     QPointer<QueryDialog> m_dialog;
     bool m_running = false;
 };

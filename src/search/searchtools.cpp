@@ -1,29 +1,24 @@
 #include "search/searchtools.h"
 
-#include "reader/mainwindow.h"
+#include "common/readershell.h"
 #include "search/findintext.h"
 #include "search/headerswindow.h"
 #include "search/notesearchdialog.h"
 #include "search/querymode.h"
 
 #include <QAction>
-#include <QPushButton>
 
-SearchTools::SearchTools(MainWindow &window, QObject *parent)
-    : QObject(parent), m_window(window), m_find(new FindInText(window, this)), m_query(new QueryMode(window, this))
+SearchTools::SearchTools(const RoomContext &room, QObject *parent)
+    : QObject(parent), m_room(room), m_find(new FindInText(room, this)), m_query(new QueryMode(room, this))
 {
     connect(m_query, &QueryMode::headersWanted, this, &SearchTools::showHeaders);
-
-    m_window.headersButton()->setEnabled(true);
-    connect(m_window.headersButton(), &QPushButton::clicked, this, &SearchTools::showHeaders);
-    if (QAction *headers = m_window.menuItem(QStringLiteral("mnuView_1"))) {
-        headers->setEnabled(true);
-        connect(headers, &QAction::triggered, this, &SearchTools::showHeaders);
-    }
-    if (QAction *notes = m_window.menuItem(QStringLiteral("mnuTools_3"))) {
-        notes->setEnabled(true);
-        connect(notes, &QAction::triggered, this, &SearchTools::showNoteSearch);
-    }
+    connect(&m_room.shell, &ReaderShell::headersPressed, this, &SearchTools::showHeaders);
+    QAction *headers = m_room.shell.menuAction(MenuAction::HeadersIndex);
+    headers->setEnabled(true);
+    connect(headers, &QAction::triggered, this, &SearchTools::showHeaders);
+    QAction *notes = m_room.shell.menuAction(MenuAction::FindNote);
+    notes->setEnabled(true);
+    connect(notes, &QAction::triggered, this, &SearchTools::showNoteSearch);
 }
 
 SearchTools::~SearchTools()
@@ -46,7 +41,7 @@ void SearchTools::showHeaders()
 {
     // Every opening walks the cursor afresh.
     delete m_headers;
-    m_headers = new HeadersWindow(m_window, &m_window);
+    m_headers = new HeadersWindow(m_room, m_room.shell.dialogParent());
     m_headers->show();
     m_headers->raise();
     m_headers->activateWindow();
@@ -54,10 +49,9 @@ void SearchTools::showHeaders()
 
 void SearchTools::showNoteSearch()
 {
-    if (!m_window.isNoteWindowChecked())
-        m_window.toggleNoteWindow();
+    m_room.shell.showNotePane();
     if (!m_noteSearch)
-        m_noteSearch = new NoteSearchDialog(m_window, &m_window);
+        m_noteSearch = new NoteSearchDialog(m_room, m_room.shell.dialogParent());
     m_noteSearch->show();
     m_noteSearch->raise();
     m_noteSearch->activateWindow();

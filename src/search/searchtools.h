@@ -1,23 +1,24 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QObject>
 #include <QPointer>
 
 class FindInText;
 class HeadersWindow;
-class MainWindow;
 class NoteSearchDialog;
 class QueryMode;
 
-// The search room's tools on the main window: find in the text, the query and UnQuery, the headers
-// index and note search. Attaching it enables the controls and menu items it serves.
+// The search room: find in the text, the query and UnQuery, the headers index and note search. Attaching
+// it enables the main window's controls and menu items that it serves.
 class SearchTools : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SearchTools)
 
 public:
-    explicit SearchTools(MainWindow &window, QObject *parent = nullptr);
+    explicit SearchTools(const RoomContext &room, QObject *parent = nullptr);
     ~SearchTools() override;
 
     FindInText &find() const { return *m_find; }
@@ -32,7 +33,7 @@ public:
     NoteSearchDialog *noteSearchDialog() const;
 
 private:
-    MainWindow &m_window;
+    RoomContext m_room;
     FindInText *m_find = nullptr;
     QueryMode *m_query = nullptr;
     QPointer<HeadersWindow> m_headers;

@@ -324,7 +324,6 @@ StoreResult RecordCursor::sectionsFrom(qsizetype position, int count, std::vecto
         if (p == m_position) {
             row = m_row;
         } else if (StoreResult read = readRow(m_ids[std::size_t(p)], row); !read) {
-            sections.clear();
             return read;
         }
         BookSection section;

@@ -102,7 +102,8 @@ public:
     // Where the current record stands in the set: -1 at BOF, recordCount() at EOF.
     qsizetype position() const { return m_position; }
     // Up to `count` records of the set from `position` on, in book order, read without moving the cursor
-    // (composing a page, the headers index). The current record's note reads as its pending edit.
+    // (composing a page, the headers index). The current record's note reads as its pending edit. A
+    // section of the set that is no longer in the book fails, naming it, with the sections before it kept.
     StoreResult sectionsFrom(qsizetype position, int count, std::vector<BookSection> &sections) const;
 
 signals:

@@ -15,7 +15,7 @@ private slots:
     void otherTitles()
     {
         Reader r(pagedRows(4));
-        HelpMenu help(*r.window);
+        HelpMenu help(r.room());
         QVERIFY(r.start());
         QVERIFY(r.item("mnuHelp_0")->isEnabled());
         r.item("mnuHelp_0")->trigger();
@@ -35,7 +35,7 @@ private slots:
     void aboutBox()
     {
         Reader r(pagedRows(4));
-        HelpMenu help(*r.window);
+        HelpMenu help(r.room());
         QVERIFY(r.start());
         QVERIFY(r.item("mnuHelp_2")->isEnabled());
         r.item("mnuHelp_2")->trigger();
@@ -69,7 +69,7 @@ private slots:
     {
         QFETCH(QString, how);
         Reader r(pagedRows(4));
-        HelpMenu help(*r.window);
+        HelpMenu help(r.room());
         QVERIFY(r.start());
         r.item("mnuHelp_2")->trigger();
         QPointer<AboutBox> box = help.aboutBox();
@@ -92,7 +92,7 @@ private slots:
     void staysWhileItIsActive()
     {
         Reader r(pagedRows(4));
-        HelpMenu help(*r.window);
+        HelpMenu help(r.room());
         QVERIFY(r.start());
         r.item("mnuHelp_2")->trigger();
         QPointer<AboutBox> box = help.aboutBox();

@@ -2,7 +2,7 @@
 
 #include "bookmarks/bookmarkslot.h"
 #include "bookmarks/bookmarktools.h"
-#include "reader/readerfixture.h"
+#include "support/readingfixture.h"
 
 #include <QAction>
 #include <QStringList>
@@ -27,28 +27,34 @@ inline BookmarkSlot bookmarkOn(int n, const QString &text)
     return {text, romanNumeral(n), QString::number(3 + (n - 1) / 2), QString::number(n)};
 }
 
-// A main window on a fixture book with the bookmark tools attached to a table already loaded, as
-// start-up has it: settings first, then the tools, then the window's load.
+// A reading session on a fixture book with the bookmark room attached to a table already loaded, as
+// start-up has it: settings first, then the room, then the book.
 struct BookmarkReader
 {
     explicit BookmarkReader(const std::vector<TestRow> &rows, const BookmarkTable &table = {}, int perPage = 1)
         : reader(rows, perPage)
     {
         reader.session.bookmarks = table;
-        tools = std::make_unique<BookmarkTools>(*reader.window);
+        tools = std::make_unique<BookmarkTools>(reader.room());
     }
 
     bool start() { return reader.start(); }
-    MainWindow &window() const { return *reader.window; }
+    TestShell &window() { return reader.shell; }
     BookmarkTable &table() { return reader.session.bookmarks; }
-    QAction *item(int index) const
+    // The BookMark menu's items by their index: 0 add, 1 edit, 3 to 11 the bookmarks of slots 0 to 8.
+    QAction *item(int index)
     {
-        return reader.window->findChild<QAction *>(QStringLiteral("mnuBookMark_%1").arg(index));
+        if (index == 0)
+            return reader.item(MenuAction::AddBookmark);
+        if (index == 1)
+            return reader.item(MenuAction::EditBookmarks);
+        return reader.item(MenuAction::Bookmark, index - 3);
     }
-    qint64 currentId() const { return reader.window->datMain().field(BookField::Id).toLongLong(); }
+    qint64 currentId() const { return reader.currentId(); }
+    bool goTo(qint64 id) { return reader.goTo(id); }
 
     // The captions of the bookmark items the menu shows, in menu order.
-    QStringList shownBookmarks() const
+    QStringList shownBookmarks()
     {
         QStringList captions;
         for (int i = 3; i <= 11; ++i) {
@@ -58,6 +64,6 @@ struct BookmarkReader
         return captions;
     }
 
-    Reader reader;
+    Reading reader;
     std::unique_ptr<BookmarkTools> tools;
 };

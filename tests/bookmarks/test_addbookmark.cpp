@@ -1,6 +1,6 @@
 #include "bookmarkfixture.h"
 
-#include "app/twips.h"
+#include "common/twips.h"
 #include "bookmarks/addbookmarkdialog.h"
 
 #include <QGroupBox>
@@ -96,7 +96,7 @@ private slots:
         QFETCH(QStringList, menu);
         BookmarkReader r(pagedRows(6), table);
         QVERIFY(r.start());
-        QVERIFY(r.window().datMain().findFirst(Criteria::equal(BookField::Id, 5)));
+        QVERIFY(r.goTo(5));
         const BookmarkTable before = r.table();
 
         addWith(r, QStringLiteral("On mercy"));
@@ -179,7 +179,7 @@ private slots:
                           {2, QVariant(), 4, QStringLiteral("Two"), QVariant()}});
         QVERIFY(r.start());
         AddBookmarkDialog *dialog = openAdd(r);
-        QVERIFY(r.window().datMain().moveNext());
+        QVERIFY(r.reader.step(ReadingSession::Step::Next));
         dialog->descriptionBox()->setText(QStringLiteral("moved on"));
         dialog->okButton()->click();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Add BookMark to Section: I, page 3"));
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(r.start());
         AddBookmarkDialog *dialog = openAdd(r);
         dialog->descriptionBox()->setText(QStringLiteral("half typed"));
-        QVERIFY(r.window().datMain().moveLast());
+        QVERIFY(r.reader.step(ReadingSession::Step::Last));
         dialog->hide(); // behind the main window, as far as the reader can tell
         r.item(0)->trigger();
         QCOMPARE(r.tools->addDialog(), dialog);

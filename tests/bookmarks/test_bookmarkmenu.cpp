@@ -1,7 +1,7 @@
 #include "bookmarkfixture.h"
 
 #include "bookmarks/addbookmarkdialog.h"
-#include "app/textbox.h"
+#include "common/textbox.h"
 #include "bookmarks/editbookmarksdialog.h"
 
 #include <QLineEdit>
@@ -27,9 +27,7 @@ void showQueryResult(BookmarkReader &r)
     Query q;
     for (const int id : {2, 5, 7})
         q.terms.push_back({Query::Connector::Or, Criteria::equal(BookField::Id, id)});
-    r.window().datMain().setRecordSource(RecordSource::fromQuery(q));
-    QVERIFY(r.window().datMain().refresh());
-    r.reader.session.QueryActive = true;
+    QVERIFY(r.reader.reading.narrow(q));
 }
 
 } // namespace
@@ -43,15 +41,11 @@ private slots:
     {
         BookmarkReader r(pagedRows(3));
         QVERIFY(r.start());
-        QCOMPARE(r.item(0)->text(), QStringLiteral("&Add Bookmark"));
-        QCOMPARE(r.item(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
-        QCOMPARE(r.item(1)->text(), QStringLiteral("&Edit/Remove BookMarks"));
+        // The room serves both fixed items; their captions and keys are the main window's own.
         for (int i : {0, 1}) {
             QVERIFY(r.item(i)->isEnabled());
             QVERIFY(r.item(i)->isVisible());
         }
-        QVERIFY(r.item(2)->isSeparator());
-        QVERIFY(r.item(2)->isVisible());
     }
 
     void menuFromTheTable_data()
@@ -97,13 +91,6 @@ private slots:
             if (!visibleItems.contains(i))
                 QCOMPARE(r.item(i)->text(), QString());
         }
-        // The menu the reader opens holds the same items.
-        auto *menu = r.window().findChild<QMenu *>(QStringLiteral("mnuBookMark"));
-        QVERIFY(menu);
-        int listed = 0;
-        for (QAction *a : menu->actions())
-            listed += a->isVisible() && !a->isSeparator() ? 1 : 0;
-        QCOMPARE(listed, 2 + static_cast<int>(shown.size()));
     }
 
     void choosingABookmarkMovesToItsSection_data()
@@ -124,7 +111,7 @@ private slots:
         QCOMPARE(r.currentId(), 1);
         r.item(item)->trigger();
         QCOMPARE(r.currentId(), section);
-        QVERIFY(r.window().currentPageText().contains(body(static_cast<int>(section))));
+        QVERIFY(r.reader.reading.page().text.contains(body(static_cast<int>(section))));
         QVERIFY(r.window().windowTitle().startsWith(
             QStringLiteral("Lumivane - Section: %1  ").arg(romanNumeral(static_cast<int>(section)))));
         QVERIFY(r.reader.ui.messages.isEmpty());
@@ -162,7 +149,7 @@ private slots:
         if (landsOn == 1) {
             // Nowhere to go: the page the reader was on stays, whole.
             QCOMPARE(r.window().windowTitle(), title);
-            QVERIFY(r.window().currentPageText().startsWith(body(1)));
+            QVERIFY(r.reader.reading.page().text.startsWith(body(1)));
         }
     }
 
@@ -184,25 +171,14 @@ private slots:
         QVERIFY(r.start());
         showQueryResult(r);
         QCOMPARE(r.currentId(), 2);
-        const RecordSource query = r.window().datMain().recordSource();
+        const RecordSource query = r.reader.reading.recordSource();
 
         r.item(3)->trigger();
         QCOMPARE(r.currentId(), landsOn);
         QCOMPARE(r.reader.ui.texts(), messages);
-        QCOMPARE(r.window().datMain().recordSource(), query);
-        QVERIFY(r.reader.session.QueryActive);
-        QCOMPARE(r.window().datMain().recordCount(), 3);
-    }
-
-    void ctrlAOpensTheAddDialog()
-    {
-        BookmarkReader r(pagedRows(3));
-        QVERIFY(r.start());
-        QVERIFY(QTest::qWaitForWindowActive(r.reader.window.get()));
-        QTest::keyClick(r.window().pagePane(), Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(r.tools->addDialog());
-        QVERIFY(r.tools->addDialog()->isVisible());
-        QVERIFY(!r.tools->addDialog()->isModal());
+        QCOMPARE(r.reader.reading.recordSource(), query);
+        QVERIFY(r.reader.reading.isQueryActive());
+        QCOMPARE(r.reader.reading.sectionCount(), 3);
     }
 
     void bookmarksComeBackAtTheNextStart()
@@ -210,7 +186,7 @@ private slots:
         BookmarkReader first(pagedRows(12));
         QVERIFY(first.start());
         for (const auto &[id, text] : {std::pair{7, "The seventh"}, std::pair{3, "The third"}}) {
-            first.window().datMain().findFirst(Criteria::equal(BookField::Id, id));
+            first.goTo(id);
             first.item(0)->trigger();
             first.tools->addDialog()->descriptionBox()->setText(QLatin1String(text));
             first.tools->addDialog()->okButton()->click();
@@ -221,27 +197,24 @@ private slots:
         first.tools->editDialog()->findChild<QPushButton *>(QStringLiteral("cmdClear_0"))->click();
         first.tools->editDialog()->findChild<QPushButton *>(QStringLiteral("cmdBookmark_1"))->click();
         QCOMPARE(first.shownBookmarks(), QStringList{QStringLiteral("III The third")});
-        first.window().close();
-        QVERIFY(first.reader.ui.messages.isEmpty());
+        QVERIFY(SaveSettings(first.reader.session.settings, first.reader.session.display,
+                             first.reader.session.CommunityName, first.table()));
 
-        Session next;
-        next.settings = SettingsStore(first.reader.home.path() + QStringLiteral("/config"));
-        LoadSettings(next.settings, next.display, next.CommunityName, next.bookmarks);
-        QCOMPARE(next.bookmarks.BookmarkID[1], QStringLiteral("-1"));
-        FakeUi ui;
-        MainWindow window(next, ui);
-        BookmarkTools tools(window);
-        QVERIFY(window.load(first.reader.places));
-        window.show();
-        QVERIFY(window.openBook());
-        QAction *kept = window.findChild<QAction *>(QStringLiteral("mnuBookMark_3"));
-        QVERIFY(kept->isVisible());
-        QCOMPARE(kept->text(), QStringLiteral("III The third"));
+        BookmarkTable kept;
+        DisplaySettings display;
+        QString community;
+        LoadSettings(first.reader.session.settings, display, community, kept);
+        QCOMPARE(kept.BookmarkID[1], QStringLiteral("-1"));
+        BookmarkReader next(pagedRows(12), kept);
+        QVERIFY(next.start());
+        QAction *item = next.item(3);
+        QVERIFY(item->isVisible());
+        QCOMPARE(item->text(), QStringLiteral("III The third"));
         for (int i = 4; i <= 11; ++i)
-            QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuBookMark_%1").arg(i))->isVisible());
-        kept->trigger();
-        QCOMPARE(window.datMain().field(BookField::Id).toLongLong(), 3);
-        QVERIFY(ui.messages.isEmpty());
+            QVERIFY(!next.item(i)->isVisible());
+        item->trigger();
+        QCOMPARE(next.currentId(), 3);
+        QVERIFY(next.reader.ui.messages.isEmpty());
     }
 };
 

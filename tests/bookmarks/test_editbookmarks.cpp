@@ -1,6 +1,6 @@
 #include "bookmarkfixture.h"
 
-#include "app/twips.h"
+#include "common/twips.h"
 #include "bookmarks/addbookmarkdialog.h"
 #include "bookmarks/editbookmarksdialog.h"
 
@@ -59,7 +59,7 @@ BookmarkTable packedTable(std::vector<BookmarkSlot> kept)
 
 void addFromTheMainWindow(BookmarkReader &r, int section, const QString &description)
 {
-    QVERIFY(r.window().datMain().findFirst(Criteria::equal(BookField::Id, section)));
+    QVERIFY(r.goTo(section));
     r.item(0)->trigger();
     r.tools->addDialog()->descriptionBox()->setText(description);
     r.tools->addDialog()->okButton()->click();

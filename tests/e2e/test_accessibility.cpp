@@ -1,10 +1,5 @@
-#include "about/helpmenu.h"
-#include "bookmarks/bookmarktools.h"
-#include "feast/feasttools.h"
-#include "output/outputtools.h"
+#include "app/readerrooms.h"
 #include "reader/readerfixture.h"
-#include "search/searchtools.h"
-#include "settings/optionstools.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -111,12 +106,7 @@ void TestAccessibility::everyControlIsNamedAndReachable()
 {
     QFETCH(QString, opener);
     Reader r(pagedRows(12));
-    BookmarkTools bookmarkTools(*r.window);
-    OutputTools outputTools(*r.window);
-    OptionsTools optionsTools(*r.window);
-    HelpMenu helpMenu(*r.window);
-    SearchTools searchTools(*r.window);
-    FeastTools feastTools(*r.window);
+    ReaderRooms rooms(r.room());
     QVERIFY(r.start());
 
     QWidget *window = r.window.get();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/session.h"
-#include "app/textbox.h"
+#include "common/session.h"
+#include "common/textbox.h"
 #include "feast/feastselectwindow.h"
 #include "feast/feasttools.h"
 #include "feast/feastwizard.h"
-#include "reader/readerfixture.h"
+#include "support/readingfixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -27,7 +27,7 @@ inline std::vector<TestRow> topicRows()
             {5, QStringLiteral("V"), 7, QStringLiteral("  LIGHT upon light.  "), {}}};
 }
 
-// A main window on a small book with the feast room's tools attached, as the program starts them.
+// A reading session on a small book with the feast room attached, as the program starts them.
 struct Feast
 {
     explicit Feast(const std::vector<TestRow> &rows = topicRows()) : reader(rows)
@@ -39,13 +39,13 @@ struct Feast
     {
         if (!reader.start())
             return false;
-        tools = std::make_unique<FeastTools>(*reader.window);
+        tools = std::make_unique<FeastTools>(reader.room());
         return true;
     }
 
     FeastWizard *open()
     {
-        reader.item("mnuTools_6")->trigger();
+        reader.item(MenuAction::FeastWizard)->trigger();
         return tools->wizard();
     }
 
@@ -114,6 +114,6 @@ struct Feast
         return search(word) && clickLines(lines) && click(selectButton(1)) && wizard()->step() == 5;
     }
 
-    Reader reader;
+    Reading reader;
     std::unique_ptr<FeastTools> tools;
 };

@@ -46,7 +46,7 @@ private slots:
                             "Page: 3    The Beloved's light shines upon every heart that turns to it in the ea...",
                             "Page: 4    Unity of love and light....",
                             "Page: 7    LIGHT upon light...."}));
-        QCOMPARE(select->lineIds(), (std::vector<qint64>{1, 3, 5}));
+        QCOMPARE(select->lineIds(), (QList<qint64>{1, 3, 5}));
         QCOMPARE(select->list()->selectedItems().size(), 0);
     }
 
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(Feast::click(f.next(3)));
         QCOMPARE(f.select(), select);
         QCOMPARE(select->list()->count(), 1);
-        QCOMPARE(select->lineIds(), std::vector<qint64>{2});
+        QCOMPARE(select->lineIds(), QList<qint64>{2});
         QCOMPARE(select->list()->selectedItems().size(), 0);
         QVERIFY(f.clickLines({0}));
         QVERIFY(Feast::click(f.selectButton(1)));

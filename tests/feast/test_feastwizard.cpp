@@ -1,4 +1,4 @@
-#include "app/twips.h"
+#include "common/twips.h"
 #include "feast/feastcalendar.h"
 #include "settings/loadsavesettings.h"
 #include "feastfixture.h"
@@ -42,7 +42,7 @@ private slots:
         Feast f;
         f.reader.ui.date = QDate(2027, 3, 3);
         QVERIFY(f.start());
-        QVERIFY(f.reader.item("mnuTools_6")->isEnabled());
+        QVERIFY(f.reader.item(MenuAction::FeastWizard)->isEnabled());
         FeastWizard *wizard = f.open();
         QVERIFY(wizard);
         QVERIFY(wizard->isVisible());
@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(f.numberBox()->itemText(18), QStringLiteral("19"));
         QCOMPARE(f.numberBox()->currentText(), QStringLiteral("5"));
         QCOMPARE(f.topic()->text(), QString());
-        QCOMPARE(wizard->datFeast().databaseName(), f.reader.window->datMain().databaseName());
+        QCOMPARE(wizard->datFeast().databaseName(), f.reader.reading.bookPath());
         QVERIFY(wizard->datFeast().recordSource().isWholeTable());
         QCOMPARE(wizard->datFeast().recordCount(), 5);
         QVERIFY(f.reader.ui.messages.isEmpty());
@@ -295,7 +295,7 @@ private slots:
 
         Feast f;
         QVERIFY(f.start());
-        QVERIFY(f.reader.window->datMain().moveNext());
+        QVERIFY(f.reader.step(ReadingSession::Step::Next));
         QVERIFY(f.open());
         f.reader.ui.queueAnswer(answerYes ? MessageAnswer::Yes : MessageAnswer::No);
         QVERIFY(f.search(topic, requested));
@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(f.wizard()->datFeast().recordSource().isWholeTable(), resultCount == 5);
         QCOMPARE(f.reader.ui.busyDepth, 0);
         // The reader's place in the main window is the wizard's no concern.
-        QCOMPARE(f.reader.window->datMain().field(BookField::Id).toLongLong(), qint64(2));
+        QCOMPARE(f.reader.currentId(), qint64(2));
     }
 
     void aBrokenPatternIsReported()

@@ -1,4 +1,4 @@
-#include "app/textbox.h"
+#include "common/textbox.h"
 #include "import/accessconversion.h"
 #include "jetfixtures.h"
 #include "reader/readerfixture.h"
@@ -80,7 +80,7 @@ private slots:
             {12, "Read this at the feast"}, {100, "Café \u2014 naïve"}, {130, "The servant's portion, see page 250"},
             {184, "Last passage of the book"}, {6, " "}, {5, ""}};
         for (const auto &[id, note] : notes) {
-            QVERIFY(r.window->datMain().setBookmark({id}));
+            QVERIFY(r.reading.goToSection(id));
             QCOMPARE(r.window->notePane()->text(), note);
         }
 
@@ -94,15 +94,17 @@ private slots:
         AccessReader r(JetFixtures::velluna);
         r.ui.queueAnswer(MessageAnswer::Yes);
         QVERIFY(r.start());
-        QVERIFY(r.window->datMain().setBookmark({33}));
+        QVERIFY(r.reading.goToSection(33));
         QCOMPARE(r.window->notePane()->text(), QStringLiteral("Memorise the second paragraph"));
 
         r.ui.clear();
-        MainWindow again(r.session, r.ui);
-        QVERIFY(again.load(r.places));
-        QVERIFY(again.openBook());
+        ReadingSession reading(r.session.display);
+        MainWindow again(r.session, r.ui, reading);
+        QVERIFY(LoadDataBase(r.places, r.ui, reading));
+        again.load();
+        QVERIFY(openBook(r.ui, reading));
         QCOMPARE(r.ui.messages.size(), 0);
-        QCOMPARE(again.datMain().recordCount(), 184);
+        QCOMPARE(reading.sectionCount(), 184);
         QCOMPARE(JetFixtures::entries(r.folder()), (QStringList{backupName, QStringLiteral("velluna.mdb")}));
     }
 

@@ -1,4 +1,5 @@
-#include "app/textbox.h"
+#include "app/readerrooms.h"
+#include "common/textbox.h"
 #include "output/outputtools.h"
 #include "output/tempwindow.h"
 #include "reader/readerfixture.h"
@@ -52,7 +53,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(bool, refused);
         Reader r(rows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         QVERIFY(r.item("mnuEdit_0")->isEnabled());
         r.window->pagePane()->setSelection(start, length);
@@ -81,7 +82,8 @@ private slots:
     {
         QFETCH(QString, focus);
         Reader r(rows(), 1);
-        OutputTools tools(*r.window);
+        // Every room, as the program has them: the find box's own keys must not take the page's selection.
+        ReaderRooms rooms(r.room());
         QVERIFY(r.start());
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         r.window->notePane()->setText(QStringLiteral("my own note"));
@@ -97,7 +99,7 @@ private slots:
     void tempWindowShowsThePage()
     {
         Reader r(rows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         QVERIFY(r.item("mnuView_0")->isEnabled());
         r.item("mnuView_0")->trigger();
@@ -108,7 +110,7 @@ private slots:
         QVERIFY(!temp->isModal());
         QCOMPARE(temp->objectName(), QStringLiteral("frmTempWindow"));
         QCOMPARE(temp->windowTitle(), QStringLiteral("Temporary Window"));
-        QCOMPARE(temp->textBox()->text(), r.window->currentPageText());
+        QCOMPARE(temp->textBox()->text(), r.reading.page().text);
         QCOMPARE(temp->textBox()->objectName(), QStringLiteral("txtTempWindow"));
         const QString captions[3] = {QStringLiteral("Cl&ose"), QStringLiteral("&Copy"), QStringLiteral("Select &All")};
         for (int i = 0; i < 3; ++i) {
@@ -118,14 +120,14 @@ private slots:
         }
         QVERIFY(temp->button(1)->isDefault());
         // The copy does not follow the book.
-        QVERIFY(r.window->datMain().moveNext());
+        QVERIFY(r.step(ReadingSession::Step::Next));
         QCOMPARE(temp->textBox()->text(), QStringLiteral("Ab\r\ncd\r\n\r\n"));
     }
 
     void tempWindowTakesTheFontOnce()
     {
         Reader r(rows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         r.session.display.FontName = QStringLiteral("DejaVu Sans");
         r.session.display.FontSize = 24;
         r.session.display.FontBold = -1;
@@ -144,7 +146,7 @@ private slots:
         r.item("mnuFont_4")->trigger();
         r.session.display.FontBold = 0;
         r.session.display.ForeColor = 0x0000FF;
-        r.window->ApplyDisplaySettings();
+        r.window->ApplyDisplaySettings(); // as the Options dialog puts new settings in force
 
         QCOMPARE(r.window->pagePane()->font().pointSize(), 30);
         QCOMPARE(temp->textBox()->font().pointSize(), 24);
@@ -156,11 +158,11 @@ private slots:
     void openingAgainLeavesOneWindowOnTheLaterPage()
     {
         Reader r(rows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         QPointer<TempWindow> first = tools.tempWindow();
-        QVERIFY(r.window->datMain().moveNext());
+        QVERIFY(r.step(ReadingSession::Step::Next));
         r.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         QTest::keyClick(r.window->pagePane(), Qt::Key_N, Qt::ControlModifier);
@@ -187,7 +189,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(bool, refused);
         Reader r(rows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         TempWindow *temp = tools.tempWindow();
@@ -208,7 +210,7 @@ private slots:
     void selectAllAndClose()
     {
         Reader r(rows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         QPointer<TempWindow> temp = tools.tempWindow();
@@ -226,7 +228,7 @@ private slots:
     void enterCopiesAndEscCloses()
     {
         Reader r(rows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         QPointer<TempWindow> temp = tools.tempWindow();

@@ -1,4 +1,4 @@
-#include "app/textbox.h"
+#include "common/textbox.h"
 #include "output/outputtools.h"
 #include "output/pageexport.h"
 #include "reader/readerfixture.h"
@@ -105,7 +105,7 @@ private slots:
         QFETCH(QVariant, note);
         QFETCH(QByteArray, tail);
         Reader r(rowsWithNote(note), 2);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         QVERIFY(r.item("mnuFile_2")->isEnabled());
         const QString path = r.home.filePath(QStringLiteral("page.txt"));
@@ -139,7 +139,7 @@ private slots:
     void saveDialogRequest()
     {
         Reader r(rowsWithNote(QVariant()), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         const QString first = r.home.filePath(QStringLiteral("first.txt"));
         r.ui.saveFileNames = {first};
@@ -169,7 +169,7 @@ private slots:
     {
         QFETCH(bool, yes);
         Reader r(rowsWithNote(QVariant()), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         const QString path = r.home.filePath(QStringLiteral("kept.txt"));
         writeRaw(path, "an older page that is longer than the new one will be, by quite a way");
@@ -189,7 +189,7 @@ private slots:
     void nameWithoutExtensionIsUsedAsTyped()
     {
         Reader r(rowsWithNote(QVariant()), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         const QString path = r.home.filePath(QStringLiteral("mypage"));
         r.ui.saveFileNames = {path};
@@ -210,7 +210,7 @@ private slots:
     {
         QFETCH(QString, cause);
         Reader r(rowsWithNote(QVariant()), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         QVERIFY(QFile::setPermissions(r.home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                          | QFile::ReadOther | QFile::ExeOther));

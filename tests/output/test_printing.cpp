@@ -1,4 +1,4 @@
-#include "app/textbox.h"
+#include "common/textbox.h"
 #include "output/outputtools.h"
 #include "output/pdftext.h"
 #include "output/printing.h"
@@ -54,10 +54,10 @@ private slots:
         QFETCH(QString, footer);
         QFETCH(QStringList, sections);
         Reader r(spreadRows(), 2);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         for (int i = 0; i < moves; ++i)
-            QVERIFY(r.window->datMain().moveNext());
+            QVERIFY(r.step(ReadingSession::Step::Next));
         QVERIFY(r.item("mnuFile_0")->isEnabled());
         const QString pdf = r.home.filePath(QStringLiteral("page.pdf"));
         r.ui.printerOutputFile = pdf;
@@ -90,7 +90,7 @@ private slots:
     {
         QFETCH(int, copies);
         Reader r(spreadRows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         const QString pdf = r.home.filePath(QStringLiteral("copies.pdf"));
         r.ui.printerOutputFile = pdf;
@@ -113,7 +113,7 @@ private slots:
     void cancelPrintsNothingAndTheNextPrintWorks()
     {
         Reader r(spreadRows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         const QString pdf = r.home.filePath(QStringLiteral("cancel.pdf"));
         r.ui.printerOutputFile = pdf;
@@ -133,7 +133,7 @@ private slots:
     void shortcutPrintsFromTheNotePane()
     {
         Reader r(spreadRows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         const QString pdf = r.home.filePath(QStringLiteral("keys.pdf"));
@@ -260,7 +260,7 @@ private slots:
     void exitFromTheNotePaneSavesAndCloses()
     {
         Reader r(spreadRows(), 1);
-        OutputTools tools(*r.window);
+        OutputTools tools(r.room());
         QVERIFY(r.start());
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         r.session.display.FontSize = 17;

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "app/session.h"
+#include "app/bookopening.h"
+#include "common/roomcontext.h"
+#include "common/session.h"
 #include "reader/mainwindow.h"
+#include "reading/readingsession.h"
 #include "support/fakeui.h"
+#include "support/readingfixture.h"
 #include "support/testbook.h"
 
 #include <QAction>
@@ -12,43 +16,11 @@
 #include <memory>
 #include <vector>
 
-#include <sqlite3.h>
-
-// Reads one note straight from the file, through a connection of its own.
-inline QVariant storedNote(const QString &path, qint64 id)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT note FROM tblMain WHERE ID = ?", -1, &st, nullptr);
-    sqlite3_bind_int64(st, 1, id);
-    QVariant value;
-    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
-        value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return value;
-}
-
-inline QString body(int n)
-{
-    return QStringLiteral("Section %1 speaks of love and light.").arg(n);
-}
-
-// A book of `count` sections, two to a page from page 3 on.
-inline std::vector<TestRow> pagedRows(int count)
-{
-    std::vector<TestRow> rows;
-    for (int n = 1; n <= count; ++n)
-        rows.push_back({n, romanNumeral(n), 3 + (n - 1) / 2, body(n), QVariant()});
-    return rows;
-}
-
-// A main window loaded on a fixture book placed where the reader looks first.
+// The main window on a fixture book placed where the reader looks first, loaded as the program loads it.
 struct Reader
 {
     explicit Reader(const std::vector<TestRow> &rows, int paragraphsPerPage = 3)
-        : book(rows)
+        : book(rows), reading(session.display)
     {
         places.dataHome = home.path();
         places.currentDirectory = home.path() + QStringLiteral("/nowhere");
@@ -58,18 +30,36 @@ struct Reader
         QFile::copy(book.path(), path);
         session.settings = SettingsStore(home.path() + QStringLiteral("/config"));
         session.display.ParagraphsPerPage = static_cast<qint16>(paragraphsPerPage);
-        window = std::make_unique<MainWindow>(session, ui);
+        window = std::make_unique<MainWindow>(session, ui, reading);
+    }
+
+    // The book found and the window's load, as start-up runs them; false when the program would end.
+    bool load()
+    {
+        InitTables(session);
+        if (!LoadDataBase(places, ui, reading))
+            return false;
+        window->load();
+        return true;
     }
 
     bool start()
     {
-        if (!window->load(places))
+        if (!load())
             return false;
         window->show();
-        return window->openBook();
+        return openBook(ui, reading);
     }
 
+    // What the rooms are given when the program attaches them to this window.
+    RoomContext room() { return {session, ui, reading, window->shell()}; }
     QAction *item(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    qint64 currentId() const { return reading.page().sectionId; }
+    bool goTo(qint64 id)
+    {
+        return reading.find(Criteria::equal(BookField::Id, id), ReadingSession::Direction::First).moved();
+    }
+    bool step(ReadingSession::Step step) { return bool(reading.step(step)); }
 
     QTemporaryDir home;
     TestBook book;
@@ -77,5 +67,6 @@ struct Reader
     BookPlaces places;
     Session session;
     FakeUi ui;
+    ReadingSession reading;
     std::unique_ptr<MainWindow> window;
 };

@@ -1,4 +1,4 @@
-#include "app/textbox.h"
+#include "common/textbox.h"
 #include "reader/readerfixture.h"
 
 #include <QTest>
@@ -44,14 +44,13 @@ private slots:
         Reader r(pagedRows(14));
         QVERIFY(r.start());
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
-        QVERIFY(r.window->datMain().moveNext()); // the page's first section stays first
+        QVERIFY(r.step(ReadingSession::Step::Next)); // the page's first section stays first
         QTest::keyClick(r.window->pagePane(), static_cast<Qt::Key>(key), Qt::ShiftModifier);
         QCOMPARE(r.session.display.ParagraphsPerPage, sections);
         QCOMPARE(sectionsShown(r), sections);
         QVERIFY(r.window->pagePane()->text().startsWith(body(2)));
         for (int n = 1; n <= 10; ++n)
             QCOMPARE(paraItem(r, n)->isChecked(), n == sections);
-        QVERIFY(!r.session.SectionListUpdating);
     }
 
     void shiftF10ChoosesNothing()

@@ -1,14 +1,18 @@
-#include "app/session.h"
-#include "app/textbox.h"
-#include "app/twips.h"
+#include "common/session.h"
+#include "common/textbox.h"
+#include "common/twips.h"
+#include "reader/mainmenus.h"
 #include "reader/mainwindow.h"
-#include "store/bookconnection.h"
 #include "reader/readerfixture.h"
+#include "search/findrows.h"
+#include "search/searchtools.h"
+#include "store/bookconnection.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +25,20 @@
 #include <memory>
 
 #include <sqlite3.h>
+
+namespace {
+
+// The main window with the search room attached, for what its find box and buttons do.
+struct FindReader : Reader
+{
+    FindReader(const std::vector<TestRow> &rows, int paragraphsPerPage)
+        : Reader(rows, paragraphsPerPage), tools(RoomContext{session, ui, reading, window->shell()})
+    {
+    }
+    SearchTools tools;
+};
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -56,7 +74,6 @@ private slots:
         QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: I  pp.3-4"));
         QCOMPARE(r.window->pagePane()->text(), body(1) + "\r\n\r\n" + body(2) + "\r\n\r\n" + body(3) + "\r\n\r\n");
         QVERIFY(r.ui.messages.isEmpty());
-        QCOMPARE(r.session.WritingInProgress, false);
         QCOMPARE(r.ui.busyDepth, 0);
     }
 
@@ -83,14 +100,15 @@ private slots:
         QFETCH(int, sectionsShown);
         Reader r(pagedRows(10), perPage);
         QVERIFY(r.start());
-        QVERIFY(r.window->datMain().findFirst(Criteria::equal(BookField::Id, startId)));
+        QVERIFY(r.goTo(startId));
         QCOMPARE(r.window->windowTitle(), caption);
         QString expected;
         for (int n = startId; n < startId + sectionsShown; ++n)
             expected += body(n) + "\r\n\r\n";
         QCOMPARE(r.window->pagePane()->text(), expected);
         // Composition leaves the page's first section current.
-        QCOMPARE(r.window->datMain().field(BookField::Id).toLongLong(), startId);
+        QCOMPARE(r.currentId(), startId);
+        QCOMPARE(r.reading.cursor().bookmark().id, startId);
     }
 
     void captionWithoutNumeralAndNullBody()
@@ -117,18 +135,18 @@ private slots:
         auto *next = r.window->findChild<QToolButton *>(QStringLiteral("datMain_next"));
         auto *last = r.window->findChild<QToolButton *>(QStringLiteral("datMain_last"));
         auto *first = r.window->findChild<QToolButton *>(QStringLiteral("datMain_first"));
-        QSignalSpy moves(&r.window->datMain(), &RecordCursor::repositioned);
+        QSignalSpy moves(&r.reading.cursor(), &RecordCursor::repositioned);
 
         QTest::mouseClick(next, Qt::LeftButton);
         QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: II  pp.3-5"));
-        QCOMPARE(r.window->datMain().field(BookField::Id).toLongLong(), 2);
+        QCOMPARE(r.currentId(), 2);
 
         QTest::mouseClick(last, Qt::LeftButton);
         QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: VI  p.5"));
         moves.clear();
         QTest::mouseClick(next, Qt::LeftButton); // already on the last: the buttons stop there
         QCOMPARE(moves.count(), 0);
-        QCOMPARE(r.window->datMain().field(BookField::Id).toLongLong(), 6);
+        QCOMPARE(r.currentId(), 6);
 
         QTest::mouseClick(first, Qt::LeftButton);
         QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: I  pp.3-4"));
@@ -168,7 +186,7 @@ private slots:
         QCOMPARE(note->text(), QStringLiteral("old note"));
 
         note->setText(QStringLiteral("first line\r\nsecond line"));
-        QVERIFY(r.window->datMain().moveNext());
+        QVERIFY(r.step(ReadingSession::Step::Next));
         QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("first line\r\nsecond line")));
         QCOMPARE(note->text(), QString()); // section II has a Null note
 
@@ -208,7 +226,7 @@ private slots:
 
         // Once the disk can take it again, the note goes in on the next move.
         QVERIFY(QDir().rmdir(journal));
-        QVERIFY(r.window->datMain().moveNext());
+        QVERIFY(r.step(ReadingSession::Step::Next));
         QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("years of thought")));
     }
 
@@ -260,7 +278,7 @@ private slots:
         QCOMPARE(note->text(), QString());
         QTest::mouseMove(note->viewport(), QPoint(5, 5));
         QTRY_COMPARE(note->text(), QStringLiteral(" "));
-        QVERIFY(r.window->datMain().moveNext());
+        QVERIFY(r.step(ReadingSession::Step::Next));
         QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral(" ")));
     }
 
@@ -299,45 +317,178 @@ private slots:
     {
         Reader r(pagedRows(4), 1);
         QVERIFY(r.start());
-        RecordCursor &cursor = r.window->datMain();
-        QVERIFY(cursor.moveNext());
+        QVERIFY(r.step(ReadingSession::Step::Next));
 
         // A Find that matches nothing: the notice, and the same page composed again.
-        QVERIFY(cursor.findNext(Criteria::like(BookField::Body, QStringLiteral("*justice*"))));
+        QVERIFY(r.reading.find(Criteria::like(BookField::Body, QStringLiteral("*justice*")),
+                               ReadingSession::Direction::Next)
+                    .notFound());
         QCOMPARE(r.ui.texts(), QStringList{QStringLiteral("No more text found with your attributes.")});
         QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: II  pp.3-4"));
 
-        // During a page search it is silent and clears RepositionSeen.
+        // During a page search it is silent, and the search says it found nothing.
         r.ui.clear();
-        r.session.PageSeekActive = true;
-        QVERIFY(cursor.findFirst(Criteria::equal(BookField::Page, 99)));
+        QVERIFY(!r.reading.seekPage(99));
         QVERIFY(r.ui.messages.isEmpty());
-        QVERIFY(!r.session.RepositionSeen);
-        r.session.PageSeekActive = false;
+        QCOMPARE(r.currentId(), 2);
 
         // An empty query result: the notice, and the whole book from its first page.
         Query none;
         none.terms.push_back({Query::Connector::And, Criteria::like(BookField::Body, QStringLiteral("*justice*"))});
-        r.session.QueryActive = true;
-        cursor.setRecordSource(RecordSource::fromQuery(none));
-        QVERIFY(cursor.refresh());
+        QVERIFY(r.reading.narrow(none));
         QCOMPARE(r.ui.texts(), QStringList{QStringLiteral(
                                    "There were no paragraphs with the text you chose. Try other text, or less text.")});
-        QVERIFY(cursor.recordSource().isWholeTable());
-        QVERIFY(r.session.QueryActive);
+        QVERIFY(r.reading.isWholeBook());
+        QVERIFY(r.reading.isQueryActive());
         QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: I  p.3"));
     }
 
-    void compositionUnderWayChangesNothing()
+    void enterPressesNextAndLeavesACaret()
     {
-        Reader r(pagedRows(4), 1);
+        FindReader s(findRows(), 2);
+        QVERIFY(s.start());
+        QLineEdit *box = s.window->findBox();
+        QTest::keyClicks(box, QStringLiteral("broken"));
+        QCOMPARE(box->text(), QStringLiteral("broken"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(s.currentId(), qint64(4));
+        TextBox *page = s.window->pagePane();
+        QCOMPARE(page->selStart(), 9);
+        QCOMPARE(page->selLength(), 0);
+
+        QVERIFY(s.ui.messages.isEmpty());
+    }
+
+
+    void oneCharacterNextMovesOn()
+    {
+        FindReader s(findRows(), 2);
+        QVERIFY(s.start());
+        QVERIFY(s.goTo(5));
+        QLineEdit *box = s.window->findBox();
+        TextBox *page = s.window->pagePane();
+        box->setText(QStringLiteral("e"));
+        page->setSelection(2, 1);
+
+        // Page: "The servant's lamp is lit." and "They love\r\nwithout end."; e at 2, 5, 32, 38, 49.
+        s.window->findButton(int(FindButton::Next))->click();
+        QCOMPARE(page->selStart(), 5);
+        QCOMPARE(page->selLength(), 1);
+        s.window->findButton(int(FindButton::Next))->click();
+        QCOMPARE(page->selStart(), 32);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(page->selStart(), 38);
+        QCOMPARE(page->selLength(), 0);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(page->selStart(), 49);
+        QCOMPARE(s.currentId(), qint64(5));
+
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(s.currentId(), qint64(6));
+        QCOMPARE(page->selStart(), 2);
+        QCOMPARE(page->selLength(), 0);
+        QVERIFY(s.ui.messages.isEmpty());
+    }
+
+
+    void anyKeyClearsThePageSelection()
+    {
+        FindReader s(findRows(), 2);
+        QVERIFY(s.start());
+        TextBox *page = s.window->pagePane();
+        page->setSelection(8, 5);
+        QTest::keyClick(s.window->findBox(), Qt::Key_A);
+        QCOMPARE(page->selStart(), 8);
+        QCOMPARE(page->selLength(), 0);
+        QCOMPARE(s.window->findBox()->text(), QStringLiteral("a"));
+    }
+
+
+    void buttonsAreEnabledAndInTheirOrder()
+    {
+        FindReader s(findRows(), 2);
+        const char *captions[4] = {"&Next", "&Previous", "&First", "&Last"};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(s.window->findButton(i)->isEnabled());
+            QCOMPARE(s.window->findButton(i)->text(), QLatin1String(captions[i]));
+        }
+        // Left to right: Previous, Next, First, Last.
+        QVERIFY(s.window->findButton(1)->x() < s.window->findButton(0)->x());
+        QVERIFY(s.window->findButton(0)->x() < s.window->findButton(2)->x());
+        QVERIFY(s.window->findButton(2)->x() < s.window->findButton(3)->x());
+        QVERIFY(s.window->findOption(1)->isChecked());
+        // The query buttons and Headers came with the room as well.
+        QVERIFY(s.window->queryButton(0)->isEnabled());
+        QVERIFY(s.window->queryButton(1)->isEnabled());
+        QCOMPARE(s.window->queryButton(0)->text(), QStringLiteral("&Query"));
+        QCOMPARE(s.window->queryButton(1)->text(), QStringLiteral("&UnQuery"));
+        QVERIFY(s.window->headersButton()->isEnabled());
+    }
+
+    void theShellHandsOutTheMenuItems_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        const auto add = [](MenuAction item, int slot, const char *name, const char *caption, QKeySequence key) {
+            QTest::newRow(name) << int(item) << slot << QString::fromLatin1(name) << QString::fromLatin1(caption) << key;
+        };
+        add(MenuAction::Print, 0, "mnuFile_0", "&Print", QKeySequence(Qt::CTRL | Qt::Key_P));
+        add(MenuAction::ExportText, 0, "mnuFile_2", "&Export to Text File", QKeySequence(Qt::CTRL | Qt::Key_T));
+        add(MenuAction::Copy, 0, "mnuEdit_0", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
+        add(MenuAction::NewWindow, 0, "mnuView_0", "&This text in new window...", QKeySequence(Qt::CTRL | Qt::Key_N));
+        add(MenuAction::HeadersIndex, 0, "mnuView_1", "&Headers Index...", QKeySequence(Qt::CTRL | Qt::Key_H));
+        add(MenuAction::Options, 0, "mnuTools_1", "&Options...", QKeySequence(Qt::CTRL | Qt::Key_O));
+        add(MenuAction::FindNote, 0, "mnuTools_3", "&Find Your Note...", QKeySequence(Qt::CTRL | Qt::Key_Y));
+        add(MenuAction::FeastWizard, 0, "mnuTools_6", "&Feast Preparation Wizard...", QKeySequence());
+        add(MenuAction::AddBookmark, 0, "mnuBookMark_0", "&Add Bookmark", QKeySequence(Qt::CTRL | Qt::Key_A));
+        add(MenuAction::EditBookmarks, 0, "mnuBookMark_1", "&Edit/Remove BookMarks", QKeySequence());
+        add(MenuAction::Bookmark, 0, "mnuBookMark_3", "", QKeySequence());
+        add(MenuAction::Bookmark, 8, "mnuBookMark_11", "", QKeySequence());
+        add(MenuAction::OtherTitles, 0, "mnuHelp_0", "Other Zerani Software you can get!", QKeySequence());
+        add(MenuAction::About, 0, "mnuHelp_2", "&About...", QKeySequence());
+    }
+
+    void theShellHandsOutTheMenuItems()
+    {
+        QFETCH(int, item);
+        QFETCH(int, slot);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        Reader r(pagedRows(3));
+        QAction *action = r.window->shell().menuAction(MenuAction(item), slot);
+        QVERIFY(action);
+        QCOMPARE(action->objectName(), name);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), shortcut);
+        QCOMPARE(r.item(name.toLatin1().constData()), action);
+    }
+
+    void theShellShowsTheNotePane()
+    {
+        Reader r(pagedRows(3));
         QVERIFY(r.start());
-        const QString title = r.window->windowTitle();
-        r.session.WritingInProgress = true;
-        QVERIFY(r.window->datMain().moveLast());
-        r.window->WriteTextToScreen();
-        QCOMPARE(r.window->windowTitle(), title);
-        r.session.WritingInProgress = false;
+        r.window->toggleNoteWindow();
+        QVERIFY(!r.window->isNoteWindowChecked());
+        r.window->shell().showNotePane();
+        QVERIFY(r.window->isNoteWindowChecked());
+        QVERIFY(r.session.display.ViewNote);
+        QVERIFY(r.window->geometryInTwips().txtNote.left() >= 0);
+        r.window->shell().showNotePane(); // shown already: it stays shown
+        QVERIFY(r.window->isNoteWindowChecked());
+    }
+
+    void toolButtonsWaitForTheirRoom()
+    {
+        Reader r(pagedRows(3));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!r.window->findButton(i)->isEnabled());
+        QVERIFY(!r.window->queryButton(0)->isEnabled());
+        QVERIFY(!r.window->headersButton()->isEnabled());
+        QVERIFY(!r.item("mnuTools_3")->isEnabled());
     }
 
     void settingsComeBackAtTheNextStart()
@@ -362,8 +513,10 @@ private slots:
         QCOMPARE(next.display.ParagraphsPerPage, 5);
         QVERIFY(!next.display.ViewNote);
         FakeUi ui;
-        MainWindow window(next, ui);
-        QVERIFY(window.load(first.places));
+        ReadingSession reading(next.display);
+        MainWindow window(next, ui, reading);
+        QVERIFY(LoadDataBase(first.places, ui, reading));
+        window.load();
         QVERIFY(!window.findChild<QAction *>(QStringLiteral("mnuView_2"))->isChecked());
         QCOMPARE(window.geometryInTwips().txtNote.left(), -20000);
         QVERIFY(window.findChild<QAction *>(QStringLiteral("mnuPara_5"))->isChecked());
@@ -388,7 +541,7 @@ private slots:
     {
         Reader r(pagedRows(1));
         QFile::remove(r.path);
-        QVERIFY(!r.window->load(r.places));
+        QVERIFY(!r.load());
         QCOMPARE(r.ui.messages.size(), 1);
         const Message m = r.ui.messages.first();
         QCOMPARE(m.text, QStringLiteral("Unable to find: velluna.mdb\r\n\r\nPlease make sure it is in the same "
@@ -405,7 +558,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("just some words, not a book");
         file.close();
-        QVERIFY(!r.window->load(r.places));
+        QVERIFY(!r.load());
         QCOMPARE(r.ui.messages.size(), 1);
         QVERIFY(r.ui.messages.first().text.contains(r.path));
         QCOMPARE(r.ui.messages.first().icon, MessageIcon::Critical);

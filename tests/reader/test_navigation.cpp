@@ -1,4 +1,4 @@
-#include "app/twips.h"
+#include "common/twips.h"
 #include "reader/gotopagedialog.h"
 #include "reader/pagenavigation.h"
 #include "reader/readerfixture.h"
@@ -21,16 +21,14 @@ std::vector<TestRow> gappedRows()
 
 qint64 currentId(Reader &r)
 {
-    return r.window->datMain().field(BookField::Id).toLongLong();
+    return r.currentId();
 }
 
 void putInQueryForm(Reader &r)
 {
     Query q;
     q.terms.push_back({Query::Connector::And, Criteria::like(BookField::Body, QStringLiteral("*e*"))});
-    r.window->datMain().setRecordSource(RecordSource::fromQuery(q));
-    QVERIFY(r.window->datMain().refresh());
-    r.session.QueryActive = true;
+    QVERIFY(r.reading.narrow(q));
 }
 
 } // namespace
@@ -57,7 +55,7 @@ private slots:
         QFETCH(qint64, shownFrom);
         Reader r(gappedRows(), 1);
         QVERIFY(r.start());
-        QVERIFY(r.window->datMain().moveNext()); // start from section II
+        QVERIFY(r.step(ReadingSession::Step::Next)); // start from section II
         QScrollBar *bar = r.window->pageScrollBar();
         QCOMPARE(bar->minimum(), 3);
         QCOMPARE(bar->maximum(), 339);
@@ -68,7 +66,6 @@ private slots:
         QCOMPARE(currentId(r), shownFrom);
         QCOMPARE(bar->value(), value); // the bar keeps the chosen page, not the page shown
         QVERIFY(r.ui.messages.isEmpty());
-        QVERIFY(!r.session.PageSeekActive);
     }
 
     void scrollBarRefusesInAQuery()
@@ -82,7 +79,6 @@ private slots:
                                                           "paragraphs back before using this tool.")});
         QCOMPARE(r.ui.messages.first().title, QStringLiteral("Lumivane"));
         QCOMPARE(r.window->windowTitle(), title);
-        QVERIFY(!r.session.PageSeekActive);
     }
 
     void pageTipFollowsTheThumb()
@@ -123,10 +119,9 @@ private slots:
         emit list->activated(2); // "III"
         QCOMPARE(currentId(r), qint64(3));
 
-        r.session.SectionListUpdating = true;
-        emit list->activated(5);
+        // Only the reader's own choice moves: the program setting the list does not.
+        list->setCurrentIndex(5);
         QCOMPARE(currentId(r), qint64(3));
-        r.session.SectionListUpdating = false;
 
         putInQueryForm(r);
         r.ui.clear();
@@ -179,7 +174,6 @@ private slots:
             QTRY_VERIFY(!dialog);
         }
         QCOMPARE(currentId(r), shownFrom);
-        QVERIFY(!r.session.PageSeekActive);
         QCOMPARE(r.ui.busyDepth, 0);
     }
 

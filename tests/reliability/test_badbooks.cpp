@@ -1,4 +1,4 @@
-#include "app/textbox.h"
+#include "common/textbox.h"
 #include "bookprobe.h"
 #include "reader/readerfixture.h"
 
@@ -150,10 +150,11 @@ void BadBooksTest::badBookIsServedOrRefused()
     } else {
         QVERIFY2(soundBefore == QLatin1String("ok"), qPrintable("a damaged book was served: " + soundBefore));
         // Walk the whole book both ways; a section that cannot be read must be named, not crash.
-        RecordCursor &cursor = r.window->datMain();
-        for (StoreResult moved = cursor.moveFirst(); moved && !cursor.eof(); moved = cursor.moveNext())
+        using Step = ReadingSession::Step;
+        const RecordCursor &cursor = r.reading.cursor();
+        for (StoreResult moved = r.reading.step(Step::First); moved && !cursor.eof(); moved = r.reading.step(Step::Next))
             QVERIFY(!r.window->windowTitle().isEmpty());
-        for (StoreResult moved = cursor.moveLast(); moved && !cursor.bof(); moved = cursor.movePrevious())
+        for (StoreResult moved = r.reading.step(Step::Last); moved && !cursor.bof(); moved = r.reading.step(Step::Previous))
             QVERIFY(!r.window->windowTitle().isEmpty());
         for (const Message &message : r.ui.messages)
             QVERIFY2(message.text.contains(QDir::toNativeSeparators(r.path)), qPrintable(message.text));

@@ -55,7 +55,7 @@ void startWith(const Loaded &loaded)
         if (r.item(item)->isVisible())
             r.item(item)->trigger();
     }
-    QVERIFY(r.window().datMain().hasCurrentRecord());
+    QVERIFY(r.reader.reading.cursor().hasCurrentRecord());
 }
 
 const QByteArray goodLines = "FontName=Kept Serif\r\nBookMarkText0=kept bookmark\r\nBookMarkSection0=IV\r\n"

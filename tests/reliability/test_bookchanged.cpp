@@ -1,5 +1,5 @@
 #include "bookprobe.h"
-#include "app/textbox.h"
+#include "common/textbox.h"
 #include "reader/readerfixture.h"
 #include "store/recordcursor.h"
 #include "support/testbook.h"

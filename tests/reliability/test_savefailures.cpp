@@ -72,7 +72,7 @@ void SaveFailuresTest::saveFails()
     QFETCH(Save, save);
     QFETCH(bool, capped);
     Reader r(pagedRows(6), 2);
-    OutputTools tools(*r.window);
+    OutputTools tools(r.room());
     QVERIFY(r.start());
     const QString old = r.home.filePath(QStringLiteral("saved.txt"));
     {

@@ -1,4 +1,4 @@
-#include "app/textbox.h"
+#include "common/textbox.h"
 #include "bookprobe.h"
 #include "feast/feastfixture.h"
 #include "reader/gotopagedialog.h"
@@ -6,7 +6,8 @@
 #include "search/notesearchdialog.h"
 #include "search/querydialog.h"
 #include "search/findintext.h"
-#include "search/searchfixture.h"
+#include "reader/readerfixture.h"
+#include "search/searchtools.h"
 
 #include "search/querymode.h"
 
@@ -18,6 +19,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+namespace {
+
+// The real main window with the search room attached, as the program has it.
+struct Searcher : Reader
+{
+    Searcher(const std::vector<TestRow> &rows, int paragraphsPerPage)
+        : Reader(rows, paragraphsPerPage), tools(room())
+    {
+    }
+    SearchTools tools;
+};
+
+} // namespace
 
 // Whatever the reader types into a box that reaches the book (quotes, SQL, pattern characters, a
 // malformed pattern, control characters, a megabyte pasted in), nothing crashes and the book's rows and
@@ -106,10 +121,10 @@ void TypedTextTest::findBox()
     s.window->findBox()->setText(text);
     for (int whole = 0; whole <= 1; ++whole) {
         s.window->findOption(whole)->click();
-        for (int button : {FindInText::First, FindInText::Next, FindInText::Previous, FindInText::Last})
+        for (int button : {int(FindButton::First), int(FindButton::Next), int(FindButton::Previous), int(FindButton::Last)})
             s.window->findButton(button)->click();
     }
-    QVERIFY(s.window->datMain().hasCurrentRecord());
+    QVERIFY(s.reading.cursor().hasCurrentRecord());
 }
 
 void TypedTextTest::queryTerms_data()
@@ -130,7 +145,7 @@ void TypedTextTest::queryTerms()
     dialog->button(QueryDialog::Ok)->click();
     // Whatever the query found, the whole book comes back.
     s.window->queryButton(1)->click();
-    QVERIFY(s.window->datMain().hasCurrentRecord());
+    QVERIFY(s.reading.cursor().hasCurrentRecord());
 }
 
 void TypedTextTest::noteSearchBox_data()
@@ -148,7 +163,7 @@ void TypedTextTest::noteSearchBox()
     dialog->searchBox()->setText(text);
     for (int button : {NoteSearchDialog::FindFirst, NoteSearchDialog::FindNext, NoteSearchDialog::FindPrevious})
         dialog->button(button)->click();
-    QVERIFY(s.window->datMain().hasCurrentRecord());
+    QVERIFY(s.reading.cursor().hasCurrentRecord());
 }
 
 void TypedTextTest::noteTextIsStoredAsTyped_data()
@@ -167,8 +182,8 @@ void TypedTextTest::noteTextIsStoredAsTyped()
     s.window->notePane()->paste();
     const QString typed = s.window->notePane()->text();
     QVERIFY(!typed.isEmpty());
-    QVERIFY(s.window->datMain().moveNext());
-    QVERIFY(s.window->datMain().movePrevious());
+    QVERIFY(s.step(ReadingSession::Step::Next));
+    QVERIFY(s.step(ReadingSession::Step::Previous));
     // A lone surrogate is no character at all; it alone may come back as U+FFFD.
     QString expected = typed;
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -201,8 +216,7 @@ void TypedTextTest::gotoPageBox()
     QVERIFY(dialog);
     dialog->pageBox()->setEditText(text);
     QTest::mouseClick(dialog->goButton(), Qt::LeftButton);
-    QVERIFY(s.window->datMain().hasCurrentRecord());
-    QVERIFY(!s.session.PageSeekActive);
+    QVERIFY(s.reading.cursor().hasCurrentRecord());
 }
 
 void TypedTextTest::feastTopic_data()

@@ -1,7 +1,9 @@
 #include "search/findintext.h"
+#include "findrows.h"
 #include "searchfixture.h"
 
-#include "app/textbox.h"
+#include "common/readershell.h"
+#include "common/textbox.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,32 +12,12 @@
 
 namespace {
 
-// Two sections a page. Sections 1, 2 and 10 speak of light; "love" stands as a whole word only in 8:
-// in 6 before a line end, in 7 before a comma, in 9 at the start and in 10 at the end.
-std::vector<TestRow> findRows()
-{
-    return {row(1, 3, "Morning light on the hills. The light grows."),
-            row(2, 3, "Mercy walks with light."),
-            row(3, 4, "A quiet word at evening."),
-            row(4, 5, "Bread is broken and shared."),
-            row(5, 6, "The servant's lamp is lit."),
-            row(6, 7, "They love\r\nwithout end."),
-            row(7, 8, "Where love, there is peace."),
-            row(8, 9, "Here love dwells in every heart."),
-            row(9, 10, "love opens this one."),
-            row(10, 11, "Light at the end: light and love")};
-}
-
 const QString noMoreText = QStringLiteral("No more text found with your attributes.");
 const QString noMoreParagraphs = QStringLiteral("There were no more paragraphs found containing your search text.");
 
 void narrowTo(Searcher &s, const QString &text)
 {
-    Query query;
-    query.terms.push_back({Query::Connector::And, Criteria::like(BookField::Body, QLatin1Char('*') + text + QLatin1Char('*'))});
-    s.window->datMain().setRecordSource(RecordSource::fromQuery(query));
-    QVERIFY(s.window->datMain().refresh());
-    s.session.QueryActive = true;
+    QVERIFY(s.narrowTo(text));
 }
 
 } // namespace
@@ -61,7 +43,7 @@ private slots:
 
         const QStringList none;
         const QStringList noMatch{noMoreText, noMoreParagraphs};
-        using B = FindInText::Button;
+        using B = FindButton;
 
         QTest::newRow("next within the page, behind the selection")
             << "" << qint64(1) << 8 << 5 << "light" << false << int(B::Next) << qint64(1) << 32 << 5 << none;
@@ -159,7 +141,6 @@ private slots:
             QCOMPARE(s.ui.messages.last().title, QString()); // the find's own message has no title of its own
             QCOMPARE(s.ui.messages.first().title, QStringLiteral("Lumivane"));
         }
-        QVERIFY(!s.session.WritingInProgress);
         QCOMPARE(s.ui.busyDepth, 0);
     }
 
@@ -171,8 +152,8 @@ private slots:
         const QString caption = s.window->windowTitle();
         s.window->pagePane()->setSelection(8, 5);
         s.window->findBox()->setText(QStringLiteral("light"));
-        QSignalSpy moves(&s.window->datMain(), &RecordCursor::repositioned);
-        s.window->findButton(FindInText::Next)->click();
+        QSignalSpy moves(&s.reading.cursor(), &RecordCursor::repositioned);
+        s.window->findButton(int(FindButton::Next))->click();
         QCOMPARE(moves.count(), 0);
         QCOMPARE(s.window->windowTitle(), caption);
         QCOMPARE(s.window->notePane()->text(), QStringLiteral("kept"));
@@ -199,7 +180,7 @@ private slots:
         QVERIFY(s.goTo(3));
         s.window->findBox()->setText(typed);
         s.window->findOption(wholeWord ? 0 : 1)->setChecked(true);
-        QSignalSpy moves(&s.window->datMain(), &RecordCursor::repositioned);
+        QSignalSpy moves(&s.reading.cursor(), &RecordCursor::repositioned);
         for (int button = 0; button < 4; ++button)
             s.window->findButton(button)->click();
         QCOMPARE(moves.count(), 0);
@@ -216,81 +197,23 @@ private slots:
         QVERIFY(s.start());
         s.window->findBox()->setText(QStringLiteral("love"));
         s.window->findOption(0)->setChecked(true);
-        s.window->findButton(FindInText::First)->click();
+        s.window->findButton(int(FindButton::First))->click();
         QCOMPARE(s.window->findBox()->text(), QStringLiteral(" love "));
         QCOMPARE(s.currentId(), qint64(8));
 
         s.window->findOption(1)->setChecked(true);
-        s.window->findButton(FindInText::First)->click();
+        s.window->findButton(int(FindButton::First))->click();
         QCOMPARE(s.window->findBox()->text(), QStringLiteral("love"));
         QCOMPARE(s.currentId(), qint64(6));
-    }
-
-    void enterPressesNextAndLeavesACaret()
-    {
-        Searcher s(findRows(), 2);
-        QVERIFY(s.start());
-        QLineEdit *box = s.window->findBox();
-        QTest::keyClicks(box, QStringLiteral("broken"));
-        QCOMPARE(box->text(), QStringLiteral("broken"));
-        QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(s.currentId(), qint64(4));
-        TextBox *page = s.window->pagePane();
-        QCOMPARE(page->selStart(), 9);
-        QCOMPARE(page->selLength(), 0);
-
-        QVERIFY(s.ui.messages.isEmpty());
-    }
-
-    void oneCharacterNextMovesOn()
-    {
-        Searcher s(findRows(), 2);
-        QVERIFY(s.start());
-        QVERIFY(s.goTo(5));
-        QLineEdit *box = s.window->findBox();
-        TextBox *page = s.window->pagePane();
-        box->setText(QStringLiteral("e"));
-        page->setSelection(2, 1);
-
-        // Page: "The servant's lamp is lit." and "They love\r\nwithout end."; e at 2, 5, 32, 38, 49.
-        s.window->findButton(FindInText::Next)->click();
-        QCOMPARE(page->selStart(), 5);
-        QCOMPARE(page->selLength(), 1);
-        s.window->findButton(FindInText::Next)->click();
-        QCOMPARE(page->selStart(), 32);
-        QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(page->selStart(), 38);
-        QCOMPARE(page->selLength(), 0);
-        QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(page->selStart(), 49);
-        QCOMPARE(s.currentId(), qint64(5));
-
-        QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(s.currentId(), qint64(6));
-        QCOMPARE(page->selStart(), 2);
-        QCOMPARE(page->selLength(), 0);
-        QVERIFY(s.ui.messages.isEmpty());
-    }
-
-    void anyKeyClearsThePageSelection()
-    {
-        Searcher s(findRows(), 2);
-        QVERIFY(s.start());
-        TextBox *page = s.window->pagePane();
-        page->setSelection(8, 5);
-        QTest::keyClick(s.window->findBox(), Qt::Key_A);
-        QCOMPARE(page->selStart(), 8);
-        QCOMPARE(page->selLength(), 0);
-        QCOMPARE(s.window->findBox()->text(), QStringLiteral("a"));
     }
 
     void anUnclosedSetIsNamedAndNothingMoves_data()
     {
         QTest::addColumn<int>("button");
-        QTest::newRow("next") << int(FindInText::Next);
-        QTest::newRow("previous") << int(FindInText::Previous);
-        QTest::newRow("first") << int(FindInText::First);
-        QTest::newRow("last") << int(FindInText::Last);
+        QTest::newRow("next") << int(int(FindButton::Next));
+        QTest::newRow("previous") << int(int(FindButton::Previous));
+        QTest::newRow("first") << int(int(FindButton::First));
+        QTest::newRow("last") << int(int(FindButton::Last));
     }
 
     void anUnclosedSetIsNamedAndNothingMoves()
@@ -302,7 +225,7 @@ private slots:
         QVERIFY(s.start());
         s.window->pagePane()->setSelection(2, 1);
         s.window->findBox()->setText(QStringLiteral("[ab"));
-        QSignalSpy moves(&s.window->datMain(), &RecordCursor::repositioned);
+        QSignalSpy moves(&s.reading.cursor(), &RecordCursor::repositioned);
         s.window->findButton(button)->click();
         QCOMPARE(moves.count(), 0);
         QCOMPARE(s.ui.messages.size(), 1);
@@ -320,25 +243,11 @@ private slots:
         Searcher s({row(1, 3, "Nothing here."), row(2, 4, "Notes [ab in brackets.")}, 1);
         QVERIFY(s.start());
         s.window->findBox()->setText(QStringLiteral("[[]ab"));
-        s.window->findButton(FindInText::Next)->click();
+        s.window->findButton(int(FindButton::Next))->click();
         QCOMPARE(s.currentId(), qint64(2));
         QVERIFY(s.ui.messages.isEmpty());
     }
 
-    void buttonsAreEnabledAndInTheirOrder()
-    {
-        Searcher s(findRows(), 2);
-        const char *captions[4] = {"&Next", "&Previous", "&First", "&Last"};
-        for (int i = 0; i < 4; ++i) {
-            QVERIFY(s.window->findButton(i)->isEnabled());
-            QCOMPARE(s.window->findButton(i)->text(), QLatin1String(captions[i]));
-        }
-        // Left to right: Previous, Next, First, Last.
-        QVERIFY(s.window->findButton(1)->x() < s.window->findButton(0)->x());
-        QVERIFY(s.window->findButton(0)->x() < s.window->findButton(2)->x());
-        QVERIFY(s.window->findButton(2)->x() < s.window->findButton(3)->x());
-        QVERIFY(s.window->findOption(1)->isChecked());
-    }
 };
 
 QTEST_MAIN(TestFind)

@@ -3,7 +3,7 @@
 #include "search/querymode.h"
 #include "searchfixture.h"
 
-#include "app/textbox.h"
+#include "common/textbox.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -42,7 +42,7 @@ void runQuery(Searcher &s, const QString &term)
     QVERIFY(dialog);
     dialog->termBox(0)->setText(term);
     dialog->button(QueryDialog::Ok)->click();
-    QVERIFY(s.session.QueryActive);
+    QVERIFY(s.reading.isQueryActive());
 }
 
 } // namespace
@@ -100,8 +100,6 @@ private slots:
         QCOMPARE(redraws.count(), 0);
         QCOMPARE(s.window->windowTitle(), caption);
         QCOMPARE(s.window->notePane()->text(), QStringLiteral("a note on twelve"));
-        QVERIFY(!s.session.WritingInProgress);
-        QVERIFY(!s.session.SectionListUpdating);
         QCOMPARE(s.ui.busyDepth, 0);
         QVERIFY(s.ui.busyCalls > 0);
         QVERIFY(s.ui.messages.isEmpty());
@@ -113,10 +111,10 @@ private slots:
         QVERIFY(s.start());
         runQuery(s, "Section 2");  // 2 and 20 to 29
         s.ui.clear();
-        QVERIFY(s.window->datMain().moveLast());
+        QVERIFY(s.step(ReadingSession::Step::Last));
         QCOMPARE(s.currentId(), qint64(29));
 
-        s.item("mnuView_1")->trigger();
+        s.item(MenuAction::HeadersIndex)->trigger();
         HeadersWindow *headers = s.tools.headersWindow();
         QVERIFY(headers);
         QCOMPARE(headers->windowTitle(), QStringLiteral("Headers from your 'Query' (11 displayed)"));
@@ -239,16 +237,14 @@ private slots:
     {
         Searcher s(numberedRows(3), 3);
         QVERIFY(s.start());
-        QVERIFY(s.window->datMain().moveLast());
-        QVERIFY(s.window->datMain().moveNext());
-        QVERIFY(s.window->datMain().eof());
+        QVERIFY(s.step(ReadingSession::Step::Last));
+        QVERIFY(s.step(ReadingSession::Step::Next));
+        QVERIFY(s.reading.cursor().eof());
         s.window->headersButton()->click();
         HeadersWindow *headers = s.tools.headersWindow();
         QCOMPARE(headers->list()->count(), 0);
         QCOMPARE(headers->windowTitle(), QStringLiteral("All Headers"));
-        QVERIFY(s.window->datMain().eof());
-        QVERIFY(!s.session.WritingInProgress);
-        QVERIFY(!s.session.SectionListUpdating);
+        QVERIFY(s.reading.cursor().eof());
         headers->goButton()->click();
         QVERIFY(s.ui.messages.isEmpty());
     }
@@ -269,20 +265,18 @@ private slots:
         // What was listed before the failure stays; the book is loaded again from its first page.
         QCOMPARE(headers->headerIds(), (std::vector<qint64>{1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(headers->windowTitle(), QStringLiteral("All Headers"));
-        QVERIFY(s.window->datMain().recordSource().isWholeTable());
-        QCOMPARE(s.window->datMain().recordCount(), 11);
+        QVERIFY(s.reading.recordSource().isWholeTable());
+        QCOMPARE(s.reading.sectionCount(), 11);
         QCOMPARE(s.currentId(), qint64(1));
         QVERIFY(s.window->pagePane()->text().startsWith(QStringLiteral("Section 1 of the book.")));
-        QVERIFY(s.session.QueryActive);
-        QVERIFY(!s.session.WritingInProgress);
-        QVERIFY(!s.session.SectionListUpdating);
+        QVERIFY(s.reading.isQueryActive());
     }
 
     void everyOpeningWalksAfresh()
     {
         Searcher s(numberedRows(12), 3);
         QVERIFY(s.start());
-        s.item("mnuView_1")->trigger();
+        s.item(MenuAction::HeadersIndex)->trigger();
         QPointer<HeadersWindow> first = s.tools.headersWindow();
         QCOMPARE(first->list()->count(), 12);
         QVERIFY(s.goTo(10));
@@ -339,9 +333,7 @@ private slots:
     {
         Searcher s(numberedRows(6), 3);
         QVERIFY(s.start());
-        QVERIFY(s.window->headersButton()->isEnabled());
-        QVERIFY(s.item("mnuView_1")->isEnabled());
-        QCOMPARE(s.item("mnuView_1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+        QVERIFY(s.item(MenuAction::HeadersIndex)->isEnabled());
         s.window->headersButton()->click();
         HeadersWindow *headers = s.tools.headersWindow();
         QCOMPARE(headers->objectName(), QStringLiteral("frmHeaders"));

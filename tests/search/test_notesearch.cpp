@@ -3,7 +3,7 @@
 #include "search/querymode.h"
 #include "searchfixture.h"
 
-#include "app/textbox.h"
+#include "common/textbox.h"
 
 #include <QAction>
 #include <QLabel>
@@ -29,7 +29,7 @@ std::vector<TestRow> noteRows()
 
 NoteSearchDialog *openNoteSearch(Searcher &s)
 {
-    s.item("mnuTools_3")->trigger();
+    s.item(MenuAction::FindNote)->trigger();
     return s.tools.noteSearchDialog();
 }
 
@@ -104,7 +104,7 @@ private slots:
         if (messages.isEmpty()) {
             QCOMPARE(note->selStart(), selStart);
             QCOMPARE(note->selLength(), selLength);
-            QVERIFY(s.window->pagePane()->text().startsWith(s.window->datMain().field(BookField::Body).toString()));
+            QVERIFY(s.window->pagePane()->text().startsWith(s.reading.cursor().field(BookField::Body).toString()));
         } else {
             QCOMPARE(s.ui.messages.last().title, QStringLiteral("Lumivane"));
             QCOMPARE(s.ui.messages.last().icon, MessageIcon::Information);
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(s.start());
         QVERIFY(s.goTo(3));
         NoteSearchDialog *dialog = openNoteSearch(s);
-        QSignalSpy moves(&s.window->datMain(), &RecordCursor::repositioned);
+        QSignalSpy moves(&s.reading.cursor(), &RecordCursor::repositioned);
         for (int button : {0, 2, 3})
             dialog->button(button)->click();
         QCOMPARE(moves.count(), 0);
@@ -175,15 +175,10 @@ private slots:
     {
         Searcher s(noteRows(), 1);
         QVERIFY(s.start());
-        s.window->toggleNoteWindow();
-        QVERIFY(!s.window->isNoteWindowChecked());
-        QAction *item = s.item("mnuTools_3");
+        QAction *item = s.item(MenuAction::FindNote);
         QVERIFY(item->isEnabled());
-        QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
         NoteSearchDialog *dialog = openNoteSearch(s);
-        QVERIFY(s.window->isNoteWindowChecked());
-        QVERIFY(s.session.display.ViewNote);
-        QVERIFY(s.window->geometryInTwips().txtNote.left() >= 0);
+        QCOMPARE(s.shell.notePaneShown, 1);
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->isModal());
 
@@ -191,7 +186,7 @@ private slots:
         dialog->searchBox()->setText(QStringLiteral("kept"));
         QCOMPARE(openNoteSearch(s), dialog);
         QCOMPARE(dialog->searchBox()->text(), QStringLiteral("kept"));
-        QVERIFY(s.window->isNoteWindowChecked());
+        QCOMPARE(s.shell.notePaneShown, 2);
     }
 
     void closeEndsItAndAFreshOneStartsEmpty_data()
@@ -223,7 +218,7 @@ private slots:
         QVERIFY(s.goTo(2));
         NoteSearchDialog *dialog = openNoteSearch(s);
         dialog->searchBox()->setText(QStringLiteral("[mor"));
-        QSignalSpy moves(&s.window->datMain(), &RecordCursor::repositioned);
+        QSignalSpy moves(&s.reading.cursor(), &RecordCursor::repositioned);
         dialog->button(NoteSearchDialog::FindFirst)->click();
         QCOMPARE(moves.count(), 0);
         QCOMPARE(s.ui.messages.size(), 1);
@@ -239,8 +234,8 @@ private slots:
         QVERIFY(s.start());
         NoteSearchDialog *dialog = openNoteSearch(s);
         dialog->searchBox()->setText(QStringLiteral("morning"));
-        s.window->datMain().setDatabaseName(s.home.path() + QStringLiteral("/gone.mdb"));
-        s.window->datMain().refresh(); // the book can no longer be opened: the cursor is closed
+        s.reading.setBookPath(s.home.path() + QStringLiteral("/gone.mdb"));
+        QVERIFY(!s.reading.open()); // the book can no longer be opened: the cursor is closed
         s.ui.clear();
         dialog->button(NoteSearchDialog::FindFirst)->click();
         QTRY_VERIFY(!s.tools.noteSearchDialog());

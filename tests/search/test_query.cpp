@@ -4,8 +4,8 @@
 #include "search/querymode.h"
 #include "searchfixture.h"
 
-#include "app/textbox.h"
-#include "reader/pagenavigation.h"
+#include "common/readershell.h"
+#include "common/textbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,9 +76,9 @@ private slots:
 
         Query expected;
         expected.terms.push_back({Query::Connector::And, Criteria::like(BookField::Body, "*Alpha*")});
-        QCOMPARE(s.window->datMain().recordSource(), RecordSource::fromQuery(expected));
+        QCOMPARE(s.reading.recordSource(), RecordSource::fromQuery(expected));
         QCOMPARE(s.setIds(), (QList<qint64>{1, 5, 6}));
-        QVERIFY(s.session.QueryActive);
+        QVERIFY(s.reading.isQueryActive());
         QCOMPARE(s.ui.messages.size(), 1);
         QCOMPARE(s.ui.messages.first(),
                  (Message{countMessage(3), MessageIcon::Information, MessageButtons::Ok, QStringLiteral("Lumivane")}));
@@ -154,8 +154,8 @@ private slots:
         QVERIFY(dialog->isVisible());
         for (int k = 0; k < 6; ++k)
             QCOMPARE(dialog->connectorBox(k)->currentText(), QStringLiteral("OR"));
-        QVERIFY(!s.session.QueryActive);
-        QVERIFY(s.window->datMain().recordSource().isWholeTable());
+        QVERIFY(!s.reading.isQueryActive());
+        QVERIFY(s.reading.recordSource().isWholeTable());
         QCOMPARE(s.currentId(), qint64(4));
         QCOMPARE(s.ui.busyDepth, 0);
     }
@@ -169,19 +169,12 @@ private slots:
         s.tools.query().dialog()->button(QueryDialog::Ok)->click();
 
         QCOMPARE(s.ui.texts(), QStringList{noParagraphs});
-        QVERIFY(s.window->datMain().recordSource().isWholeTable());
+        QVERIFY(s.reading.recordSource().isWholeTable());
         QCOMPARE(s.currentId(), qint64(1));
         QVERIFY(s.window->pagePane()->text().startsWith(QStringLiteral("alpha\r\n\r\nbeta")));
-        QVERIFY(s.session.QueryActive); // until UnQuery
+        QVERIFY(s.reading.isQueryActive()); // until UnQuery
         QCOMPARE(s.window->windowTitle(), QStringLiteral("Lumivane - Section: I  p.3"));
         QTRY_VERIFY(!s.tools.query().dialog());
-
-        // The section list still refuses until UnQuery.
-        s.ui.clear();
-        s.window->navigation().sectionChosen(QStringLiteral("IV"));
-        QCOMPARE(s.currentId(), qint64(1));
-        QCOMPARE(s.ui.texts(),
-                 QStringList{"You can't use this tool in a query. Press the UnQuery button if need be."});
     }
 
     void unQueryBringsTheWholeBookBack()
@@ -192,26 +185,25 @@ private slots:
         s.tools.query().dialog()->button(QueryDialog::Ok)->click();
         QCOMPARE(s.setIds(), (QList<qint64>{3, 4, 5}));
 
-        // In the query the scroll bar and the section list refuse, and moves stay inside the result.
+        // In the query moves stay inside the result.
         s.ui.clear();
-        s.window->pageScrollBar()->setValue(9);
-        s.window->navigation().sectionChosen(QStringLiteral("VII"));
+        QVERIFY(!s.goTo(7));
         QCOMPARE(s.currentId(), qint64(3));
-        QCOMPARE(s.ui.messages.size(), 2);
+        QCOMPARE(s.ui.messages.size(), 1);
         s.window->findBox()->setText(QStringLiteral("alpha"));
-        s.window->findButton(FindInText::Last)->click();
+        s.window->findButton(int(FindButton::Last))->click();
         QCOMPARE(s.currentId(), qint64(5));
-        s.window->findButton(FindInText::First)->click();
+        s.window->findButton(int(FindButton::First))->click();
         QCOMPARE(s.currentId(), qint64(5));
 
         s.ui.clear();
         s.window->queryButton(1)->click();
-        QVERIFY(!s.session.QueryActive);
-        QVERIFY(s.window->datMain().recordSource().isWholeTable());
-        QCOMPARE(s.window->datMain().recordCount(), 9);
+        QVERIFY(!s.reading.isQueryActive());
+        QVERIFY(s.reading.recordSource().isWholeTable());
+        QCOMPARE(s.reading.sectionCount(), 9);
         QCOMPARE(s.currentId(), qint64(1));
         QCOMPARE(s.window->windowTitle(), QStringLiteral("Lumivane - Section: I  pp.3-6"));
-        s.window->navigation().sectionChosen(QStringLiteral("VII"));
+        QVERIFY(s.goTo(7));
         QCOMPARE(s.currentId(), qint64(7));
         QVERIFY(s.ui.messages.isEmpty());
     }
@@ -244,8 +236,8 @@ private slots:
         // The dialog stays for a correction; the book shown is unchanged.
         QCOMPARE(s.tools.query().dialog(), dialog);
         QVERIFY(dialog->isVisible());
-        QVERIFY(s.session.QueryActive);
-        QVERIFY(s.window->datMain().recordSource().isWholeTable());
+        QVERIFY(s.reading.isQueryActive());
+        QVERIFY(s.reading.recordSource().isWholeTable());
         QCOMPARE(s.currentId(), qint64(4));
         QCOMPARE(s.ui.busyDepth, 0);
 
@@ -289,8 +281,8 @@ private slots:
         dialog->headerBox()->setChecked(true);
         dialog->button(QueryDialog::Cancel)->click();
         QTRY_VERIFY(!s.tools.query().dialog());
-        QVERIFY(!s.session.QueryActive);
-        QVERIFY(s.window->datMain().recordSource().isWholeTable());
+        QVERIFY(!s.reading.isQueryActive());
+        QVERIFY(s.reading.recordSource().isWholeTable());
 
         dialog = openDialog(s);
         QVERIFY(dialog);
@@ -310,7 +302,7 @@ private slots:
         QTest::keyClick(dialog->termBox(0), Qt::Key_Escape);
         QTRY_VERIFY(!s.tools.query().dialog());
         QCOMPARE(s.session.SavedQueryTerms[0], QStringLiteral("kept"));
-        QVERIFY(!s.session.QueryActive);
+        QVERIFY(!s.reading.isQueryActive());
     }
 
     void enterIsOk()
@@ -391,15 +383,6 @@ private slots:
         QTRY_VERIFY(s.window->findChildren<QueryDialog *>().isEmpty());
         QVERIFY(!s.tools.query().dialog());
         QCOMPARE(s.ui.beeps, 0);
-    }
-
-    void queryButtonsAreEnabled()
-    {
-        Searcher s(queryRows(), 3);
-        QVERIFY(s.window->queryButton(0)->isEnabled());
-        QVERIFY(s.window->queryButton(1)->isEnabled());
-        QCOMPARE(s.window->queryButton(0)->text(), QStringLiteral("&Query"));
-        QCOMPARE(s.window->queryButton(1)->text(), QStringLiteral("&UnQuery"));
     }
 
     void theDialogShowsItsControls()

@@ -1,4 +1,6 @@
-#include "reader/pagecomposer.h"
+#include "reading/pagecomposer.h"
+
+#include <algorithm>
 
 namespace PageComposer {
 
@@ -35,6 +37,35 @@ int findTextOffset(const QString &pageText, const QString &findText)
     if (findText.size() <= 1)
         return -1;
     return static_cast<int>(pageText.indexOf(findText, 0, Qt::CaseInsensitive));
+}
+
+} // namespace PageComposer
+
+namespace PageComposer {
+
+Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive, const QString &findText)
+{
+    Page page;
+    if (rows.empty())
+        return page;
+    const std::size_t shown = std::min(rows.size(), static_cast<std::size_t>(std::max(perPage, 1)));
+    QString pageText;
+    for (std::size_t i = 0; i < shown; ++i)
+        pageText += sectionText(rows[i].body);
+    const BookSection &first = rows.front();
+    const BookSection &end = rows.size() > shown ? rows[shown] : rows[shown - 1];
+    page.sectionId = first.id;
+    page.roman = first.roman;
+    page.firstPage = QVariant::fromValue(first.page);
+    page.endPage = QString::number(end.page);
+    page.text = truncatedForDisplay(pageText);
+    page.caption = caption(first.roman, page.firstPage.toString(), page.endPage, queryActive);
+    page.note = first.note;
+    if (const int offset = findTextOffset(page.text, findText); offset >= 0) {
+        page.highlightStart = offset;
+        page.highlightLength = static_cast<int>(findText.size());
+    }
+    return page;
 }
 
 } // namespace PageComposer

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "common/roomcontext.h"
+
 #include <QObject>
 #include <QPointer>
 
-class MainWindow;
 class OptionsDialog;
 struct DisplaySettings;
 
 // Tools, Options: opens the Options dialog on the reader's display settings and, on its Ok, puts the new
-// settings in force on the main window.
+// settings in force.
 class OptionsTools : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OptionsTools)
 
 public:
-    explicit OptionsTools(MainWindow &window, QObject *parent = nullptr);
+    explicit OptionsTools(const RoomContext &room, QObject *parent = nullptr);
     ~OptionsTools() override;
 
     // Each opening starts afresh from the settings in force.
@@ -25,6 +26,6 @@ public:
 private:
     void accept(const DisplaySettings &settings);
 
-    MainWindow &m_window;
+    RoomContext m_room;
     QPointer<OptionsDialog> m_dialog;
 };

@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "common/session.h"
 
 QString romanNumeral(int n)
 {
@@ -14,8 +14,6 @@ QString romanNumeral(int n)
 
 void InitTables(Session &session)
 {
-    session.SectionListUpdating = false;
-    session.PageSeekActive = false;
     static const char *const feasts[Session::feastCount][2] = {
         {"Splendor", "March 21"},      {"Glory", "April 9"},         {"Beauty", "April 28"},
         {"Grandeur", "May 17"},        {"Light", "June 5"},          {"Mercy", "June 24"},

@@ -10,6 +10,7 @@
 #include <array>
 
 // What every window of one run shares. Owned by main() and handed on by reference; there are no globals.
+// The state of reading itself (the page, the query in force) belongs to the reading session, not here.
 struct Session
 {
     static constexpr int sectionCount = 184;
@@ -24,16 +25,10 @@ struct Session
     std::array<QString, feastCount + 1> FeastDates; // an English month name, a blank and the day, no year
     std::array<QString, 7> SavedQueryTerms;
     QStringList FeastWritings;
-
-    bool WritingInProgress = false;
-    bool PageSeekActive = false;
-    bool RepositionSeen = false;
-    bool SectionListUpdating = false;
-    bool QueryActive = false;
 };
 
 // The Roman numeral of n (1 to 3999) in capital letters, hundreds first, then tens, then units.
 QString romanNumeral(int n);
 
-// Fills the fixed tables and clears the flags that a fresh start must see cleared.
+// Fills the fixed tables.
 void InitTables(Session &session);

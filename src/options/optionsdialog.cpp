@@ -1,10 +1,10 @@
-#include "settings/optionsdialog.h"
+#include "options/optionsdialog.h"
 
-#include "app/bgrcolor.h"
-#include "app/centerform.h"
-#include "app/deactivationwatcher.h"
-#include "app/twips.h"
-#include "app/ui.h"
+#include "common/bgrcolor.h"
+#include "common/centerform.h"
+#include "common/deactivationwatcher.h"
+#include "common/twips.h"
+#include "common/ui.h"
 
 #include <QComboBox>
 #include <QGroupBox>

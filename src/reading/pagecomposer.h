@@ -1,9 +1,13 @@
 #pragma once
 
+#include "reading/page.h"
+#include "store/booksection.h"
+
 #include <QString>
 #include <QVariant>
+#include <vector>
 
-// The pure pieces of composing a screen page: its text, its display cut and its caption.
+// Composing a screen page: its text, its display cut, its caption and the find text's selection.
 namespace PageComposer {
 
 inline constexpr int displayLimit = 31500;
@@ -22,5 +26,10 @@ QString caption(const QVariant &roman, const QString &fromPage, const QString &t
 // Where the find text first occurs in the page text, in any letter case; -1 when it does not, or when
 // the find text is too short for a page to select it.
 int findTextOffset(const QString &pageText, const QString &findText);
+
+// The screen page that begins with rows.front(): its first `perPage` rows, the row after them (when
+// there is one) naming the end page, which is therefore the page the next screen page begins on.
+// Nothing for no rows.
+Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive, const QString &findText);
 
 } // namespace PageComposer

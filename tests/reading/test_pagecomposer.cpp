@@ -1,4 +1,4 @@
-#include "reader/pagecomposer.h"
+#include "reading/pagecomposer.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/frontkeeper.h"
+#include "common/frontkeeper.h"
 
 #include <QApplication>
 #include <QEvent>

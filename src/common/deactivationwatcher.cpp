@@ -1,4 +1,4 @@
-#include "app/deactivationwatcher.h"
+#include "common/deactivationwatcher.h"
 
 #include <QGuiApplication>
 #include <QTimer>

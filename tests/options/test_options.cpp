@@ -1,7 +1,7 @@
-#include "app/textbox.h"
+#include "common/textbox.h"
 #include "reader/readerfixture.h"
-#include "settings/optionsdialog.h"
-#include "settings/optionstools.h"
+#include "options/optionsdialog.h"
+#include "options/optionstools.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,7 +57,7 @@ private:
 
 struct OptionsReader
 {
-    explicit OptionsReader(int perPage) : r(pagedRows(20), perPage), tools(*r.window) {}
+    explicit OptionsReader(int perPage) : r(pagedRows(20), perPage), tools(r.room()) {}
 
     OptionsDialog *open()
     {
@@ -120,7 +120,7 @@ private slots:
         QFETCH(int, expected);
         OptionsReader o(7);
         QVERIFY(o.r.start());
-        QVERIFY(o.r.window->datMain().moveNext()); // the page starts at section 2
+        QVERIFY(o.r.step(ReadingSession::Step::Next)); // the page starts at section 2
         QCOMPARE(sectionsShown(o.r), 7);
         QPointer<OptionsDialog> dialog = o.open();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -255,11 +255,12 @@ private slots:
         WindowedDialogsUi ui;
         Reader r(pagedRows(10), 3);
         // The window must speak to the windowed dialogs, so it is built on them.
-        r.window = std::make_unique<MainWindow>(r.session, ui);
-        OptionsTools tools(*r.window);
-        QVERIFY(r.window->load(r.places));
+        r.window = std::make_unique<MainWindow>(r.session, ui, r.reading);
+        OptionsTools tools(RoomContext{r.session, ui, r.reading, r.window->shell()});
+        QVERIFY(LoadDataBase(r.places, ui, r.reading));
+        r.window->load();
         r.window->show();
-        QVERIFY(r.window->openBook());
+        QVERIFY(openBook(ui, r.reading));
         r.item("mnuTools_1")->trigger();
         QPointer<OptionsDialog> dialog = tools.dialog();
         QVERIFY(QTest::qWaitForWindowActive(dialog));

@@ -1,0 +1,5 @@
+#include "common/readershell.h"
+
+ReaderShell::ReaderShell(QObject *parent) : QObject(parent) {}
+
+ReaderShell::~ReaderShell() = default;

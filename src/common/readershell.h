@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+// The main window's menu items that the rooms serve. A room enables the items it builds and connects them.
+enum class MenuAction {
+    Print,
+    ExportText,
+    Copy,
+    NewWindow,
+    HeadersIndex,
+    Options,
+    FindNote,
+    FeastWizard,
+    AddBookmark,
+    EditBookmarks,
+    Bookmark, // one of the nine bookmark items, by its slot
+    OtherTitles,
+    About,
+};
+
+// The buttons of the "Text to look for" frame, in their index order.
+enum class FindButton { Next = 0, Previous = 1, First = 2, Last = 3 };
+
+// A run of characters in a text pane, counted in the page's own CR LF text.
+struct TextSelection
+{
+    int start = 0;
+    int length = 0;
+    friend bool operator==(const TextSelection &, const TextSelection &) = default;
+};
+
+// What the find frame holds: the text as typed and whether Whole Word is chosen.
+struct FindRequest
+{
+    QString text;
+    bool wholeWord = false;
+};
+
+// The narrow face the main window shows the rooms (search, bookmarks, output, feast, about, options): its
+// menu items, its panes' selections and the presses of its own tool buttons. Rooms read the book and move
+// through it with the reading session; they reach the window only through this.
+class ReaderShell : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReaderShell)
+
+public:
+    explicit ReaderShell(QObject *parent = nullptr);
+    ~ReaderShell() override;
+
+    // The window the rooms' own windows belong to.
+    virtual QWidget *dialogParent() = 0;
+    // A menu item; for MenuAction::Bookmark the slot 0 to 8 picks one of the nine.
+    virtual QAction *menuAction(MenuAction item, int slot = 0) = 0;
+
+    virtual FindRequest findRequest() const = 0;
+    virtual void setFindText(const QString &text) = 0;
+
+    // The page pane's selection. Selecting, and focusPage(), give the page pane the focus.
+    virtual TextSelection pageSelection() const = 0;
+    virtual void selectInPage(const TextSelection &selection) = 0;
+    virtual void focusPage() = 0;
+
+    // The note pane: its text, a selection in it (with the focus), and showing it when it is hidden.
+    virtual QString noteText() const = 0;
+    virtual void selectInNote(const TextSelection &selection) = 0;
+    virtual void showNotePane() = 0;
+
+    // The session's display settings have changed: fonts, colours, check marks and the page follow.
+    virtual void applyDisplaySettings() = 0;
+
+signals:
+    void findPressed(FindButton button);
+    void queryPressed();
+    void unqueryPressed();
+    void headersPressed();
+};

@@ -1,0 +1,88 @@
+#include "reader/mainwindowshell.h"
+
+#include "common/session.h"
+#include "common/textbox.h"
+#include "reader/mainmenus.h"
+#include "reader/mainwindow.h"
+
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QRadioButton>
+
+MainWindowShell::MainWindowShell(MainWindow &window) : ReaderShell(&window), m_window(window) {}
+
+QWidget *MainWindowShell::dialogParent()
+{
+    return &m_window;
+}
+
+QAction *MainWindowShell::menuAction(MenuAction item, int slot)
+{
+    return m_window.menus().action(item, slot);
+}
+
+FindRequest MainWindowShell::findRequest() const
+{
+    return {m_window.findBox()->text(), m_window.findOption(0)->isChecked()};
+}
+
+void MainWindowShell::setFindText(const QString &text)
+{
+    m_window.findBox()->setText(text);
+}
+
+TextSelection MainWindowShell::pageSelection() const
+{
+    return {m_window.pagePane()->selStart(), m_window.pagePane()->selLength()};
+}
+
+void MainWindowShell::selectInPage(const TextSelection &selection)
+{
+    TextBox *page = m_window.pagePane();
+    page->setFocus();
+    page->setSelection(selection.start, selection.length);
+}
+
+void MainWindowShell::focusPage()
+{
+    m_window.pagePane()->setFocus();
+}
+
+QString MainWindowShell::noteText() const
+{
+    return m_window.notePane()->text();
+}
+
+void MainWindowShell::selectInNote(const TextSelection &selection)
+{
+    TextBox *note = m_window.notePane();
+    note->setFocus();
+    note->setSelection(selection.start, selection.length);
+}
+
+void MainWindowShell::showNotePane()
+{
+    if (!m_window.isNoteWindowChecked())
+        m_window.toggleNoteWindow();
+}
+
+void MainWindowShell::applyDisplaySettings()
+{
+    m_window.ApplyDisplaySettings();
+    m_window.menus().checkSectionsPerPage(m_window.session().display.ParagraphsPerPage);
+}
+
+void MainWindowShell::connectNotify(const QMetaMethod &signal)
+{
+    // The window's tools come to life with the room that serves them.
+    if (signal == QMetaMethod::fromSignal(&ReaderShell::findPressed)) {
+        for (int i = 0; i < 4; ++i)
+            m_window.findButton(i)->setEnabled(true);
+    } else if (signal == QMetaMethod::fromSignal(&ReaderShell::queryPressed)
+               || signal == QMetaMethod::fromSignal(&ReaderShell::unqueryPressed)) {
+        m_window.queryButton(signal == QMetaMethod::fromSignal(&ReaderShell::queryPressed) ? 0 : 1)->setEnabled(true);
+    } else if (signal == QMetaMethod::fromSignal(&ReaderShell::headersPressed)) {
+        m_window.headersButton()->setEnabled(true);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/readershell.h"
+
+class MainWindow;
+
+// The main window's face for the rooms. A tool button of the window is enabled once a room listens for it.
+class MainWindowShell : public ReaderShell
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindowShell)
+
+public:
+    explicit MainWindowShell(MainWindow &window);
+
+    QWidget *dialogParent() override;
+    QAction *menuAction(MenuAction item, int slot = 0) override;
+    FindRequest findRequest() const override;
+    void setFindText(const QString &text) override;
+    TextSelection pageSelection() const override;
+    void selectInPage(const TextSelection &selection) override;
+    void focusPage() override;
+    QString noteText() const override;
+    void selectInNote(const TextSelection &selection) override;
+    void showNotePane() override;
+    void applyDisplaySettings() override;
+
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
+private:
+    MainWindow &m_window;
+};

@@ -1,0 +1,200 @@
+#include "reading/readingsession.h"
+
+#include "reading/pagecomposer.h"
+#include "settings/displaysettings.h"
+
+namespace {
+
+const QString noMoreText = QStringLiteral("No more text found with your attributes.");
+const QString noParagraphs =
+    QStringLiteral("There were no paragraphs with the text you chose. Try other text, or less text.");
+
+MoveResult failedWith(const StoreResult &result)
+{
+    return {MoveResult::Outcome::Failed, result.message()};
+}
+
+} // namespace
+
+ReadingSession::ReadingSession(const DisplaySettings &display, QObject *parent)
+    : QObject(parent), m_display(display)
+{
+    m_cursor.setObjectName(QStringLiteral("datMain"));
+    connect(&m_cursor, &RecordCursor::repositioned, this, &ReadingSession::onRepositioned);
+    connect(&m_cursor, &RecordCursor::noteWriteFailed, this, &ReadingSession::noteWriteFailed);
+}
+
+ReadingSession::~ReadingSession() = default;
+
+void ReadingSession::adoptConnection(BookConnection connection)
+{
+    m_cursor.adoptConnection(std::move(connection));
+}
+
+void ReadingSession::setBookPath(const QString &path)
+{
+    m_cursor.setDatabaseName(path);
+}
+
+StoreResult ReadingSession::open()
+{
+    m_cursor.setRecordSource(RecordSource::wholeTable());
+    return m_cursor.refresh();
+}
+
+StoreResult ReadingSession::step(Step step)
+{
+    switch (step) {
+    case Step::First: return m_cursor.moveFirst();
+    case Step::Previous: return m_cursor.movePrevious();
+    case Step::Next: return m_cursor.moveNext();
+    case Step::Last: return m_cursor.moveLast();
+    }
+    return {};
+}
+
+bool ReadingSession::canStep(Step step) const
+{
+    const bool any = m_cursor.isOpen() && m_cursor.recordCount() > 0;
+    switch (step) {
+    case Step::First: return any && !m_cursor.isAtFirstRecord();
+    case Step::Previous: return m_cursor.hasCurrentRecord() && !m_cursor.isAtFirstRecord();
+    case Step::Next: return m_cursor.hasCurrentRecord() && !m_cursor.isAtLastRecord();
+    case Step::Last: return any && !m_cursor.isAtLastRecord();
+    }
+    return false;
+}
+
+MoveResult ReadingSession::find(const Criteria &criteria, Direction direction)
+{
+    StoreResult found;
+    switch (direction) {
+    case Direction::First: found = m_cursor.findFirst(criteria); break;
+    case Direction::Last: found = m_cursor.findLast(criteria); break;
+    case Direction::Next: found = m_cursor.findNext(criteria); break;
+    case Direction::Previous: found = m_cursor.findPrevious(criteria); break;
+    }
+    if (!found)
+        return failedWith(found);
+    if (m_cursor.latestFindFoundNothing())
+        return {MoveResult::Outcome::NotFound, {}};
+    return {};
+}
+
+StoreResult ReadingSession::goToSection(qint64 id)
+{
+    return m_cursor.setBookmark(Bookmark{id});
+}
+
+bool ReadingSession::seekPage(int page)
+{
+    // A page on which no section begins leads to the first of the next ten pages on which one does; the
+    // misses on the way are no news to the reader.
+    m_seekingPage = true;
+    bool moved = false;
+    for (int k = 0; k <= 10 && !moved; ++k) {
+        const MoveResult tried = find(Criteria::equal(BookField::Page, page + k), Direction::First);
+        if (tried.failed())
+            break;
+        moved = tried.moved();
+    }
+    m_seekingPage = false;
+    return moved;
+}
+
+StoreResult ReadingSession::narrow(const Query &query)
+{
+    m_queryActive = true;
+    const RecordSource before = m_cursor.recordSource();
+    m_cursor.setRecordSource(RecordSource::fromQuery(query));
+    if (StoreResult refreshed = m_cursor.refresh(); !refreshed) {
+        // The store keeps the set it had; the record source says so again.
+        m_cursor.setRecordSource(before);
+        return refreshed;
+    }
+    return {};
+}
+
+void ReadingSession::unNarrow()
+{
+    m_queryActive = false;
+    showWholeBook();
+}
+
+void ReadingSession::showWholeBook()
+{
+    m_cursor.setRecordSource(RecordSource::wholeTable());
+    m_cursor.refresh();
+}
+
+StoreResult ReadingSession::readHeaders(int limit, HeaderList &headers) const
+{
+    headers = {};
+    // A query's headers start at its first section, the book's at the page shown.
+    const qsizetype from = m_queryActive ? 0 : m_cursor.position();
+    if (from < 0 || from >= m_cursor.recordCount())
+        return {};
+    if (StoreResult read = m_cursor.sectionsFrom(from, limit, headers.sections); !read)
+        return read; // with the sections read before the failure
+    headers.cut = from + limit < m_cursor.recordCount();
+    return {};
+}
+
+void ReadingSession::setNote(const QVariant &note)
+{
+    if (!m_cursor.hasCurrentRecord())
+        return;
+    m_cursor.editNote(note);
+    m_page.note = note;
+}
+
+StoreResult ReadingSession::saveNote()
+{
+    return m_cursor.update();
+}
+
+void ReadingSession::setFindText(const QString &text)
+{
+    m_findText = text;
+}
+
+void ReadingSession::recompose()
+{
+    compose();
+}
+
+void ReadingSession::onRepositioned()
+{
+    if (m_cursor.noMatch()) {
+        if (m_seekingPage)
+            return;
+        emit nothingFound(noMoreText);
+    }
+    if (m_cursor.bof() && m_cursor.eof()) {
+        // An empty book has no whole table to fall back to; refreshing it again would never end.
+        if (m_cursor.recordSource().isWholeTable()) {
+            m_page = Page{};
+            emit pageChanged(m_page);
+            return;
+        }
+        emit nothingFound(noParagraphs);
+        showWholeBook();
+        return;
+    }
+    compose();
+}
+
+void ReadingSession::compose()
+{
+    // Between the ends of the set (a cursor put past its last section) there is no page to compose.
+    if (!m_cursor.hasCurrentRecord())
+        return;
+    const int perPage = m_display.ParagraphsPerPage;
+    std::vector<BookSection> rows;
+    // One section more than the page shows: the page the next screen page begins on ends the caption.
+    // When the sections after the first cannot be read (the file changed under the program), those read
+    // before the failure are shown; the first always is, read with the move that made it current.
+    m_cursor.sectionsFrom(m_cursor.position(), perPage + 1, rows);
+    m_page = PageComposer::compose(rows, perPage, m_queryActive, m_findText);
+    emit pageChanged(m_page);
+}

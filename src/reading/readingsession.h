@@ -1,0 +1,119 @@
+#pragma once
+
+#include "reading/page.h"
+#include "store/booksection.h"
+#include "store/criteria.h"
+#include "store/recordcursor.h"
+#include "store/storeresult.h"
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+struct DisplaySettings;
+
+// What a move through the book came to.
+struct MoveResult
+{
+    enum class Outcome { Moved, NotFound, Failed };
+    Outcome outcome = Outcome::Moved;
+    QString message; // why it failed
+
+    bool moved() const { return outcome == Outcome::Moved; }
+    bool notFound() const { return outcome == Outcome::NotFound; }
+    bool failed() const { return outcome == Outcome::Failed; }
+};
+
+// The headers of a run of sections, read without moving the page.
+struct HeaderList
+{
+    std::vector<BookSection> sections; // the note is not read
+    bool cut = false;                  // more sections follow the last one listed
+};
+
+// The reading model under the windows: the book's record cursor, the screen page composed from it, the
+// caption, the query in force, the find text to select and the note bound to the page's first section.
+// Every move is made here; each one that lands on a section composes the page and tells the views with
+// pageChanged(). The windows draw pages and ask for moves; they never hold the cursor themselves.
+class ReadingSession : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReadingSession)
+
+public:
+    enum class Step { First, Previous, Next, Last };
+    enum class Direction { First, Last, Next, Previous };
+
+    explicit ReadingSession(const DisplaySettings &display, QObject *parent = nullptr);
+    ~ReadingSession() override;
+
+    // The book: a connection that has already checked the file is taken over, or a path is opened at open().
+    void adoptConnection(BookConnection connection);
+    void setBookPath(const QString &path);
+    const QString &bookPath() const { return m_cursor.databaseName(); }
+    // The whole book from its first page.
+    StoreResult open();
+    bool isOpen() const { return m_cursor.isOpen(); }
+
+    // One section on, back, or to either end of the sections shown; the page follows.
+    StoreResult step(Step step);
+    bool canStep(Step step) const;
+    // The next, previous, first or last section that meets `criteria` within the sections shown. With none,
+    // nothingFound() tells the reader and the page is composed again where it was.
+    MoveResult find(const Criteria &criteria, Direction direction);
+    // The section with this ID, when it is among the sections shown; nothing is said when it is not.
+    StoreResult goToSection(qint64 id);
+    // The first section that begins on `page`, or on one of the ten pages after it. Silent when none does.
+    bool seekPage(int page);
+
+    // Only the sections that meet `query` are shown from now on, from the first of them; with none, the
+    // reader is told and the whole book comes back while the query still counts as in force. A query the
+    // store refuses leaves the sections shown as they were.
+    StoreResult narrow(const Query &query);
+    // The whole book again, from its first page, and no query in force.
+    void unNarrow();
+    // The whole book again without ending the query (what a failed walk of a query's result falls back to).
+    void showWholeBook();
+    bool isQueryActive() const { return m_queryActive; }
+    bool isWholeBook() const { return m_cursor.recordSource().isWholeTable(); }
+    const RecordSource &recordSource() const { return m_cursor.recordSource(); }
+    // How many sections are shown: the whole book, or the query's result.
+    int sectionCount() const { return m_cursor.recordCount(); }
+
+    // Up to `limit` sections from the first one on screen, or from the query's first, without moving the page.
+    // On a failure the sections read before it are kept.
+    StoreResult readHeaders(int limit, HeaderList &headers) const;
+
+    // The note of the page's first section as the reader edits it; written before the page moves on.
+    void setNote(const QVariant &note);
+    StoreResult saveNote();
+    bool hasUnsavedNote() const { return m_cursor.hasPendingEdit(); }
+
+    // The text whose first occurrence each composed page selects.
+    void setFindText(const QString &text);
+    const QString &findText() const { return m_findText; }
+    // Composes the page where it is again (after a change of the sections per page, for one).
+    void recompose();
+    const Page &page() const { return m_page; }
+
+    // The cursor itself, to read from (benchmarks and tests watch its notifications).
+    const RecordCursor &cursor() const { return m_cursor; }
+
+signals:
+    void pageChanged(const Page &page);
+    // A note could not be written; the page stays on its section and the note stays unsaved.
+    void noteWriteFailed(const QString &message);
+    // A find or a query found nothing; the notice says so in the reader's words.
+    void nothingFound(const QString &notice);
+
+private:
+    void onRepositioned();
+    void compose();
+
+    const DisplaySettings &m_display;
+    RecordCursor m_cursor;
+    Page m_page;
+    QString m_findText;
+    bool m_queryActive = false;
+    bool m_seekingPage = false;
+};
