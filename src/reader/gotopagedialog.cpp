@@ -39,6 +39,8 @@ GotoPageDialog::GotoPageDialog(UiServices &ui, PageRange pages, QWidget *parent)
     if (auto *list = qobject_cast<QListView *>(m_cmbPage->view()))
         list->setUniformItemSizes(true);
     m_cmbPage->setModel(new PageListModel(m_pages.first, m_pages.last, m_cmbPage));
+    // The box takes what was typed: a completer would turn "1" into "10" as it is typed.
+    m_cmbPage->setCompleter(nullptr);
     m_cmbPage->setCurrentIndex(0);
 
     m_go->setObjectName(QStringLiteral("cmdGoto_0"));

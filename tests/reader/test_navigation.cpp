@@ -240,6 +240,33 @@ private slots:
         QVERIFY(r.ui.messages.isEmpty());
     }
 
+    // What is typed stays as typed: no completion makes "1" into "10".
+    void gotoPageTakesWhatWasTyped()
+    {
+        Reader r(BookShapes::sampleShaped(), 1);
+        QVERIFY(r.start());
+        r.item("mnuTools_4")->trigger();
+        QPointer<GotoPageDialog> dialog = r.window->navigation().gotoPageDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QLineEdit *box = dialog->pageBox()->lineEdit();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("1"));
+        QCOMPARE(dialog->pageBox()->currentText(), QStringLiteral("1"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(r.ui.texts(), QStringList{QStringLiteral("Please enter or choose a number between 3 and 339")});
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->pageBox()->currentText(), QStringLiteral("1"));
+        QCOMPARE(r.currentId(), qint64(1));
+
+        r.ui.clear();
+        QTest::keyClicks(box, QStringLiteral("0"));
+        QCOMPARE(dialog->pageBox()->currentText(), QStringLiteral("10"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
+        QVERIFY(r.ui.messages.isEmpty());
+        QCOMPARE(r.currentId(), sectionOnPage(BookShapes::sampleShaped(), 10));
+    }
+
     void gotoPage_data()
     {
         QTest::addColumn<QString>("typed");
