@@ -82,17 +82,41 @@ void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString 
 
     communityName = readText(store, communityNameRead, defaultCommunityName());
 
+    LoadBookmarks(store, section, bookmarks);
+}
+
+QString bookmarksGroupFor(const QString &canonicalBookPath)
+{
+    if (canonicalBookPath.isEmpty())
+        return section;
+    QString name = QStringLiteral("Book ");
+    for (const char byte : canonicalBookPath.toUtf8()) {
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '/' || byte == '.'
+                           || byte == '_' || byte == '-';
+        if (plain)
+            name += QLatin1Char(byte);
+        else
+            name += QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return name;
+}
+
+void LoadBookmarks(const SettingsStore &store, const QString &group, BookmarkTable &bookmarks)
+{
+    const auto text = [&](const char *base, int slot) {
+        return store.read(application, group, bookmarkKey(base, slot), QString());
+    };
     for (int i = 0; i < BookmarkTable::slotCount; ++i) {
         const auto slot = std::size_t(i);
-        bookmarks.BookmarkText[slot] = readText(store, bookmarkKey("BookMarkText", i), QString());
-        bookmarks.BookmarkSection[slot] = readText(store, bookmarkKey("BookMarkSection", i), QString());
-        bookmarks.BookmarkPage[slot] = readText(store, bookmarkKey("BookMarkPage", i), QString());
-        bookmarks.BookmarkID[slot] = readText(store, bookmarkKey("BookMarkID", i), QString());
+        bookmarks.BookmarkText[slot] = text("BookMarkText", i);
+        bookmarks.BookmarkSection[slot] = text("BookMarkSection", i);
+        bookmarks.BookmarkPage[slot] = text("BookMarkPage", i);
+        bookmarks.BookmarkID[slot] = text("BookMarkID", i);
     }
 }
 
 StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, const QString &communityName,
-                         const BookmarkTable &bookmarks)
+                         const BookmarkTable &bookmarks, const QString &bookmarksGroup)
 {
     QList<SettingsStore::Entry> entries{
         {foreColorWritten, QString::number(display.ForeColor)},
@@ -106,14 +130,19 @@ StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, c
         {QStringLiteral("ViewNote"), flagText(display.ViewNote)},
         {communityNameWritten, communityName},
     };
+    // The default book's bookmarks follow the display settings in [Settings], as they always have.
+    QList<SettingsStore::Entry> marks;
+    QList<SettingsStore::Entry> &bookmarkEntries = bookmarksGroup == section ? entries : marks;
     for (int i = 0; i < BookmarkTable::slotCount; ++i) {
         const auto slot = std::size_t(i);
-        entries.append({bookmarkKey("BookMarkText", i), bookmarks.BookmarkText[slot]});
-        entries.append({bookmarkKey("BookMarkSection", i), bookmarks.BookmarkSection[slot]});
-        entries.append({bookmarkKey("BookMarkPage", i), bookmarks.BookmarkPage[slot]});
-        entries.append({bookmarkKey("BookMarkID", i), bookmarks.BookmarkID[slot]});
+        bookmarkEntries.append({bookmarkKey("BookMarkText", i), bookmarks.BookmarkText[slot]});
+        bookmarkEntries.append({bookmarkKey("BookMarkSection", i), bookmarks.BookmarkSection[slot]});
+        bookmarkEntries.append({bookmarkKey("BookMarkPage", i), bookmarks.BookmarkPage[slot]});
+        bookmarkEntries.append({bookmarkKey("BookMarkID", i), bookmarks.BookmarkID[slot]});
     }
-    return store.writeAll(application, section, entries);
+    if (bookmarksGroup == section)
+        return store.writeAll(application, section, entries);
+    return store.writeGroups(application, {{section, entries}, {bookmarksGroup, marks}});
 }
 
 StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName)
