@@ -9,6 +9,8 @@
 #include "store/bookschema.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -41,7 +43,62 @@ Conversion offerConversion(const QString &found, UiServices &ui)
     return Conversion::Failed;
 }
 
+void closing(UiServices &ui, const QString &message)
+{
+    ui.showMessage({message + QStringLiteral("\r\n\r\nLumivane will now close."), MessageIcon::Critical,
+                    MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
+}
+
+// Opens `found` on `probe` once it is known to be a book, converting a book of the earlier Windows
+// edition once the reader agrees. False, after a message, when it is none.
+bool probeBook(const QString &found, UiServices &ui, BookConnection &probe)
+{
+    StoreResult opened = probe.open(found);
+    if (!opened && AccessFile::isAccess(found)) {
+        switch (offerConversion(found, ui)) {
+        case Conversion::Failed: return false;
+        case Conversion::Done: opened = probe.open(found); break;
+        case Conversion::Declined: break;
+        }
+    }
+    if (!opened) {
+        closing(ui, opened.message());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool loadNamedBook(const QString &path, UiServices &ui, ReadingSession &reading,
+                   const std::function<bool(const QString &folder)> &canWrite)
+{
+    const QString book = QFileInfo(path).absoluteFilePath();
+    BookConnection probe;
+    if (!probeBook(book, ui, probe))
+        return false;
+    if (const QString folder = QFileInfo(book).absolutePath(); !canWrite(folder)) {
+        closing(ui, QStringLiteral("The book %1 cannot be opened where it is: its folder %2 cannot be written, so "
+                                   "the notes you write in it could not be saved. Copy the book to a folder of your "
+                                   "own and open it from there.")
+                        .arg(QDir::toNativeSeparators(book), QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    reading.adoptConnection(std::move(probe));
+    return true;
+}
+
+QString ownBookmarksPath(const QString &namedBook, const BookPlaces &places)
+{
+    if (namedBook.isEmpty())
+        return {};
+    const QString named = QFileInfo(namedBook).canonicalFilePath();
+    for (const QString &standard : {locateBook(places), places.userBookPath()}) {
+        if (!standard.isEmpty() && QFileInfo(standard).canonicalFilePath() == named)
+            return {};
+    }
+    return named.isEmpty() ? QFileInfo(namedBook).absoluteFilePath() : named;
+}
 
 bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading)
 {
@@ -55,20 +112,8 @@ bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &read
 
     // Check the file is a book before anything is written to it, or copied from it.
     BookConnection probe;
-    StoreResult opened = probe.open(found);
-    // An Access book of the earlier edition is converted, notes and all, once the reader agrees.
-    if (!opened && AccessFile::isAccess(found)) {
-        switch (offerConversion(found, ui)) {
-        case Conversion::Failed: return false;
-        case Conversion::Done: opened = probe.open(found); break;
-        case Conversion::Declined: break;
-        }
-    }
-    if (!opened) {
-        ui.showMessage({opened.message() + QStringLiteral("\r\n\r\nLumivane will now close."), MessageIcon::Critical,
-                          MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
+    if (!probeBook(found, ui, probe))
         return false;
-    }
     const WritableBook book = ensureWritableBook(found, places, canWriteFolder);
     if (!book.result) {
         ui.warn(book.result.message() + QStringLiteral("\r\n\r\nThe book is opened where it is; notes you write "

@@ -294,7 +294,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     emit unloading();
     const StoreResult saved = SaveSettings(m_session.settings, m_session.display, m_session.CommunityName,
-                                           m_session.bookmarks);
+                                           m_session.bookmarks, m_session.bookmarksGroup);
     if (!saved)
         m_ui.warn(saved.message() + QStringLiteral("\r\n\r\nYour display settings and bookmarks of this session "
                                                    "could not be kept."));
