@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -76,11 +77,21 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
     buildQueryAndGoToFrames();
     setTabOrders();
     m_menus = std::make_unique<MainMenus>(*this);
+    statusBar()->setObjectName(QStringLiteral("noteStatus"));
+    statusBar()->hide(); // shown only while there is something to say
     connectMenus();
     m_shell = new MainWindowShell(*this);
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &MainWindow::onPageChanged);
     connect(&m_reading, &ReadingSession::noteWriteFailed, this, &MainWindow::onNoteWriteFailed);
+    connect(&m_reading, &ReadingSession::noteUnsaved, this, &MainWindow::onNoteUnsaved);
+    connect(&m_reading, &ReadingSession::noteSaved, this, &MainWindow::onNoteSaved);
+    connect(&m_reading, &ReadingSession::noteJoined, this, [this](const QString &section) {
+        m_ui.inform(QStringLiteral("The note on section %1 was changed by another program while you were writing "
+                                   "it. Both are kept: the other text first, then a line with today's date, then "
+                                   "yours.")
+                        .arg(section));
+    });
     connect(&m_reading, &ReadingSession::nothingFound, this, [this](const QString &notice) { m_ui.inform(notice); });
     connect(m_txtFind, &QLineEdit::textChanged, &m_reading, &ReadingSession::setFindText);
     for (int i = 0; i < 4; ++i)
@@ -145,8 +156,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return findBoxKeyPressed(static_cast<QKeyEvent *>(event)->key());
     if (watched == m_txtNote->viewport() && event->type() == QEvent::MouseMove)
         blankEmptyNote();
-    if (watched == m_txtNote && event->type() == QEvent::FocusOut)
+    if (watched == m_txtNote && event->type() == QEvent::FocusOut) {
         blankEmptyNote();
+        // Leaving the note pane is as good a moment to keep the note as moving on.
+        if (m_reading.hasUnsavedNote())
+            m_reading.saveNoteInBackground();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -274,9 +289,40 @@ void MainWindow::blankEmptyNote()
 
 void MainWindow::onNoteWriteFailed(const QString &message)
 {
+    showNoteUnsaved(true);
     if (m_closing)
         return; // the close asks its own question
     m_ui.warn(QStringLiteral("Your note could not be saved, so Lumivane stays on this section:\r\n\r\n") + message);
+}
+
+void MainWindow::onNoteUnsaved(const QString &message)
+{
+    showNoteUnsaved(true);
+    if (m_noteUnsavedTold || m_closing)
+        return;
+    m_noteUnsavedTold = true;
+    m_ui.warn(QStringLiteral("Your note could not be saved yet:\r\n\r\n") + message
+              + QStringLiteral("\r\n\r\nIt stays in the note pane, and Lumivane tries again when you move on, "
+                               "leave the note or close."));
+}
+
+void MainWindow::onNoteSaved()
+{
+    m_noteUnsavedTold = false;
+    showNoteUnsaved(false);
+}
+
+// A note that is not in the book says so under the window for as long as it is not.
+void MainWindow::showNoteUnsaved(bool unsaved)
+{
+    if (unsaved == !statusBar()->isHidden())
+        return;
+    if (unsaved)
+        statusBar()->showMessage(tr("Your note is not saved yet."));
+    else
+        statusBar()->clearMessage();
+    statusBar()->setVisible(unsaved);
+    layOut();
 }
 
 bool MainWindow::writePendingNoteBeforeClose()
@@ -284,12 +330,29 @@ bool MainWindow::writePendingNoteBeforeClose()
     if (!m_reading.hasUnsavedNote())
         return true;
     m_closing = true;
-    const StoreResult written = m_reading.saveNote();
+    StoreResult written = m_reading.saveNote();
+    // The reader may free the disk or the book and try again, as often as it takes.
+    while (!written && m_ui.ask(QStringLiteral("Your note could not be saved:\r\n\r\n") + written.message()
+                                + QStringLiteral("\r\n\r\nTry to save it again?")))
+        written = m_reading.saveNote();
     m_closing = false;
     if (written)
         return true;
     return m_ui.ask(QStringLiteral("Your note could not be saved:\r\n\r\n") + written.message()
                     + QStringLiteral("\r\n\r\nClose Lumivane anyway? The note will be lost."));
+}
+
+StoreResult MainWindow::saveSettings()
+{
+    return SaveSettings(m_session.settings, m_session.display, m_session.CommunityName, m_session.bookmarks);
+}
+
+bool MainWindow::saveBeforeTheEnd()
+{
+    m_closing = true; // no question can be answered now
+    const bool noteSaved = !m_reading.hasUnsavedNote() || m_reading.saveNoteInBackground();
+    m_closing = false;
+    return noteSaved && saveSettings();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -299,9 +362,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     emit unloading();
-    const StoreResult saved = SaveSettings(m_session.settings, m_session.display, m_session.CommunityName,
-                                           m_session.bookmarks);
-    if (!saved)
+    if (const StoreResult saved = saveSettings(); !saved)
         m_ui.warn(saved.message() + QStringLiteral("\r\n\r\nYour display settings and bookmarks of this session "
                                                    "could not be kept."));
     QCoreApplication::processEvents();

@@ -2,6 +2,8 @@
 
 #include "reader/mainformlayout.h"
 
+#include "store/storeresult.h"
+
 #include <QMainWindow>
 #include <QVariant>
 #include <array>
@@ -67,6 +69,10 @@ public:
     void toggleNoteWindow();
     bool isNoteWindowChecked() const;
 
+    // The session ends without a word from the reader (a signal, the desktop logging out): the note being
+    // written and the settings go to their files now, without questions. False when one could not.
+    bool saveBeforeTheEnd();
+
     // Fonts and colours on both panes, then the page composed again.
     void ApplyDisplaySettings();
     void chooseSectionsPerPage(int n);
@@ -95,6 +101,10 @@ private:
     void noteEdited();
     void blankEmptyNote();
     void onNoteWriteFailed(const QString &message);
+    void onNoteUnsaved(const QString &message);
+    void onNoteSaved();
+    void showNoteUnsaved(bool unsaved);
+    StoreResult saveSettings();
     void onBarMoved(int y, Qt::MouseButtons buttons);
     void onBarReleased(Qt::MouseButton button);
     void applyGeometry();
@@ -135,4 +145,5 @@ private:
     bool m_bindingNote = false;
     bool m_closing = false;
     bool m_noteBound = false;
+    bool m_noteUnsavedTold = false; // a failed write the reader did not ask for is told once, until one works
 };
