@@ -53,6 +53,20 @@ QString flagText(bool flag)
     return flag ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+// Every bookmark key, free slots included, in the order they are written.
+QList<SettingsStore::Entry> bookmarkEntries(const BookmarkTable &bookmarks)
+{
+    QList<SettingsStore::Entry> entries;
+    for (int i = 0; i < BookmarkTable::slotCount; ++i) {
+        const auto slot = std::size_t(i);
+        entries.append({bookmarkKey("BookMarkText", i), bookmarks.BookmarkText[slot]});
+        entries.append({bookmarkKey("BookMarkSection", i), bookmarks.BookmarkSection[slot]});
+        entries.append({bookmarkKey("BookMarkPage", i), bookmarks.BookmarkPage[slot]});
+        entries.append({bookmarkKey("BookMarkID", i), bookmarks.BookmarkID[slot]});
+    }
+    return entries;
+}
+
 } // namespace
 
 QString defaultCommunityName()
@@ -106,14 +120,13 @@ StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, c
         {QStringLiteral("ViewNote"), flagText(display.ViewNote)},
         {communityNameWritten, communityName},
     };
-    for (int i = 0; i < BookmarkTable::slotCount; ++i) {
-        const auto slot = std::size_t(i);
-        entries.append({bookmarkKey("BookMarkText", i), bookmarks.BookmarkText[slot]});
-        entries.append({bookmarkKey("BookMarkSection", i), bookmarks.BookmarkSection[slot]});
-        entries.append({bookmarkKey("BookMarkPage", i), bookmarks.BookmarkPage[slot]});
-        entries.append({bookmarkKey("BookMarkID", i), bookmarks.BookmarkID[slot]});
-    }
+    entries.append(bookmarkEntries(bookmarks));
     return store.writeAll(application, section, entries);
+}
+
+StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks)
+{
+    return store.writeAll(application, section, bookmarkEntries(bookmarks));
 }
 
 StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName)

@@ -20,5 +20,8 @@ void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString 
 StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, const QString &communityName,
                          const BookmarkTable &bookmarks);
 
+// The bookmarks alone, the moment they change, so that a bookmark outlives a program that is killed.
+StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks);
+
 // The feast wizard keeps the community name the moment the reader leaves its first step.
 StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName);
