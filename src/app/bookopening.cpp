@@ -9,6 +9,7 @@
 #include "store/bookschema.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -43,7 +44,7 @@ Conversion offerConversion(const QString &found, UiServices &ui)
 
 } // namespace
 
-bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading)
+bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading, BookClaim *claim)
 {
     const QString fatal = QStringLiteral("Unable to find: ") + QLatin1String(BookSchema::fileName)
                           + QStringLiteral("\r\n\r\nPlease make sure it is in the same directory as this program.");
@@ -52,6 +53,18 @@ bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &read
         ui.showMessage({fatal, MessageIcon::Critical, MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
         return false;
     }
+
+    const auto taken = [claim](const QString &path) {
+        if (!claim || !claim->take || claim->take(path))
+            return true;
+        claim->handedOver = true;
+        return false;
+    };
+    if (!taken(found))
+        return false;
+    // The copy the reader will write to, when the book found cannot be, is claimed before it is made.
+    if (!canWriteFolder(QFileInfo(found).absolutePath()) && !taken(places.userBookPath()))
+        return false;
 
     // Check the file is a book before anything is written to it, or copied from it.
     BookConnection probe;

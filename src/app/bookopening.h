@@ -2,6 +2,8 @@
 
 #include "store/booklocator.h"
 
+#include <functional>
+
 class ReadingSession;
 class UiServices;
 
@@ -9,7 +11,15 @@ class UiServices;
 // Windows edition once the reader agrees), makes a copy the reader can write notes to when the one found
 // cannot be written, and gives it to the reading session. False, after a message, when the program must
 // end: no book, a file that is no book, or a conversion that failed.
-bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading);
+//
+// With a claim, each book is claimed before anything reads or writes it; when another reader has it,
+// `handedOver` is set and LoadDataBase gives false without a message.
+struct BookClaim
+{
+    std::function<bool(const QString &path)> take;
+    bool handedOver = false;
+};
+bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading, BookClaim *claim = nullptr);
 
 // Opens the whole book on its first page; false, after a message, when it cannot be read.
 bool openBook(UiServices &ui, ReadingSession &reading);

@@ -1,9 +1,12 @@
 #include "app/startup.h"
 
 #include "app/bookopening.h"
+#include "app/endsignals.h"
+#include "app/singlereader.h"
 #include "app/readerrooms.h"
 #include "common/readershell.h"
 #include "common/session.h"
+#include "common/ui.h"
 #include "reader/mainwindow.h"
 #include "reader/splashwindow.h"
 #include "reading/readingsession.h"
@@ -24,13 +27,34 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui)
     MainWindow window(session, ui, reading);
     ReaderRooms rooms(RoomContext{session, ui, reading, window.shell()});
     InitTables(session);
-    if (!LoadDataBase(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), ui, reading)) {
+    SingleReader single;
+    BookClaim claim{[&single, &ui](const QString &path) {
+        switch (single.claim(path)) {
+        case SingleReader::Claim::Ours: return true;
+        case SingleReader::Claim::HandedOver: return false;
+        case SingleReader::Claim::Unanswered: break;
+        }
+        ui.inform(QStringLiteral("This book is open in another Lumivane window already, which does not answer. "
+                                 "Close that window, or end that program, and start Lumivane again."));
+        return false;
+    }};
+    if (!LoadDataBase(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), ui, reading, &claim)) {
         splash->close();
-        return 1;
+        // Another reader has the book: it has come to the front, and this start ends as a success.
+        return claim.handedOver ? 0 : 1;
     }
+    single.setWindow(&window);
     window.load(splash);
     window.show();
     if (!openBook(ui, reading))
         return 1;
+
+    // Ending by a signal or by the desktop's logout keeps the note being written and the settings.
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &window, [&window] {
+        window.saveBeforeTheEnd();
+        QCoreApplication::quit();
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.saveBeforeTheEnd(); });
     return app.exec();
 }
