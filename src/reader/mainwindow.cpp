@@ -7,6 +7,7 @@
 #include "common/ui.h"
 #include "reader/mainmenus.h"
 #include "reader/mainwindowshell.h"
+#include "reader/notekeeper.h"
 #include "reader/pagenavigation.h"
 #include "reader/recordbuttons.h"
 #include "reader/splashwindow.h"
@@ -78,20 +79,12 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
     setTabOrders();
     m_menus = std::make_unique<MainMenus>(*this);
     statusBar()->setObjectName(QStringLiteral("noteStatus"));
-    statusBar()->hide(); // shown only while there is something to say
+    m_notes = new NoteKeeper(*m_txtNote, *statusBar(), m_reading, m_ui, this);
+    connect(m_notes, &NoteKeeper::statusShown, this, &MainWindow::layOut);
     connectMenus();
     m_shell = new MainWindowShell(*this);
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &MainWindow::onPageChanged);
-    connect(&m_reading, &ReadingSession::noteWriteFailed, this, &MainWindow::onNoteWriteFailed);
-    connect(&m_reading, &ReadingSession::noteUnsaved, this, &MainWindow::onNoteUnsaved);
-    connect(&m_reading, &ReadingSession::noteSaved, this, &MainWindow::onNoteSaved);
-    connect(&m_reading, &ReadingSession::noteJoined, this, [this](const QString &section) {
-        m_ui.inform(QStringLiteral("The note on section %1 was changed by another program while you were writing "
-                                   "it. Both are kept: the other text first, then a line with today's date, then "
-                                   "yours.")
-                        .arg(section));
-    });
     connect(&m_reading, &ReadingSession::nothingFound, this, [this](const QString &notice) { m_ui.inform(notice); });
     connect(m_txtFind, &QLineEdit::textChanged, &m_reading, &ReadingSession::setFindText);
     for (int i = 0; i < 4; ++i)
@@ -154,14 +147,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true; // not accepted, so the shortcut map hands the key to the menu item
     if (watched == m_txtFind && event->type() == QEvent::KeyPress)
         return findBoxKeyPressed(static_cast<QKeyEvent *>(event)->key());
-    if (watched == m_txtNote->viewport() && event->type() == QEvent::MouseMove)
-        blankEmptyNote();
-    if (watched == m_txtNote && event->type() == QEvent::FocusOut) {
-        blankEmptyNote();
-        // Leaving the note pane is as good a moment to keep the note as moving on.
-        if (m_reading.hasUnsavedNote())
-            m_reading.saveNoteInBackground();
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -218,7 +203,7 @@ void MainWindow::onPageChanged(const Page &page)
     }
     m_txtMain->setText(page.text);
     setWindowTitle(page.caption);
-    bindNote(page.note);
+    m_notes->bind(page.note);
     // The first occurrence of the find text is selected, also when it opens the page.
     if (page.highlightStart >= 0) {
         m_txtMain->setFocus();
@@ -261,87 +246,6 @@ QRect MainWindow::moveFrameInTwips() const
     return Twips::fromPixels(m_famMove->geometry(), dpi());
 }
 
-// --- the note pane ----------------------------------------------------------------------------
-
-void MainWindow::bindNote(const QVariant &note)
-{
-    const QString text = note.isValid() ? note.toString() : QString();
-    if (m_noteBound && text == m_txtNote->text())
-        return;
-    m_bindingNote = true;
-    m_txtNote->setText(text);
-    m_bindingNote = false;
-    m_noteBound = true;
-}
-
-void MainWindow::noteEdited()
-{
-    if (m_bindingNote || !m_noteBound)
-        return;
-    m_reading.setNote(m_txtNote->text());
-}
-
-void MainWindow::blankEmptyNote()
-{
-    if (m_noteBound && m_txtNote->text().isEmpty())
-        m_txtNote->setText(QStringLiteral(" "));
-}
-
-void MainWindow::onNoteWriteFailed(const QString &message)
-{
-    showNoteUnsaved(true);
-    if (m_closing)
-        return; // the close asks its own question
-    m_ui.warn(QStringLiteral("Your note could not be saved, so Lumivane stays on this section:\r\n\r\n") + message);
-}
-
-void MainWindow::onNoteUnsaved(const QString &message)
-{
-    showNoteUnsaved(true);
-    if (m_noteUnsavedTold || m_closing)
-        return;
-    m_noteUnsavedTold = true;
-    m_ui.warn(QStringLiteral("Your note could not be saved yet:\r\n\r\n") + message
-              + QStringLiteral("\r\n\r\nIt stays in the note pane, and Lumivane tries again when you move on, "
-                               "leave the note or close."));
-}
-
-void MainWindow::onNoteSaved()
-{
-    m_noteUnsavedTold = false;
-    showNoteUnsaved(false);
-}
-
-// A note that is not in the book says so under the window for as long as it is not.
-void MainWindow::showNoteUnsaved(bool unsaved)
-{
-    if (unsaved == !statusBar()->isHidden())
-        return;
-    if (unsaved)
-        statusBar()->showMessage(tr("Your note is not saved yet."));
-    else
-        statusBar()->clearMessage();
-    statusBar()->setVisible(unsaved);
-    layOut();
-}
-
-bool MainWindow::writePendingNoteBeforeClose()
-{
-    if (!m_reading.hasUnsavedNote())
-        return true;
-    m_closing = true;
-    StoreResult written = m_reading.saveNote();
-    // The reader may free the disk or the book and try again, as often as it takes.
-    while (!written && m_ui.ask(QStringLiteral("Your note could not be saved:\r\n\r\n") + written.message()
-                                + QStringLiteral("\r\n\r\nTry to save it again?")))
-        written = m_reading.saveNote();
-    m_closing = false;
-    if (written)
-        return true;
-    return m_ui.ask(QStringLiteral("Your note could not be saved:\r\n\r\n") + written.message()
-                    + QStringLiteral("\r\n\r\nClose Lumivane anyway? The note will be lost."));
-}
-
 StoreResult MainWindow::saveSettings()
 {
     return SaveSettings(m_session.settings, m_session.display, m_session.CommunityName, m_session.bookmarks);
@@ -349,15 +253,13 @@ StoreResult MainWindow::saveSettings()
 
 bool MainWindow::saveBeforeTheEnd()
 {
-    m_closing = true; // no question can be answered now
-    const bool noteSaved = !m_reading.hasUnsavedNote() || m_reading.saveNoteInBackground();
-    m_closing = false;
-    return noteSaved && saveSettings();
+    const bool noteSaved = m_notes->writeWithoutAsking();
+    return saveSettings() && noteSaved;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!writePendingNoteBeforeClose()) {
+    if (!m_notes->writeBeforeClose()) {
         event->ignore();
         return;
     }
@@ -393,10 +295,6 @@ void MainWindow::buildPanes()
     m_txtNote = named(new TextBox(m_famHidden), QStringLiteral("txtNote"), tr("Your note"));
     m_txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
-    m_txtNote->viewport()->setMouseTracking(true);
-    m_txtNote->viewport()->installEventFilter(this);
-    m_txtNote->installEventFilter(this);
-    connect(m_txtNote, &QPlainTextEdit::textChanged, this, &MainWindow::noteEdited);
     m_geometry.txtNote = txtNoteDesign;
 
     m_cmdBar = named(new SplitterBar(QStringLiteral("Enter note here"), m_famHidden), QStringLiteral("cmdBar"),

@@ -11,6 +11,7 @@
 
 class MainMenus;
 class MainWindowShell;
+class NoteKeeper;
 class PageNavigation;
 class QComboBox;
 class QGroupBox;
@@ -97,19 +98,11 @@ private:
     bool findBoxKeyPressed(int key);
 
     void onPageChanged(const Page &page);
-    void bindNote(const QVariant &note);
-    void noteEdited();
-    void blankEmptyNote();
-    void onNoteWriteFailed(const QString &message);
-    void onNoteUnsaved(const QString &message);
-    void onNoteSaved();
-    void showNoteUnsaved(bool unsaved);
     StoreResult saveSettings();
     void onBarMoved(int y, Qt::MouseButtons buttons);
     void onBarReleased(Qt::MouseButton button);
     void applyGeometry();
     void applyFontAndColours(TextBox *pane);
-    bool writePendingNoteBeforeClose();
 
     double dpi() const;
     int toPixels(int twips) const;
@@ -141,9 +134,6 @@ private:
 
     std::unique_ptr<MainMenus> m_menus;
     MainWindowShell *m_shell = nullptr;
+    NoteKeeper *m_notes = nullptr;
     PageNavigation *m_navigation = nullptr;
-    bool m_bindingNote = false;
-    bool m_closing = false;
-    bool m_noteBound = false;
-    bool m_noteUnsavedTold = false; // a failed write the reader did not ask for is told once, until one works
 };
