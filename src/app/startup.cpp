@@ -2,6 +2,7 @@
 
 #include "about/helpmenu.h"
 #include "app/session.h"
+#include "app/ui.h"
 #include "bookmarks/bookmarktools.h"
 #include "feast/feasttools.h"
 #include "output/outputtools.h"
@@ -15,7 +16,10 @@
 int runLumivane(QApplication &app, Session &session, UiServices &ui)
 {
     InitTables(session);
+    const StoreResult settingsFile = CheckSettingsFile(session.settings);
     LoadSettings(session.settings, session.display, session.CommunityName, session.bookmarks);
+    if (!settingsFile)
+        ui.warn(settingsFile.message());
 
     auto *splash = new SplashWindow;
     splash->setAttribute(Qt::WA_DeleteOnClose);
