@@ -260,12 +260,12 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        // In a folder of its own, so that the relative path as given is the one the message must name.
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
         const QString sourcePath = dir.filePath(QStringLiteral("book.txt"));
         const QString bookPath = dir.filePath(QStringLiteral("book.mdb"));
         QVERIFY(writeFile(sourcePath, goodSource));
         QCOMPARE(runMakebook({sourcePath, bookPath}).exitCode, 0);
+        // Spelt the long way round, so the message is seen to name OUT as given rather than as resolved.
         const QString outGiven = dir.path() + QStringLiteral("/out/../out/older");
         const QString outPath = dir.filePath(QStringLiteral("out/older"));
         const QByteArray older = readFile(bookPath) + "and the reader's notes";
