@@ -2,8 +2,8 @@
 
 #include "app/bookopening.h"
 #include "app/endsignals.h"
-#include "app/singlereader.h"
 #include "app/readerrooms.h"
+#include "app/singlereader.h"
 #include "common/readershell.h"
 #include "common/session.h"
 #include "common/ui.h"
@@ -16,7 +16,10 @@
 int runLumivane(QApplication &app, Session &session, UiServices &ui)
 {
     InitTables(session);
+    const StoreResult settingsFile = CheckSettingsFile(session.settings);
     LoadSettings(session.settings, session.display, session.CommunityName, session.bookmarks);
+    if (!settingsFile)
+        ui.warn(settingsFile.message());
 
     auto *splash = new SplashWindow;
     splash->setAttribute(Qt::WA_DeleteOnClose);

@@ -74,6 +74,11 @@ QString defaultCommunityName()
     return QStringLiteral("The Local Spiritual Assembly of the Zeranis of ");
 }
 
+StoreResult CheckSettingsFile(SettingsStore &store)
+{
+    return store.setAsideUnlessFile(application);
+}
+
 void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString &communityName,
                   BookmarkTable &bookmarks)
 {

@@ -13,6 +13,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -63,6 +70,11 @@ QString SettingsStore::location(const QString &application) const
     return registryPath(application);
 }
 
+StoreResult SettingsStore::setAsideUnlessFile(const QString &)
+{
+    return {}; // a registry key is never a pipe
+}
+
 QString SettingsStore::read(const QString &application, const QString &section, const QString &key,
                             const QString &fallback) const
 {
@@ -88,18 +100,92 @@ StoreResult SettingsStore::writeAll(const QString &application, const QString &s
 
 #else
 
+namespace {
+
+// What stands at the path when it is not a regular file, in a few words; nothing when it is one (through
+// any links) or when nothing is there.
+std::optional<QString> notAFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0)
+        return std::nullopt;
+    if (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0)
+        return QStringLiteral("a link that leads to no file");
+    if (S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("something other than a file");
+}
+
+// Opened without waiting and read only when it is a regular file, in case a pipe took the file's place
+// after it was checked: a plain open of a pipe waits for a writer.
+std::optional<QByteArray> readRegularFile(const QString &path, QString *error)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat info = {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        *error = QStringLiteral("it is not a file");
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
 QString SettingsStore::location(const QString &application) const
 {
     return m_folder + u'/' + application + u'/' + application + QStringLiteral(".ini");
 }
 
+StoreResult SettingsStore::setAsideUnlessFile(const QString &application)
+{
+    const QString path = location(application);
+    const std::optional<QString> what = notAFile(path);
+    if (!what)
+        return {};
+    if (!m_setAside.contains(application))
+        m_setAside.append(application);
+    return StoreResult::failure(QStringLiteral("The settings could not be read from %1: it is %2, not a file.\r\n\r\n"
+                                               "The default settings are used, and the settings of this session "
+                                               "will not be saved there.")
+                                    .arg(QDir::toNativeSeparators(path), *what));
+}
+
 QString SettingsStore::read(const QString &application, const QString &section, const QString &key,
                             const QString &fallback) const
 {
-    QFile file(location(application));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = location(application);
+    if (m_setAside.contains(application) || notAFile(path))
         return fallback;
-    return IniDocument::fromBytes(file.readAll()).value(section, key).value_or(fallback);
+    QString error;
+    const std::optional<QByteArray> bytes = readRegularFile(path, &error);
+    if (!bytes)
+        return fallback;
+    return IniDocument::fromBytes(*bytes).value(section, key).value_or(fallback);
 }
 
 StoreResult SettingsStore::writeAll(const QString &application, const QString &section,
@@ -108,15 +194,20 @@ StoreResult SettingsStore::writeAll(const QString &application, const QString &s
     const QString path = location(application);
     if (!validNames(section, entries))
         return writeFailure(path, QStringLiteral("a setting has a name that cannot be stored."));
+    if (m_setAside.contains(application))
+        return {}; // the reader was told at the start that nothing is saved there
+    // Saving would put a file in the place of what stands there.
+    if (const std::optional<QString> what = notAFile(path))
+        return writeFailure(path, QStringLiteral("it is %1, not a file.").arg(*what));
 
     IniDocument document;
-    QFile existing(path);
-    if (existing.exists()) {
+    if (QFileInfo::exists(path)) {
         // Writing over a file we cannot read would lose whatever else it holds.
-        if (!existing.open(QIODevice::ReadOnly))
-            return writeFailure(path, existing.errorString());
-        document = IniDocument::fromBytes(existing.readAll());
-        existing.close();
+        QString error;
+        const std::optional<QByteArray> bytes = readRegularFile(path, &error);
+        if (!bytes)
+            return writeFailure(path, error);
+        document = IniDocument::fromBytes(*bytes);
     }
     for (const Entry &entry : entries)
         document.setValue(section, entry.first, entry.second);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 // The reader's per-user settings: texts addressed by application, section and key, with keys matched
@@ -20,6 +21,12 @@ public:
     static QString defaultFolder();
     QString location(const QString &application) const;
 
+    // A settings path that holds something other than a regular file (a pipe, a device, a folder, a link to
+    // nothing) is never opened: a pipe would hold the start until something wrote to it. Gives why, naming
+    // the path; the store then leaves that path alone for the run: reads give their fallbacks, and writes
+    // keep nothing and report nothing, since this message already said so.
+    StoreResult setAsideUnlessFile(const QString &application);
+
     // A missing or unreadable store gives the fallback, as a missing key does.
     QString read(const QString &application, const QString &section, const QString &key,
                  const QString &fallback) const;
@@ -31,4 +38,5 @@ public:
 
 private:
     [[maybe_unused]] QString m_folder; // the registry needs none
+    [[maybe_unused]] QStringList m_setAside; // applications whose path holds no file
 };
