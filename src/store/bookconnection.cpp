@@ -200,6 +200,9 @@ StoreResult checkFormat(const QString &path)
     case BookFileFormat::Folder:
         return StoreResult::failure(
             QStringLiteral("The path %1 is a folder, not a Lumivane book file.").arg(shown(path)));
+    case BookFileFormat::Special:
+        return StoreResult::failure(
+            QStringLiteral("The path %1 is a pipe, a device or a socket, not a Lumivane book file.").arg(shown(path)));
     case BookFileFormat::Unreadable: {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
@@ -251,6 +254,8 @@ BookFileFormat BookConnection::fileFormat(const QString &path)
         return BookFileFormat::Missing;
     if (info.isDir())
         return BookFileFormat::Folder;
+    if (!info.isFile())
+        return BookFileFormat::Special;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return BookFileFormat::Unreadable;

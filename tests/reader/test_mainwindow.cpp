@@ -26,6 +26,7 @@
 #include <memory>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -579,6 +580,19 @@ private slots:
         QCOMPARE(m.icon, MessageIcon::Critical);
         QCOMPARE(m.buttons, MessageButtons::Ok);
         QCOMPARE(m.title, QStringLiteral("Lumivane"));
+    }
+
+    // Reading a named pipe would wait for a writer for ever; it is named and left alone instead.
+    void aPipeWhereTheBookShouldBeIsNamed()
+    {
+        Reader r(pagedRows(1));
+        QVERIFY(QFile::remove(r.path));
+        QCOMPARE(::mkfifo(QFile::encodeName(r.path).constData(), 0600), 0);
+        QVERIFY(!r.load());
+        QCOMPARE(r.ui.messages.size(), 1);
+        QVERIFY(r.ui.messages.first().text.contains(r.path));
+        QCOMPARE(r.ui.messages.first().icon, MessageIcon::Critical);
+        QVERIFY(!QFileInfo(r.path).isFile() && QFileInfo::exists(r.path));
     }
 
     void fileThatIsNoBookIsNamed()
