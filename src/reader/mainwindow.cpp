@@ -48,21 +48,18 @@ QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &caption)
 {
     auto *frame = new QGroupBox(caption, parent);
     frame->setObjectName(QLatin1String(name));
-    frame->setAccessibleName(caption);
     return frame;
 }
 
+// A control that shows its own words is given no accessible name: a screen reader then says what is
+// shown, also after it changes. Only the controls that show none are named here.
 template <typename Widget>
-Widget *named(Widget *widget, const QString &name, const QString &accessible)
+Widget *named(Widget *widget, const QString &name, const QString &accessible = QString())
 {
     widget->setObjectName(name);
-    widget->setAccessibleName(accessible);
+    if (!accessible.isEmpty())
+        widget->setAccessibleName(accessible);
     return widget;
-}
-
-QString withoutAccessKey(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
 }
 
 } // namespace
@@ -297,8 +294,7 @@ void MainWindow::buildPanes()
     m_txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
     m_geometry.txtNote = txtNoteDesign;
 
-    m_cmdBar = named(new SplitterBar(QStringLiteral("Enter note here"), m_famHidden), QStringLiteral("cmdBar"),
-                     tr("Enter note here"));
+    m_cmdBar = named(new SplitterBar(QStringLiteral("Enter note here"), m_famHidden), QStringLiteral("cmdBar"));
     connect(m_cmdBar, &SplitterBar::pointerMoved, this, &MainWindow::onBarMoved);
     connect(m_cmdBar, &SplitterBar::buttonReleased, this, &MainWindow::onBarReleased);
     m_geometry.cmdBar = cmdBarDesign;
@@ -314,8 +310,7 @@ void MainWindow::buildFindFrame()
     m_txtFind->setGeometry(Twips::toPixels(QRect(120, 270, 1860, 330), d));
     const QString optCaptions[2] = {QStringLiteral("Whole Word"), QStringLiteral("Any Part")};
     for (int i = 0; i < 2; ++i) {
-        m_optFind[i] = named(new QRadioButton(optCaptions[i], m_famTextToLookFor),
-                             QStringLiteral("optFind_%1").arg(i), optCaptions[i]);
+        m_optFind[i] = named(new QRadioButton(optCaptions[i], m_famTextToLookFor), QStringLiteral("optFind_%1").arg(i));
         m_optFind[i]->setGeometry(Twips::toPixels(QRect(2010, 210 + i * 255, 1470, 255), d));
     }
     m_optFind[1]->setChecked(true);
@@ -323,8 +318,7 @@ void MainWindow::buildFindFrame()
                                      QStringLiteral("&Last")};
     const int findColumn[4] = {1, 0, 2, 3}; // left to right: Previous, Next, First, Last
     for (int i = 0; i < 4; ++i) {
-        m_cmdFind[i] = named(new QPushButton(findCaptions[i], m_famTextToLookFor),
-                             QStringLiteral("cmdFind_%1").arg(i), withoutAccessKey(findCaptions[i]));
+        m_cmdFind[i] = named(new QPushButton(findCaptions[i], m_famTextToLookFor), QStringLiteral("cmdFind_%1").arg(i));
         m_cmdFind[i]->setGeometry(Twips::toPixels(QRect(120 + findColumn[i] * 840, 690, 810, 330), d));
         m_cmdFind[i]->setEnabled(false); // searching arrives with the find tools
     }
@@ -353,8 +347,7 @@ void MainWindow::buildQueryAndGoToFrames()
     m_famQuery->setGeometry(Twips::toPixels(famQueryDesign, d));
     const QString queryCaptions[2] = {QStringLiteral("&Query"), QStringLiteral("&UnQuery")};
     for (int i = 0; i < 2; ++i) {
-        m_cmdQuery[i] = named(new QPushButton(queryCaptions[i], m_famQuery), QStringLiteral("cmdQuery_%1").arg(i),
-                              withoutAccessKey(queryCaptions[i]));
+        m_cmdQuery[i] = named(new QPushButton(queryCaptions[i], m_famQuery), QStringLiteral("cmdQuery_%1").arg(i));
         m_cmdQuery[i]->setGeometry(Twips::toPixels(QRect(120, 270 + i * 390, 870, 330), d));
         m_cmdQuery[i]->setEnabled(false); // queries arrive with the query tools
     }
@@ -363,13 +356,12 @@ void MainWindow::buildQueryAndGoToFrames()
     m_famGoTo->setGeometry(Twips::toPixels(famGoToDesign, d));
     m_cmbGoto = named(new QComboBox(m_famGoTo), QStringLiteral("cmbGoto"), tr("Section"));
     m_cmbGoto->setGeometry(Twips::toPixels(QRect(120, 270, 975, 330), d));
-    m_cmdGoTo = named(new QPushButton(QStringLiteral("&Headers"), m_famGoTo), QStringLiteral("cmdGoTo"),
-                      QStringLiteral("Headers"));
+    m_cmdGoTo = named(new QPushButton(QStringLiteral("&Headers"), m_famGoTo), QStringLiteral("cmdGoTo"));
     m_cmdGoTo->setGeometry(Twips::toPixels(QRect(120, 660, 975, 330), d));
     m_cmdGoTo->setEnabled(false); // the headers index arrives with the search tools
 
-    m_cmdLocate = named(new QPushButton(QStringLiteral("LOCATE"), m_client), QStringLiteral("cmdLocate"),
-                        QStringLiteral("LOCATE"));
+    // Its caption becomes the page while the thumb is dragged, and that is what a screen reader says.
+    m_cmdLocate = named(new QPushButton(QStringLiteral("LOCATE"), m_client), QStringLiteral("cmdLocate"));
     m_cmdLocate->setGeometry(Twips::toPixels(cmdLocateDesign, d));
     m_cmdLocate->setVisible(false);
 }

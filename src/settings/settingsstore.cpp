@@ -1,6 +1,7 @@
 #include "settings/settingsstore.h"
 
 #include "settings/inidocument.h"
+#include "store/sentence.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,9 +26,8 @@ namespace {
 
 StoreResult writeFailure(const QString &location, const QString &reason)
 {
-    const QString sentence = reason.endsWith(u'.') ? reason : reason + u'.';
-    return StoreResult::failure(QStringLiteral("The settings could not be saved to %1: %2")
-                                    .arg(QDir::toNativeSeparators(location), sentence));
+    return StoreResult::failure(Sentence::withCause(
+        QStringLiteral("The settings could not be saved to %1").arg(QDir::toNativeSeparators(location)), reason));
 }
 
 bool validNames(const QString &section, const QList<SettingsStore::Entry> &entries)

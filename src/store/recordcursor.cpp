@@ -2,6 +2,7 @@
 
 #include "criteriasql.h"
 #include "likepattern.h"
+#include "sentence.h"
 #include "sqlstatement.h"
 #include "textindex.h"
 
@@ -393,9 +394,10 @@ StoreResult RecordCursor::readRow(qint64 id, Row &row) const
     const QString reason = step == SQLITE_DONE ? QStringLiteral("it is no longer in the book")
                                                : statement.errorMessage();
     statement.reset();
-    return StoreResult::failure(QStringLiteral("Section %1 could not be read from %2: %3.")
-                                    .arg(id)
-                                    .arg(QDir::toNativeSeparators(m_connection.path()), reason));
+    return StoreResult::failure(Sentence::withCause(QStringLiteral("Section %1 could not be read from %2")
+                                                        .arg(id)
+                                                        .arg(QDir::toNativeSeparators(m_connection.path())),
+                                                    reason));
 }
 
 qsizetype RecordCursor::positionOf(qint64 id) const
@@ -416,8 +418,10 @@ StoreResult RecordCursor::writePendingNote()
     QVariant written;
     bool joined = false;
     if (StoreResult stored = storeNote(m_pendingId, *m_pendingNote, m_pendingBase, written, joined); !stored) {
-        const QString message = QStringLiteral("Your note could not be saved in the book file %1: %2.")
-                                    .arg(QDir::toNativeSeparators(m_databaseName), stored.message());
+        // The cause may be a sentence of its own, as when the file was replaced under the program.
+        const QString message = Sentence::withCause(QStringLiteral("Your note could not be saved in the book file %1")
+                                                        .arg(QDir::toNativeSeparators(m_databaseName)),
+                                                    stored.message());
         emit noteWriteFailed(message);
         return StoreResult::failure(message);
     }

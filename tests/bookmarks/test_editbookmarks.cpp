@@ -3,6 +3,7 @@
 #include "common/twips.h"
 #include "bookmarks/addbookmarkdialog.h"
 #include "bookmarks/editbookmarksdialog.h"
+#include "support/spokenname.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -444,7 +445,7 @@ private slots:
         QCOMPARE(widget->geometry(), Twips::toPixels(twips, dpi));
         if (auto *button = qobject_cast<QPushButton *>(widget)) {
             QCOMPARE(button->text(), caption);
-            QVERIFY(!button->accessibleName().isEmpty());
+            QCOMPARE(spokenName(button), QString(caption).remove(QLatin1Char('&')));
         }
         if (auto *label = qobject_cast<QLabel *>(widget))
             QCOMPARE(label->text(), caption);
