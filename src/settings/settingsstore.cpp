@@ -175,17 +175,38 @@ StoreResult SettingsStore::setAsideUnlessFile(const QString &application)
                                     .arg(QDir::toNativeSeparators(path), *what));
 }
 
+std::optional<SettingsStore::Stamp> SettingsStore::stampOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return Stamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                 quint64(info.st_ino)};
+}
+
+void SettingsStore::remember(const QString &path, const IniDocument &document) const
+{
+    if (const std::optional<Stamp> stamp = stampOf(path))
+        m_cached = Cached{path, *stamp, document};
+    else
+        m_cached.reset();
+}
+
 QString SettingsStore::read(const QString &application, const QString &section, const QString &key,
                             const QString &fallback) const
 {
     const QString path = location(application);
     if (m_setAside.contains(application) || notAFile(path))
         return fallback;
+    if (m_cached && m_cached->path == path && stampOf(path) == m_cached->stamp)
+        return m_cached->document.value(section, key).value_or(fallback);
     QString error;
     const std::optional<QByteArray> bytes = readRegularFile(path, &error);
     if (!bytes)
         return fallback;
-    return IniDocument::fromBytes(*bytes).value(section, key).value_or(fallback);
+    const IniDocument document = IniDocument::fromBytes(*bytes);
+    remember(path, document);
+    return document.value(section, key).value_or(fallback);
 }
 
 StoreResult SettingsStore::writeAll(const QString &application, const QString &section,
@@ -232,6 +253,7 @@ StoreResult SettingsStore::writeAll(const QString &application, const QString &s
     }
     if (!file.commit())
         return writeFailure(path, file.errorString());
+    remember(path, document);
     return {};
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "settings/inidocument.h"
 #include "store/storeresult.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
 // The reader's per-user settings: texts addressed by application, section and key, with keys matched
@@ -37,6 +39,25 @@ public:
     StoreResult writeAll(const QString &application, const QString &section, const QList<Entry> &entries);
 
 private:
+    // The file as last read or written, so that reading every key at start-up opens it once; a file that
+    // another program changed since (size, time or inode differ) is read again.
+    struct Stamp
+    {
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+    struct Cached
+    {
+        QString path;
+        Stamp stamp;
+        IniDocument document;
+    };
+    static std::optional<Stamp> stampOf(const QString &path);
+    void remember(const QString &path, const IniDocument &document) const;
+
     [[maybe_unused]] QString m_folder; // the registry needs none
     [[maybe_unused]] QStringList m_setAside; // applications whose path holds no file
+    mutable std::optional<Cached> m_cached;
 };

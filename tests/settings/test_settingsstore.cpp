@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QDateTime>
 #include <QTest>
 
 #include <csignal>
@@ -117,6 +118,8 @@ private slots:
     void pathThatIsNoFileIsLeftAlone();
     void fileOrNothingIsNotSetAside_data();
     void fileOrNothingIsNotSetAside();
+    void aFileChangedByAnotherProgramIsReadAgain_data();
+    void aFileChangedByAnotherProgramIsReadAgain();
     void defaultFolderFollowsXdg_data();
     void defaultFolderFollowsXdg();
 };
@@ -360,6 +363,45 @@ void TestSettingsStore::fileOrNothingIsNotSetAside()
     QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"none"_s), kind == u"file" || kind == u"link" ? u"Arial"_s : u"none"_s);
     QVERIFY(temp.store.write(app, section, u"FontSize"_s, u"14"_s).ok());
     QCOMPARE(temp.store.read(app, section, u"FontSize"_s, QString()), u"14"_s);
+}
+
+// The store keeps the file it read, so that reading every key opens it once; what another program writes
+// meanwhile is read, however it writes it.
+void TestSettingsStore::aFileChangedByAnotherProgramIsReadAgain_data()
+{
+    QTest::addColumn<bool>("inPlace"); // written over where it stands, or a new file renamed into place
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("rewritten in place, longer") << true << QByteArray("[Settings]\r\nFontName=Garamond Premier\r\n");
+    QTest::newRow("rewritten in place, as long") << true << QByteArray("[Settings]\r\nFontName=Palatino\r\n");
+    QTest::newRow("renamed into place, as long") << false << QByteArray("[Settings]\r\nFontName=Palatino\r\n");
+    QTest::newRow("removed") << false << QByteArray();
+}
+
+void TestSettingsStore::aFileChangedByAnotherProgramIsReadAgain()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(QByteArray, after);
+    TempStore temp;
+    QVERIFY(putFile(temp.iniPath(), "[Settings]\r\nFontName=Garamond\r\n"));
+    QCOMPARE(temp.store.read(app, section, u"FontName"_s, QString()), u"Garamond"_s);
+    QCOMPARE(temp.store.read(app, section, u"FontSize"_s, u"12"_s), u"12"_s);
+
+    // A second later, as a file system with coarse times would tell a change apart.
+    const QDateTime later = QFileInfo(temp.iniPath()).lastModified().addSecs(1);
+    if (after.isEmpty()) {
+        QVERIFY(QFile::remove(temp.iniPath()));
+    } else if (inPlace) {
+        QFile file(temp.iniPath());
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        file.write(after);
+        QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
+    } else {
+        QVERIFY(putFile(temp.iniPath() + u".new"_s, after));
+        QVERIFY(QFile::remove(temp.iniPath()));
+        QVERIFY(QFile::rename(temp.iniPath() + u".new"_s, temp.iniPath()));
+    }
+    const QString expected = after.isEmpty() ? u"fallback"_s : QString::fromLatin1(after.mid(21).chopped(2));
+    QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"fallback"_s), expected);
 }
 
 void TestSettingsStore::defaultFolderFollowsXdg_data()
