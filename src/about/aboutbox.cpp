@@ -34,7 +34,6 @@ AboutBox::AboutBox(QWidget *parent)
     m_lblTitle->setPalette(palette);
 
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    m_cmdClose->setAccessibleName(QStringLiteral("Close"));
     m_cmdClose->setGeometry(Twips::toPixels(QRect(1920, 1140, 960, 375), dpi));
     m_cmdClose->setDefault(true);
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -43,7 +42,6 @@ AboutBox::AboutBox(QWidget *parent)
 
     CenterForm(*this);
     m_lblTitle->setText(titleLine());
-    m_lblTitle->setAccessibleName(titleLine());
 }
 
 QString AboutBox::titleLine()

@@ -68,12 +68,23 @@ bool probeBook(const QString &found, UiServices &ui, BookConnection &probe)
     return true;
 }
 
+// True when the book at `path` is this reader's to open; false, marked as handed over, when another has it.
+bool claimed(BookClaim *claim, const QString &path)
+{
+    if (!claim || !claim->take || claim->take(path))
+        return true;
+    claim->handedOver = true;
+    return false;
+}
+
 } // namespace
 
-bool loadNamedBook(const QString &path, UiServices &ui, ReadingSession &reading,
+bool loadNamedBook(const QString &path, UiServices &ui, ReadingSession &reading, BookClaim *claim,
                    const std::function<bool(const QString &folder)> &canWrite)
 {
     const QString book = QFileInfo(path).absoluteFilePath();
+    if (!claimed(claim, book))
+        return false;
     BookConnection probe;
     if (!probeBook(book, ui, probe))
         return false;
@@ -100,7 +111,7 @@ QString ownBookmarksPath(const QString &namedBook, const BookPlaces &places)
     return named.isEmpty() ? QFileInfo(namedBook).absoluteFilePath() : named;
 }
 
-bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading)
+bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading, BookClaim *claim)
 {
     const QString fatal = QStringLiteral("Unable to find: ") + QLatin1String(BookSchema::fileName)
                           + QStringLiteral("\r\n\r\nPlease make sure it is in the same directory as this program.");
@@ -109,6 +120,12 @@ bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &read
         ui.showMessage({fatal, MessageIcon::Critical, MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
         return false;
     }
+
+    if (!claimed(claim, found))
+        return false;
+    // The copy the reader will write to, when the book found cannot be, is claimed before it is made.
+    if (!canWriteFolder(QFileInfo(found).absolutePath()) && !claimed(claim, places.userBookPath()))
+        return false;
 
     // Check the file is a book before anything is written to it, or copied from it.
     BookConnection probe;

@@ -11,12 +11,21 @@ class UiServices;
 // Windows edition once the reader agrees), makes a copy the reader can write notes to when the one found
 // cannot be written, and gives it to the reading session. False, after a message, when the program must
 // end: no book, a file that is no book, or a conversion that failed.
-bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading);
+//
+// With a claim, each book is claimed before anything reads or writes it; when another reader has it,
+// `handedOver` is set and LoadDataBase gives false without a message.
+struct BookClaim
+{
+    std::function<bool(const QString &path)> take;
+    bool handedOver = false;
+};
+bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading, BookClaim *claim = nullptr);
 
-// The book named on the command line, checked as LoadDataBase checks the one it finds, and given to the
-// reading session where it is: a named book is never copied, so one whose folder cannot be written is
-// refused by name with the reason. False, after a message, when the program must end.
-bool loadNamedBook(const QString &path, UiServices &ui, ReadingSession &reading,
+// The book named on the command line, claimed and checked as LoadDataBase claims and checks the one it
+// finds, and given to the reading session where it is: a named book is never copied, so one whose folder
+// cannot be written is refused by name with the reason. False, after a message (none when handed over),
+// when the program must end.
+bool loadNamedBook(const QString &path, UiServices &ui, ReadingSession &reading, BookClaim *claim = nullptr,
                    const std::function<bool(const QString &folder)> &canWrite = canWriteFolder);
 
 // The canonical path whose group of the settings file keeps a named book's bookmarks: empty for no

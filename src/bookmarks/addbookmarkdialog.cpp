@@ -44,7 +44,6 @@ AddBookmarkDialog::AddBookmarkDialog(const RoomContext &room, QWidget *parent)
     setFixedSize(Twips::toPixels(5970, dpi), Twips::toPixels(1545, dpi));
 
     m_famAddBookMark->setObjectName(QStringLiteral("famAddBookMark"));
-    m_famAddBookMark->setAccessibleName(QStringLiteral("Describe your bookmark"));
     m_famAddBookMark->setGeometry(Twips::toPixels(QRect(105, 105, 5790, 855), dpi));
 
     m_txtAddBookMark->setObjectName(QStringLiteral("txtAddBookMark"));
@@ -53,11 +52,9 @@ AddBookmarkDialog::AddBookmarkDialog(const RoomContext &room, QWidget *parent)
     m_txtAddBookMark->setGeometry(Twips::toPixels(QRect(210, 315, 5370, 330), dpi));
 
     m_ok->setObjectName(QStringLiteral("cmdAddBookMark_0"));
-    m_ok->setAccessibleName(QStringLiteral("Ok"));
     m_ok->setGeometry(Twips::toPixels(QRect(3255, 1050, 1275, 435), dpi));
     m_ok->setDefault(true);
     m_cancel->setObjectName(QStringLiteral("cmdAddBookMark_1"));
-    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
     m_cancel->setGeometry(Twips::toPixels(QRect(4620, 1050, 1275, 435), dpi));
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdAddBookMarkClicked(0); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdAddBookMarkClicked(1); });

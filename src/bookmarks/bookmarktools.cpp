@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "common/ui.h"
 #include "reading/readingsession.h"
+#include "settings/loadsavesettings.h"
 
 #include <QAction>
 
@@ -110,15 +111,29 @@ void BookmarkTools::showEditDialog()
         return;
     }
     m_editDialog = new EditBookmarksDialog(m_room.session.bookmarks, m_room.ui, m_room.shell.dialogParent());
-    connect(m_editDialog, &EditBookmarksDialog::tableWritten, this, &BookmarkTools::CreateMenu);
+    connect(m_editDialog, &EditBookmarksDialog::tableWritten, this, [this] {
+        CreateMenu();
+        keepTable();
+    });
     m_editDialog->show();
 }
 
 void BookmarkTools::bookmarkStored(int slot)
 {
     CreateMenu();
+    keepTable();
     if (m_editDialog)
         m_editDialog->bookmarkAdded(slot);
+}
+
+// A bookmark goes to the settings file when it is made, not only when the program closes.
+void BookmarkTools::keepTable()
+{
+    if (const StoreResult saved = SaveBookmarks(m_room.session.settings, m_room.session.bookmarks,
+                                                m_room.session.bookmarksGroup);
+        !saved)
+        m_room.ui.warn(saved.message() + QStringLiteral("\r\n\r\nYour bookmarks are kept for this session and "
+                                                        "written again when Lumivane closes."));
 }
 
 void BookmarkTools::jumpTo(int slot)

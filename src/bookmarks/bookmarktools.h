@@ -34,6 +34,7 @@ private:
     void showAddDialog();
     void showEditDialog();
     void bookmarkStored(int slot);
+    void keepTable();
     void jumpTo(int slot);
 
     RoomContext m_room;

@@ -53,11 +53,10 @@ QLabel *plainLabel(QWidget *parent, const QString &name)
     return label;
 }
 
-// A label's text is all a screen reader has to say about it.
+// A label is spoken by its text, which changes with the row; it is given no fixed accessible name.
 void setLabelText(QLabel *label, const QString &text)
 {
     label->setText(text);
-    label->setAccessibleName(text);
 }
 
 } // namespace
@@ -80,7 +79,6 @@ EditBookmarksDialog::EditBookmarksDialog(BookmarkTable &table, UiServices &ui, Q
     setFixedSize(Twips::toPixels(7740, dpi), Twips::toPixels(5130, dpi));
 
     m_famBookMark->setObjectName(QStringLiteral("famBookMark"));
-    m_famBookMark->setAccessibleName(QStringLiteral("Edit/Remove your bookmark"));
     m_famBookMark->setGeometry(Twips::toPixels(QRect(105, 105, 7575, 4425), dpi));
     QPalette ground = m_famBookMark->palette();
     ground.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -101,17 +99,22 @@ EditBookmarksDialog::EditBookmarksDialog(BookmarkTable &table, UiServices &ui, Q
         buildRow(k, dpi);
 
     m_ok->setObjectName(QStringLiteral("cmdBookmark_1"));
-    m_ok->setAccessibleName(QStringLiteral("Ok"));
     m_ok->setGeometry(Twips::toPixels(QRect(5460, 4620, 1065, 435), dpi));
     m_ok->setDefault(true);
     m_cancel->setObjectName(QStringLiteral("cmdBookmark_0"));
-    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
     m_cancel->setGeometry(Twips::toPixels(QRect(6615, 4620, 1065, 435), dpi));
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdBookmarkClicked(1); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdBookmarkClicked(0); });
 
     CenterForm(*this);
     SetupScreen();
+    // The editing starts at the first bookmark shown, not at the default button below the rows.
+    for (const Row &row : m_rows) {
+        if (!row.description->isHidden()) {
+            row.description->setFocus();
+            break;
+        }
+    }
 }
 
 void EditBookmarksDialog::buildRow(int k, double dpi)
@@ -139,7 +142,6 @@ void EditBookmarksDialog::buildRow(int k, double dpi)
 
     row.clear = new QPushButton(QStringLiteral("Clear"), m_famBookMark);
     row.clear->setObjectName(QStringLiteral("cmdClear_%1").arg(k));
-    row.clear->setAccessibleName(QStringLiteral("Clear"));
     row.clear->setAccessibleDescription(tr("Removes bookmark %1").arg(k + 1));
     row.clear->setGeometry(Twips::toPixels(QRect(6720, boxTop(k), 750, 330), dpi));
     connect(row.clear, &QPushButton::clicked, this, [this, k] { cmdClearClicked(k); });
@@ -181,7 +183,8 @@ void EditBookmarksDialog::showSection(int k, const QString &numeral)
     QLabel *label = row.sectionLabel;
     const QString shown = label->fontMetrics().elidedText(numeral, Qt::ElideRight, label->width());
     label->setText(shown);
-    label->setAccessibleName(numeral);
+    // Shown whole, the label is spoken as shown; cut, it says and shows on pointing the whole numeral.
+    label->setAccessibleName(shown == numeral ? QString() : numeral);
     label->setToolTip(shown == numeral ? QString() : numeral);
 }
 

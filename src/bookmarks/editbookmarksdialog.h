@@ -17,7 +17,7 @@ class UiServices;
 //
 // The section column is as wide as the longest numeral shown: it takes the gap before the page column
 // first, then moves the page column and the description boxes over, up to a limit; a numeral longer than
-// that is cut with an ellipsis and shown whole as the label's tooltip and accessible name.
+// that is cut with an ellipsis and given whole as the label's tooltip and accessible name.
 //
 // A bookmark the add dialog stores while this window is open is shown here at once, in a row that holds
 // no bookmark, so that Ok writes it back with the others. When every row holds one, the reader is told,

@@ -35,22 +35,22 @@ FeastSelectWindow::FeastSelectWindow(UiServices &ui, const FeastLines &lines, QW
     const double dpi = logicalDpiY();
     resize(Twips::toPixels(7800, dpi), Twips::toPixels(5010, dpi));
     m_famFeast->setObjectName(QStringLiteral("famFeast"));
-    m_famFeast->setAccessibleName(m_famFeast->title());
     m_famFeast->setGeometry(Twips::toPixels(QRect(0, 105, 7770, 4335), dpi));
     m_lstFeast->setObjectName(QStringLiteral("lstFeast"));
     m_lstFeast->setAccessibleName(QStringLiteral("Sections on your topic"));
     m_lstFeast->setSelectionMode(QAbstractItemView::MultiSelection);
     m_lstFeast->setGeometry(Twips::toPixels(QRect(120, 240, 7560, 3960), dpi));
     m_ok->setObjectName(QStringLiteral("cmdFeastSelect_1"));
-    m_ok->setAccessibleName(QStringLiteral("Ok"));
     m_ok->setGeometry(Twips::toPixels(QRect(5250, 4515, 1170, 435), dpi));
     m_ok->setDefault(true);
     m_cancel->setObjectName(QStringLiteral("cmdFeastSelect_0"));
-    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
     m_cancel->setAutoDefault(false);
     m_cancel->setGeometry(Twips::toPixels(QRect(6510, 4515, 1170, 435), dpi));
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdFeastSelectClicked(0); });
     connect(m_ok, &QPushButton::clicked, this, [this] { cmdFeastSelectClicked(1); });
+    // Left to right as they stand: Ok before Cancel.
+    setTabOrder(m_lstFeast, m_ok);
+    setTabOrder(m_ok, m_cancel);
 
     CenterForm(*this);
     SetupFeastSelect(lines);

@@ -41,11 +41,6 @@ constexpr qreal minimumPromptPoints = 6.5;
 const QString next = QStringLiteral(">> &Next");
 const QString previous = QStringLiteral("<< Previous");
 
-QString plainCaption(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 QRect button(int left, int top)
 {
     return {left, top, buttonWidth, buttonHeight};
@@ -61,7 +56,6 @@ FeastWizard::FeastWizard(const RoomContext &room, FeastOutput &output, QWidget *
 {
     setObjectName(QStringLiteral("frmFeast"));
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
-    setAccessibleName(windowTitle());
     setAttribute(Qt::WA_DeleteOnClose);
     m_datFeast.setObjectName(QStringLiteral("datFeast"));
 
@@ -109,16 +103,13 @@ void FeastWizard::buildStepLabels(double dpi)
         return label;
     };
     m_lblStep = makeLabel("lblStep", QStringLiteral("Step"), 210);
-    m_lblStep->setAccessibleName(QStringLiteral("Step"));
     m_lblStepNumber = makeLabel("lblStepNumber", QStringLiteral("1 of 5"), 630);
-    m_lblStepNumber->setAccessibleName(QStringLiteral("Step number"));
 }
 
 QGroupBox *FeastWizard::buildFrame(int index, const QString &caption, double dpi)
 {
     auto *frame = new QGroupBox(caption, this);
     frame->setObjectName(QStringLiteral("famFeast_%1").arg(index));
-    frame->setAccessibleName(caption);
     frame->setGeometry(Twips::toPixels(QRect(QPoint(frameLeft, frameTop), famFeastSize), dpi));
     m_famFeast[static_cast<size_t>(index)] = frame;
     return frame;
@@ -129,7 +120,6 @@ QLabel *FeastWizard::buildPrompt(QGroupBox *frame, int designIndex, const QRect 
 {
     auto *label = new QLabel(text, frame);
     label->setObjectName(QStringLiteral("Label1_%1").arg(designIndex));
-    label->setAccessibleName(text);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(Twips::toPixels(place, dpi));
@@ -148,7 +138,6 @@ QPushButton *FeastWizard::buildButton(QWidget *parent, const QString &name, cons
 {
     auto *push = new QPushButton(caption, parent);
     push->setObjectName(name);
-    push->setAccessibleName(plainCaption(caption));
     push->setAutoDefault(false);
     push->setGeometry(Twips::toPixels(place, dpi));
     return push;
@@ -170,47 +159,54 @@ void FeastWizard::buildSteps(double dpi)
     };
 
     QGroupBox *community = buildFrame(0, QStringLiteral("Community Name"), dpi);
-    buildPrompt(community, 0, QRect(105, 315, 3060, 645),
-                QStringLiteral("Please enter the name of the Assembly administering this Feast. eg 'Local "
-                               "Spiritual Assembly of the Zeranis of London'"),
-                dpi);
+    QLabel *prompt = buildPrompt(community, 0, QRect(105, 315, 3060, 645),
+                                 QStringLiteral("Please enter the name of the Assembly administering this Feast. eg "
+                                                "'Local Spiritual Assembly of the Zeranis of London'"),
+                                 dpi);
     m_txtCommunityName = new TextBox(community);
     m_txtCommunityName->setObjectName(QStringLiteral("txtCommunityName"));
     m_txtCommunityName->setAccessibleName(QStringLiteral("Community name"));
     m_txtCommunityName->setTabChangesFocus(true);
     m_txtCommunityName->setGeometry(Twips::toPixels(QRect(105, 945, 2955, 540), dpi));
+    prompt->setBuddy(m_txtCommunityName);
     nextButton(community, 0);
 
     QGroupBox *feast = buildFrame(1, QStringLiteral("Feast Name"), dpi);
-    buildPrompt(feast, 1, QRect(105, 315, 3060, 330), QStringLiteral("Please choose the name of the Feast."), dpi);
+    prompt = buildPrompt(feast, 1, QRect(105, 315, 3060, 330), QStringLiteral("Please choose the name of the Feast."),
+                         dpi);
     m_cmbFeastname = new QComboBox(feast);
     m_cmbFeastname->setObjectName(QStringLiteral("cmbFeastname"));
     m_cmbFeastname->setAccessibleName(QStringLiteral("Feast"));
     m_cmbFeastname->setMaxVisibleItems(19);
     m_cmbFeastname->setGeometry(Twips::toPixels(QRect(630, 945, 2430, 330), dpi));
+    prompt->setBuddy(m_cmbFeastname);
     previousButton(feast, 0);
     nextButton(feast, 1);
 
     QGroupBox *number = buildFrame(2, QStringLiteral("How Many Writings to Use"), dpi);
-    buildPrompt(number, 3, QRect(210, 315, 2955, 645),
-                QStringLiteral("How many Writings would you like to use? You will be able to change this later if "
-                               "you wish."),
-                dpi);
+    prompt = buildPrompt(number, 3, QRect(210, 315, 2955, 645),
+                         QStringLiteral("How many Writings would you like to use? You will be able to change this "
+                                        "later if you wish."),
+                         dpi);
     m_cmbNumber = new QComboBox(number);
     m_cmbNumber->setObjectName(QStringLiteral("cmbNumber"));
     m_cmbNumber->setAccessibleName(QStringLiteral("Number of writings"));
     m_cmbNumber->setMaxVisibleItems(19);
     m_cmbNumber->setGeometry(Twips::toPixels(QRect(840, 945, 1380, 330), dpi));
+    prompt->setBuddy(m_cmbNumber);
     previousButton(number, 1);
     nextButton(number, 2);
 
     QGroupBox *topic = buildFrame(3, QStringLiteral("Topic for this Feast"), dpi);
-    buildPrompt(topic, 2, QRect(105, 315, 3060, 540),
-                QStringLiteral("Enter ONE word describing a theme for the Writings to be selected. eg 'unity'"), dpi);
+    prompt = buildPrompt(topic, 2, QRect(105, 315, 3060, 540),
+                         QStringLiteral("Enter ONE word describing a theme for the Writings to be selected. eg "
+                                        "'unity'"),
+                         dpi);
     m_txtConcept = new QLineEdit(topic);
     m_txtConcept->setObjectName(QStringLiteral("txtConcept"));
     m_txtConcept->setAccessibleName(QStringLiteral("Topic"));
     m_txtConcept->setGeometry(Twips::toPixels(QRect(210, 945, 2850, 330), dpi));
+    prompt->setBuddy(m_txtConcept);
     previousButton(topic, 2);
     nextButton(topic, 3);
 

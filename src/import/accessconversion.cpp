@@ -5,6 +5,7 @@
 #include "store/bookfield.h"
 #include "store/criteria.h"
 #include "store/recordcursor.h"
+#include "store/sentence.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,17 +244,18 @@ StoreResult AccessConversion::convertInPlace()
         m_backupPath = freeBackupPath(m_accessPath);
         return converted;
     }
-    return StoreResult::failure(QStringLiteral("The Access book %1 could not be converted: %2.\r\n\r\nThe original "
-                                               "file is unchanged.")
-                                    .arg(shown(m_accessPath), converted.message()));
+    return StoreResult::failure(
+        Sentence::withCause(QStringLiteral("The Access book %1 could not be converted").arg(shown(m_accessPath)),
+                            converted.message())
+        + QStringLiteral("\r\n\r\nThe original file is unchanged."));
 }
 
 StoreResult AccessConversion::convertTo(const QString &target)
 {
     const QFileInfo targetInfo(target);
     const auto failed = [&](const QString &reason) {
-        return StoreResult::failure(
-            QStringLiteral("The Access book %1 could not be converted: %2.").arg(shown(m_accessPath), reason));
+        return StoreResult::failure(Sentence::withCause(
+            QStringLiteral("The Access book %1 could not be converted").arg(shown(m_accessPath)), reason));
     };
     if (targetInfo.isDir())
         return failed(QStringLiteral("%1 is a folder").arg(shown(target)));

@@ -18,16 +18,14 @@
 
 namespace {
 
-QString withoutAccessKey(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
+// Only a control that shows no words of its own is given an accessible name; the others are spoken
+// by what they show.
 template <typename Widget>
 Widget *placed(Widget *widget, const char *name, const QString &accessible, const QRect &twips, double dpi)
 {
     widget->setObjectName(QLatin1String(name));
-    widget->setAccessibleName(accessible);
+    if (!accessible.isEmpty())
+        widget->setAccessibleName(accessible);
     widget->setGeometry(Twips::toPixels(twips, dpi));
     return widget;
 }
@@ -48,9 +46,9 @@ OptionsDialog::OptionsDialog(const DisplaySettings &display, UiServices &ui, QWi
     setFixedSize(Twips::toPixels(5475, dpi), Twips::toPixels(2310, dpi));
 
     const QString general = QStringLiteral("General settings");
-    m_famGeneral = placed(new QGroupBox(general, this), "famGeneral", general, QRect(0, 105, 2415, 1695), dpi);
+    m_famGeneral = placed(new QGroupBox(general, this), "famGeneral", QString(), QRect(0, 105, 2415, 1695), dpi);
     const QString sections = QStringLiteral("# of sections to display per page");
-    m_label1 = placed(new QLabel(sections, m_famGeneral), "Label1", sections, QRect(120, 360, 1455, 615), dpi);
+    m_label1 = placed(new QLabel(sections, m_famGeneral), "Label1", QString(), QRect(120, 360, 1455, 615), dpi);
     m_label1->setWordWrap(true);
     m_cboParagraphsPerPage = placed(new QComboBox(m_famGeneral), "cboParagraphsPerPage", sections,
                                     QRect(1560, 480, 735, 315), dpi);
@@ -59,23 +57,23 @@ OptionsDialog::OptionsDialog(const DisplaySettings &display, UiServices &ui, QWi
     m_label1->setBuddy(m_cboParagraphsPerPage);
 
     const QString font = QStringLiteral("Display font");
-    m_famFont = placed(new QGroupBox(font, this), "famFont", font, QRect(2520, 120, 2895, 1695), dpi);
+    m_famFont = placed(new QGroupBox(font, this), "famFont", QString(), QRect(2520, 120, 2895, 1695), dpi);
     m_txtSample = placed(new QLineEdit(QStringLiteral("Sample"), m_famFont), "txtSample", tr("Sample of the display font"),
                          QRect(120, 240, 1575, 1335), dpi);
     m_txtSample->setAlignment(Qt::AlignCenter);
     const QString fontCaption = QStringLiteral("&Font");
     const QString colorCaption = QStringLiteral("Text C&olor");
     const QString backCaption = QStringLiteral("Back C&olor");
-    m_cmdChangeFont = placed(new QPushButton(fontCaption, m_famFont), "cmdChangeFont", withoutAccessKey(fontCaption),
+    m_cmdChangeFont = placed(new QPushButton(fontCaption, m_famFont), "cmdChangeFont", QString(),
                              QRect(1800, 240, 975, 375), dpi);
-    m_cmdColor = placed(new QPushButton(colorCaption, m_famFont), "cmdColor", withoutAccessKey(colorCaption),
+    m_cmdColor = placed(new QPushButton(colorCaption, m_famFont), "cmdColor", QString(),
                         QRect(1800, 720, 975, 375), dpi);
-    m_cmdBackColor = placed(new QPushButton(backCaption, m_famFont), "cmdBackColor", withoutAccessKey(backCaption),
+    m_cmdBackColor = placed(new QPushButton(backCaption, m_famFont), "cmdBackColor", QString(),
                             QRect(1800, 1200, 975, 375), dpi);
 
-    m_cmdOptions[0] = placed(new QPushButton(QStringLiteral("&Ok"), this), "cmdOptions_0", QStringLiteral("Ok"),
+    m_cmdOptions[0] = placed(new QPushButton(QStringLiteral("&Ok"), this), "cmdOptions_0", QString(),
                              QRect(3360, 1890, 975, 375), dpi);
-    m_cmdOptions[1] = placed(new QPushButton(QStringLiteral("&Cancel"), this), "cmdOptions_1", QStringLiteral("Cancel"),
+    m_cmdOptions[1] = placed(new QPushButton(QStringLiteral("&Cancel"), this), "cmdOptions_1", QString(),
                              QRect(4410, 1890, 975, 375), dpi);
     m_cmdOptions[0]->setDefault(true);
 

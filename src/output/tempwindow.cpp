@@ -33,16 +33,14 @@ TempWindow::TempWindow(UiServices &ui, QWidget *parent)
     struct ButtonDesign
     {
         QString caption;
-        QString accessible;
         int left;
     };
-    const ButtonDesign designs[3] = {{QStringLiteral("Cl&ose"), QStringLiteral("Close"), 6720},
-                                     {QStringLiteral("&Copy"), QStringLiteral("Copy"), 4320},
-                                     {QStringLiteral("Select &All"), QStringLiteral("Select All"), 5520}};
+    const ButtonDesign designs[3] = {{QStringLiteral("Cl&ose"), 6720},
+                                     {QStringLiteral("&Copy"), 4320},
+                                     {QStringLiteral("Select &All"), 5520}};
     for (int i = 0; i < 3; ++i) {
         auto *button = new QPushButton(designs[i].caption, this);
         button->setObjectName(QStringLiteral("cmdTemp_%1").arg(i));
-        button->setAccessibleName(designs[i].accessible);
         button->setGeometry(Twips::toPixels(QRect(designs[i].left, 4680, 1095, 375), dpi));
         connect(button, &QPushButton::clicked, this, [this, i] { cmdTempClicked(i); });
         m_cmdTemp[static_cast<size_t>(i)] = button;

@@ -1,5 +1,7 @@
 #include "output/textfile.h"
 
+#include "store/sentence.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -31,10 +33,11 @@ QByteArray encode(const QString &text)
 
 StoreResult write(const QString &path, const QString &text)
 {
-    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString sentence = QStringLiteral("The file %1 could not be written")
+                                 .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return StoreResult::failure(QStringLiteral("The file %1 could not be written: %2").arg(shown, file.errorString()));
+        return StoreResult::failure(Sentence::withCause(sentence, file.errorString()));
     const QByteArray bytes = encode(text);
     // commit() alone does not see a failed final flush (a full disk), so every step is checked here.
     errno = 0;
@@ -42,10 +45,10 @@ StoreResult write(const QString &path, const QString &text)
         const QString reason = writeFailureReason(file, errno);
         file.cancelWriting();
         file.commit();
-        return StoreResult::failure(QStringLiteral("The file %1 could not be written: %2").arg(shown, reason));
+        return StoreResult::failure(Sentence::withCause(sentence, reason));
     }
     if (!file.commit())
-        return StoreResult::failure(QStringLiteral("The file %1 could not be written: %2").arg(shown, file.errorString()));
+        return StoreResult::failure(Sentence::withCause(sentence, file.errorString()));
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 
@@ -42,13 +43,13 @@ GotoPageDialog::GotoPageDialog(UiServices &ui, PageRange pages, QWidget *parent)
     // The box takes what was typed: a completer would turn "1" into "10" as it is typed.
     m_cmbPage->setCompleter(nullptr);
     m_cmbPage->setCurrentIndex(0);
+    // The page shown is selected, so that the number typed on opening replaces it.
+    m_cmbPage->lineEdit()->selectAll();
 
     m_go->setObjectName(QStringLiteral("cmdGoto_0"));
-    m_go->setAccessibleName(QStringLiteral("Go!"));
     m_go->setGeometry(Twips::toPixels(QRect(120, 660, 1320, 375), dpi));
     m_go->setDefault(true);
     m_cancel->setObjectName(QStringLiteral("cmdGoto_1"));
-    m_cancel->setAccessibleName(QStringLiteral("Cancel"));
     m_cancel->setGeometry(Twips::toPixels(QRect(1560, 660, 1320, 375), dpi));
     connect(m_go, &QPushButton::clicked, this, [this] { cmdGotoClicked(0); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { cmdGotoClicked(1); });

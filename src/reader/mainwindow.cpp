@@ -7,6 +7,7 @@
 #include "common/ui.h"
 #include "reader/mainmenus.h"
 #include "reader/mainwindowshell.h"
+#include "reader/notekeeper.h"
 #include "reader/pagenavigation.h"
 #include "reader/recordbuttons.h"
 #include "reader/splashwindow.h"
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -46,21 +48,18 @@ QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &caption)
 {
     auto *frame = new QGroupBox(caption, parent);
     frame->setObjectName(QLatin1String(name));
-    frame->setAccessibleName(caption);
     return frame;
 }
 
+// A control that shows its own words is given no accessible name: a screen reader then says what is
+// shown, also after it changes. Only the controls that show none are named here.
 template <typename Widget>
-Widget *named(Widget *widget, const QString &name, const QString &accessible)
+Widget *named(Widget *widget, const QString &name, const QString &accessible = QString())
 {
     widget->setObjectName(name);
-    widget->setAccessibleName(accessible);
+    if (!accessible.isEmpty())
+        widget->setAccessibleName(accessible);
     return widget;
-}
-
-QString withoutAccessKey(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
 }
 
 } // namespace
@@ -76,11 +75,13 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
     buildQueryAndGoToFrames();
     setTabOrders();
     m_menus = std::make_unique<MainMenus>(*this);
+    statusBar()->setObjectName(QStringLiteral("noteStatus"));
+    m_notes = new NoteKeeper(*m_txtNote, *statusBar(), m_reading, m_ui, this);
+    connect(m_notes, &NoteKeeper::statusShown, this, &MainWindow::layOut);
     connectMenus();
     m_shell = new MainWindowShell(*this);
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &MainWindow::onPageChanged);
-    connect(&m_reading, &ReadingSession::noteWriteFailed, this, &MainWindow::onNoteWriteFailed);
     connect(&m_reading, &ReadingSession::nothingFound, this, [this](const QString &notice) { m_ui.inform(notice); });
     connect(m_txtFind, &QLineEdit::textChanged, &m_reading, &ReadingSession::setFindText);
     for (int i = 0; i < 4; ++i)
@@ -141,10 +142,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true; // not accepted, so the shortcut map hands the key to the menu item
     if (watched == m_txtFind && event->type() == QEvent::KeyPress)
         return findBoxKeyPressed(static_cast<QKeyEvent *>(event)->key());
-    if (watched == m_txtNote->viewport() && event->type() == QEvent::MouseMove)
-        blankEmptyNote();
-    if (watched == m_txtNote && event->type() == QEvent::FocusOut)
-        blankEmptyNote();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -197,7 +194,7 @@ void MainWindow::onPageChanged(const Page &page)
     }
     m_txtMain->setText(page.text);
     setWindowTitle(page.caption);
-    bindNote(page.note);
+    m_notes->bind(page.note);
     // The first occurrence of the find text is selected, also when it opens the page.
     if (page.highlightStart >= 0) {
         m_txtMain->setFocus();
@@ -240,62 +237,26 @@ QRect MainWindow::moveFrameInTwips() const
     return Twips::fromPixels(m_famMove->geometry(), dpi());
 }
 
-// --- the note pane ----------------------------------------------------------------------------
-
-void MainWindow::bindNote(const QVariant &note)
+StoreResult MainWindow::saveSettings()
 {
-    const QString text = note.isValid() ? note.toString() : QString();
-    if (m_noteBound && text == m_txtNote->text())
-        return;
-    m_bindingNote = true;
-    m_txtNote->setText(text);
-    m_bindingNote = false;
-    m_noteBound = true;
+    return SaveSettings(m_session.settings, m_session.display, m_session.CommunityName, m_session.bookmarks,
+                        m_session.bookmarksGroup);
 }
 
-void MainWindow::noteEdited()
+bool MainWindow::saveBeforeTheEnd()
 {
-    if (m_bindingNote || !m_noteBound)
-        return;
-    m_reading.setNote(m_txtNote->text());
-}
-
-void MainWindow::blankEmptyNote()
-{
-    if (m_noteBound && m_txtNote->text().isEmpty())
-        m_txtNote->setText(QStringLiteral(" "));
-}
-
-void MainWindow::onNoteWriteFailed(const QString &message)
-{
-    if (m_closing)
-        return; // the close asks its own question
-    m_ui.warn(QStringLiteral("Your note could not be saved, so Lumivane stays on this section:\r\n\r\n") + message);
-}
-
-bool MainWindow::writePendingNoteBeforeClose()
-{
-    if (!m_reading.hasUnsavedNote())
-        return true;
-    m_closing = true;
-    const StoreResult written = m_reading.saveNote();
-    m_closing = false;
-    if (written)
-        return true;
-    return m_ui.ask(QStringLiteral("Your note could not be saved:\r\n\r\n") + written.message()
-                    + QStringLiteral("\r\n\r\nClose Lumivane anyway? The note will be lost."));
+    const bool noteSaved = m_notes->writeWithoutAsking();
+    return saveSettings() && noteSaved;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!writePendingNoteBeforeClose()) {
+    if (!m_notes->writeBeforeClose()) {
         event->ignore();
         return;
     }
     emit unloading();
-    const StoreResult saved = SaveSettings(m_session.settings, m_session.display, m_session.CommunityName,
-                                           m_session.bookmarks, m_session.bookmarksGroup);
-    if (!saved)
+    if (const StoreResult saved = saveSettings(); !saved)
         m_ui.warn(saved.message() + QStringLiteral("\r\n\r\nYour display settings and bookmarks of this session "
                                                    "could not be kept."));
     QCoreApplication::processEvents();
@@ -326,14 +287,9 @@ void MainWindow::buildPanes()
     m_txtNote = named(new TextBox(m_famHidden), QStringLiteral("txtNote"), tr("Your note"));
     m_txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
-    m_txtNote->viewport()->setMouseTracking(true);
-    m_txtNote->viewport()->installEventFilter(this);
-    m_txtNote->installEventFilter(this);
-    connect(m_txtNote, &QPlainTextEdit::textChanged, this, &MainWindow::noteEdited);
     m_geometry.txtNote = txtNoteDesign;
 
-    m_cmdBar = named(new SplitterBar(QStringLiteral("Enter note here"), m_famHidden), QStringLiteral("cmdBar"),
-                     tr("Enter note here"));
+    m_cmdBar = named(new SplitterBar(QStringLiteral("Enter note here"), m_famHidden), QStringLiteral("cmdBar"));
     connect(m_cmdBar, &SplitterBar::pointerMoved, this, &MainWindow::onBarMoved);
     connect(m_cmdBar, &SplitterBar::buttonReleased, this, &MainWindow::onBarReleased);
     m_geometry.cmdBar = cmdBarDesign;
@@ -349,8 +305,7 @@ void MainWindow::buildFindFrame()
     m_txtFind->setGeometry(Twips::toPixels(QRect(120, 270, 1860, 330), d));
     const QString optCaptions[2] = {QStringLiteral("Whole Word"), QStringLiteral("Any Part")};
     for (int i = 0; i < 2; ++i) {
-        m_optFind[i] = named(new QRadioButton(optCaptions[i], m_famTextToLookFor),
-                             QStringLiteral("optFind_%1").arg(i), optCaptions[i]);
+        m_optFind[i] = named(new QRadioButton(optCaptions[i], m_famTextToLookFor), QStringLiteral("optFind_%1").arg(i));
         m_optFind[i]->setGeometry(Twips::toPixels(QRect(2010, 210 + i * 255, 1470, 255), d));
     }
     m_optFind[1]->setChecked(true);
@@ -358,8 +313,7 @@ void MainWindow::buildFindFrame()
                                      QStringLiteral("&Last")};
     const int findColumn[4] = {1, 0, 2, 3}; // left to right: Previous, Next, First, Last
     for (int i = 0; i < 4; ++i) {
-        m_cmdFind[i] = named(new QPushButton(findCaptions[i], m_famTextToLookFor),
-                             QStringLiteral("cmdFind_%1").arg(i), withoutAccessKey(findCaptions[i]));
+        m_cmdFind[i] = named(new QPushButton(findCaptions[i], m_famTextToLookFor), QStringLiteral("cmdFind_%1").arg(i));
         m_cmdFind[i]->setGeometry(Twips::toPixels(QRect(120 + findColumn[i] * 840, 690, 810, 330), d));
         m_cmdFind[i]->setEnabled(false); // searching arrives with the find tools
     }
@@ -388,8 +342,7 @@ void MainWindow::buildQueryAndGoToFrames()
     m_famQuery->setGeometry(Twips::toPixels(famQueryDesign, d));
     const QString queryCaptions[2] = {QStringLiteral("&Query"), QStringLiteral("&UnQuery")};
     for (int i = 0; i < 2; ++i) {
-        m_cmdQuery[i] = named(new QPushButton(queryCaptions[i], m_famQuery), QStringLiteral("cmdQuery_%1").arg(i),
-                              withoutAccessKey(queryCaptions[i]));
+        m_cmdQuery[i] = named(new QPushButton(queryCaptions[i], m_famQuery), QStringLiteral("cmdQuery_%1").arg(i));
         m_cmdQuery[i]->setGeometry(Twips::toPixels(QRect(120, 270 + i * 390, 870, 330), d));
         m_cmdQuery[i]->setEnabled(false); // queries arrive with the query tools
     }
@@ -398,13 +351,12 @@ void MainWindow::buildQueryAndGoToFrames()
     m_famGoTo->setGeometry(Twips::toPixels(famGoToDesign, d));
     m_cmbGoto = named(new QComboBox(m_famGoTo), QStringLiteral("cmbGoto"), tr("Section"));
     m_cmbGoto->setGeometry(Twips::toPixels(QRect(120, 270, 975, 330), d));
-    m_cmdGoTo = named(new QPushButton(QStringLiteral("&Headers"), m_famGoTo), QStringLiteral("cmdGoTo"),
-                      QStringLiteral("Headers"));
+    m_cmdGoTo = named(new QPushButton(QStringLiteral("&Headers"), m_famGoTo), QStringLiteral("cmdGoTo"));
     m_cmdGoTo->setGeometry(Twips::toPixels(QRect(120, 660, 975, 330), d));
     m_cmdGoTo->setEnabled(false); // the headers index arrives with the search tools
 
-    m_cmdLocate = named(new QPushButton(QStringLiteral("LOCATE"), m_client), QStringLiteral("cmdLocate"),
-                        QStringLiteral("LOCATE"));
+    // Its caption becomes the page while the thumb is dragged, and that is what a screen reader says.
+    m_cmdLocate = named(new QPushButton(QStringLiteral("LOCATE"), m_client), QStringLiteral("cmdLocate"));
     m_cmdLocate->setGeometry(Twips::toPixels(cmdLocateDesign, d));
     m_cmdLocate->setVisible(false);
 }

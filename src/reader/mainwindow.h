@@ -2,6 +2,8 @@
 
 #include "reader/mainformlayout.h"
 
+#include "store/storeresult.h"
+
 #include <QMainWindow>
 #include <QVariant>
 #include <array>
@@ -9,6 +11,7 @@
 
 class MainMenus;
 class MainWindowShell;
+class NoteKeeper;
 class PageNavigation;
 class QComboBox;
 class QGroupBox;
@@ -67,6 +70,10 @@ public:
     void toggleNoteWindow();
     bool isNoteWindowChecked() const;
 
+    // The session ends without a word from the reader (a signal, the desktop logging out): the note being
+    // written and the settings go to their files now, without questions. False when one could not.
+    bool saveBeforeTheEnd();
+
     // Fonts and colours on both panes, then the page composed again.
     void ApplyDisplaySettings();
     void chooseSectionsPerPage(int n);
@@ -91,15 +98,11 @@ private:
     bool findBoxKeyPressed(int key);
 
     void onPageChanged(const Page &page);
-    void bindNote(const QVariant &note);
-    void noteEdited();
-    void blankEmptyNote();
-    void onNoteWriteFailed(const QString &message);
+    StoreResult saveSettings();
     void onBarMoved(int y, Qt::MouseButtons buttons);
     void onBarReleased(Qt::MouseButton button);
     void applyGeometry();
     void applyFontAndColours(TextBox *pane);
-    bool writePendingNoteBeforeClose();
 
     double dpi() const;
     int toPixels(int twips) const;
@@ -131,8 +134,6 @@ private:
 
     std::unique_ptr<MainMenus> m_menus;
     MainWindowShell *m_shell = nullptr;
+    NoteKeeper *m_notes = nullptr;
     PageNavigation *m_navigation = nullptr;
-    bool m_bindingNote = false;
-    bool m_closing = false;
-    bool m_noteBound = false;
 };

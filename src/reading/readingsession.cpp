@@ -31,7 +31,12 @@ ReadingSession::ReadingSession(const DisplaySettings &display, QObject *parent)
 {
     m_cursor.setObjectName(QStringLiteral("datMain"));
     connect(&m_cursor, &RecordCursor::repositioned, this, &ReadingSession::onRepositioned);
-    connect(&m_cursor, &RecordCursor::noteWriteFailed, this, &ReadingSession::noteWriteFailed);
+    connect(&m_cursor, &RecordCursor::noteWriteFailed, this, &ReadingSession::onNoteWriteFailed);
+    connect(&m_cursor, &RecordCursor::noteWritten, this, &ReadingSession::noteSaved);
+    connect(&m_cursor, &RecordCursor::noteJoined, this, &ReadingSession::onNoteJoined);
+    m_noteTimer.setSingleShot(true);
+    m_noteTimer.setInterval(noteSaveDelayMs);
+    connect(&m_noteTimer, &QTimer::timeout, this, &ReadingSession::saveNoteInBackground);
 }
 
 ReadingSession::~ReadingSession() = default;
@@ -177,11 +182,43 @@ void ReadingSession::setNote(const QVariant &note)
         return;
     m_cursor.editNote(note);
     m_page.note = note;
+    // Typing on restarts the wait, so a burst of keys is one write.
+    m_noteTimer.start();
 }
 
 StoreResult ReadingSession::saveNote()
 {
+    m_noteTimer.stop();
     return m_cursor.update();
+}
+
+StoreResult ReadingSession::saveNoteInBackground()
+{
+    m_savingInBackground = true;
+    const StoreResult saved = saveNote();
+    m_savingInBackground = false;
+    return saved;
+}
+
+void ReadingSession::onNoteWriteFailed(const QString &message)
+{
+    if (m_savingInBackground)
+        emit noteUnsaved(message);
+    else
+        emit noteWriteFailed(message);
+}
+
+void ReadingSession::onNoteJoined(qint64 id)
+{
+    QString section = QStringLiteral("with ID %1").arg(id);
+    if (id == m_page.sectionId) {
+        const QString numeral = m_page.roman.isValid() ? m_page.roman.toString().trimmed() : QString();
+        if (!numeral.isEmpty())
+            section = numeral;
+        // The pane shows the note as the book now holds it, both texts in it.
+        compose();
+    }
+    emit noteJoined(section);
 }
 
 void ReadingSession::setFindText(const QString &text)

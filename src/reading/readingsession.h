@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <vector>
 
 struct DisplaySettings;
@@ -100,9 +101,17 @@ public:
     // On a failure the sections read before it are kept.
     StoreResult readHeaders(int limit, HeaderList &headers) const;
 
-    // The note of the page's first section as the reader edits it; written before the page moves on.
+    // The note of the page's first section as the reader edits it. It is written about a second after
+    // the last edit (one write however many edits came), and at once before the page moves on or when
+    // saveNote() is called.
+    static constexpr int noteSaveDelayMs = 1000;
     void setNote(const QVariant &note);
+    // The wait after the last edit; shorter only where a test types faster than a reader.
+    void setNoteSaveDelay(int ms) { m_noteTimer.setInterval(ms); }
     StoreResult saveNote();
+    // The same without the reader asking (the wait after typing, leaving the note pane, the end of the
+    // session): a failure is told with noteUnsaved() rather than noteWriteFailed().
+    StoreResult saveNoteInBackground();
     bool hasUnsavedNote() const { return m_cursor.hasPendingEdit(); }
 
     // The text whose first occurrence each composed page selects.
@@ -121,11 +130,21 @@ signals:
     void bookOpened();
     // A note could not be written; the page stays on its section and the note stays unsaved.
     void noteWriteFailed(const QString &message);
+    // A write the reader did not ask for failed; the note stays unsaved and is tried again on the next
+    // move, save or close.
+    void noteUnsaved(const QString &message);
+    // The note being edited is in the book now.
+    void noteSaved();
+    // Another program had changed the note of `section` (its numeral) while the reader wrote it: the
+    // book keeps both texts, and the page shows them.
+    void noteJoined(const QString &section);
     // A find or a query found nothing; the notice says so in the reader's words.
     void nothingFound(const QString &notice);
 
 private:
     void onRepositioned();
+    void onNoteWriteFailed(const QString &message);
+    void onNoteJoined(qint64 id);
     void compose();
 
     const DisplaySettings &m_display;
@@ -133,6 +152,8 @@ private:
     BookOutline m_outline;
     Page m_page;
     QString m_findText;
+    QTimer m_noteTimer;
     bool m_queryActive = false;
     bool m_seekingPage = false;
+    bool m_savingInBackground = false;
 };

@@ -17,11 +17,6 @@ namespace {
 
 constexpr int bodyShown = 70;
 
-QString withoutAccessKey(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 } // namespace
 
 HeadersWindow::HeadersWindow(const RoomContext &room, QWidget *parent)
@@ -41,7 +36,6 @@ HeadersWindow::HeadersWindow(const RoomContext &room, QWidget *parent)
     const QString frameCaption = QStringLiteral("Double-Click the Paragraph to View");
     auto *frame = new QGroupBox(frameCaption, this);
     frame->setObjectName(QStringLiteral("famHeaders"));
-    frame->setAccessibleName(frameCaption);
     frame->setGeometry(px(120, 60, 8760, 4800));
     m_lstAll = new QListWidget(frame);
     m_lstAll->setObjectName(QStringLiteral("lstAll"));
@@ -60,14 +54,12 @@ HeadersWindow::HeadersWindow(const RoomContext &room, QWidget *parent)
     const QString goCaption = QStringLiteral("&Go to this text");
     m_cmdOk = new QPushButton(goCaption, this);
     m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    m_cmdOk->setAccessibleName(withoutAccessKey(goCaption));
     m_cmdOk->setGeometry(px(5520, 5040, 1800, 375));
     m_cmdOk->setDefault(true);
     connect(m_cmdOk, &QPushButton::clicked, this, &HeadersWindow::goToSelected);
     const QString closeCaption = QStringLiteral("&Close");
     m_cmdAll = new QPushButton(closeCaption, this);
     m_cmdAll->setObjectName(QStringLiteral("cmdAll"));
-    m_cmdAll->setAccessibleName(withoutAccessKey(closeCaption));
     m_cmdAll->setGeometry(px(7440, 5040, 1440, 375));
     connect(m_cmdAll, &QPushButton::clicked, this, &QWidget::close);
 
@@ -120,7 +112,6 @@ void HeadersWindow::showLimitNotice()
                                  "these.")
                             : tr("Only 500 headers can be shown. To list the sections after these, go to a "
                                  "later page and open the index again."));
-    m_lblLimit->setAccessibleName(m_lblLimit->text());
     m_lblLimit->show();
 }
 

@@ -13,15 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace {
-
-QString withoutAccessKey(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
-} // namespace
-
 NoteSearchDialog::NoteSearchDialog(const RoomContext &room, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
       m_room(room)
@@ -43,7 +34,6 @@ NoteSearchDialog::NoteSearchDialog(const RoomContext &room, QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         auto *button = new QPushButton(captions[i], this);
         button->setObjectName(QStringLiteral("cmdNoteSearch_%1").arg(i));
-        button->setAccessibleName(withoutAccessKey(captions[i]));
         button->setGeometry(places[i]);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, i] { press(i); });
@@ -53,7 +43,6 @@ NoteSearchDialog::NoteSearchDialog(const RoomContext &room, QWidget *parent)
 
     m_lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
     m_lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
-    m_lblNoteSearch->setAccessibleName(QStringLiteral("Find what:"));
     m_lblNoteSearch->setGeometry(px(120, 645, 900, 285));
     m_txtNoteSearch = new QLineEdit(this);
     m_txtNoteSearch->setObjectName(QStringLiteral("txtNoteSearch"));
@@ -65,6 +54,8 @@ NoteSearchDialog::NoteSearchDialog(const RoomContext &room, QWidget *parent)
     setTabOrder(m_cmdNoteSearch[FindFirst], m_cmdNoteSearch[FindNext]);
     setTabOrder(m_cmdNoteSearch[FindNext], m_cmdNoteSearch[FindPrevious]);
     setTabOrder(m_cmdNoteSearch[FindPrevious], m_cmdNoteSearch[Close]);
+    // The search starts with typing: the box has the focus when the window opens, not the default button.
+    m_txtNoteSearch->setFocus();
 
     placeAtTopRight();
 }

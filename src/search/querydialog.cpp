@@ -19,11 +19,6 @@ namespace {
 constexpr int rowTop = 660;
 constexpr int rowStep = 420;
 
-QString withoutAccessKey(QString caption)
-{
-    return caption.remove(QLatin1Char('&'));
-}
-
 } // namespace
 
 QueryDialog::QueryDialog(Session &session, QWidget *parent)
@@ -42,13 +37,11 @@ QueryDialog::QueryDialog(Session &session, QWidget *parent)
     const QString frameCaption = QStringLiteral("Enter text(s) to search for");
     auto *frame = new QGroupBox(frameCaption, this);
     frame->setObjectName(QStringLiteral("famQuery"));
-    frame->setAccessibleName(frameCaption);
     frame->setGeometry(px(120, 60, 5250, 3660));
 
     const QString headerCaption = QStringLiteral("View results in a header index (Like a list)");
     m_chkHeader = new QCheckBox(headerCaption, frame);
     m_chkHeader->setObjectName(QStringLiteral("chkHeader"));
-    m_chkHeader->setAccessibleName(headerCaption);
     m_chkHeader->setGeometry(px(240, 270, 4800, 285));
 
     for (int k = 0; k < QueryBuilder::termCount; ++k) {
@@ -83,7 +76,6 @@ QueryDialog::QueryDialog(Session &session, QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         auto *button = new QPushButton(captions[i], this);
         button->setObjectName(QStringLiteral("cmdQuery_%1").arg(i));
-        button->setAccessibleName(withoutAccessKey(captions[i]));
         button->setGeometry(px(lefts[i], 3870, 1080, 375));
         button->setAutoDefault(false);
         setTabOrder(previous, button);
@@ -100,6 +92,8 @@ QueryDialog::QueryDialog(Session &session, QWidget *parent)
         connector->setCurrentIndex(0);
     for (int k = 0; k < QueryBuilder::termCount; ++k)
         m_txtQuery[static_cast<size_t>(k)]->setText(m_session.SavedQueryTerms[static_cast<size_t>(k)]);
+    // A query starts with its first term: the dialog opens there, the saved term selected on focus.
+    m_txtQuery[0]->setFocus();
 }
 
 QueryBuilder::Terms QueryDialog::terms() const

@@ -53,11 +53,30 @@ QString flagText(bool flag)
     return flag ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+// Every bookmark key, free slots included, in the order they are written.
+QList<SettingsStore::Entry> bookmarkEntries(const BookmarkTable &bookmarks)
+{
+    QList<SettingsStore::Entry> entries;
+    for (int i = 0; i < BookmarkTable::slotCount; ++i) {
+        const auto slot = std::size_t(i);
+        entries.append({bookmarkKey("BookMarkText", i), bookmarks.BookmarkText[slot]});
+        entries.append({bookmarkKey("BookMarkSection", i), bookmarks.BookmarkSection[slot]});
+        entries.append({bookmarkKey("BookMarkPage", i), bookmarks.BookmarkPage[slot]});
+        entries.append({bookmarkKey("BookMarkID", i), bookmarks.BookmarkID[slot]});
+    }
+    return entries;
+}
+
 } // namespace
 
 QString defaultCommunityName()
 {
     return QStringLiteral("The Local Spiritual Assembly of the Zeranis of ");
+}
+
+StoreResult CheckSettingsFile(SettingsStore &store)
+{
+    return store.setAsideUnlessFile(application);
 }
 
 void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString &communityName,
@@ -131,18 +150,16 @@ StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, c
         {communityNameWritten, communityName},
     };
     // The default book's bookmarks follow the display settings in [Settings], as they always have.
-    QList<SettingsStore::Entry> marks;
-    QList<SettingsStore::Entry> &bookmarkEntries = bookmarksGroup == section ? entries : marks;
-    for (int i = 0; i < BookmarkTable::slotCount; ++i) {
-        const auto slot = std::size_t(i);
-        bookmarkEntries.append({bookmarkKey("BookMarkText", i), bookmarks.BookmarkText[slot]});
-        bookmarkEntries.append({bookmarkKey("BookMarkSection", i), bookmarks.BookmarkSection[slot]});
-        bookmarkEntries.append({bookmarkKey("BookMarkPage", i), bookmarks.BookmarkPage[slot]});
-        bookmarkEntries.append({bookmarkKey("BookMarkID", i), bookmarks.BookmarkID[slot]});
-    }
-    if (bookmarksGroup == section)
+    if (bookmarksGroup == section) {
+        entries.append(bookmarkEntries(bookmarks));
         return store.writeAll(application, section, entries);
-    return store.writeGroups(application, {{section, entries}, {bookmarksGroup, marks}});
+    }
+    return store.writeGroups(application, {{section, entries}, {bookmarksGroup, bookmarkEntries(bookmarks)}});
+}
+
+StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks, const QString &bookmarksGroup)
+{
+    return store.writeAll(application, bookmarksGroup, bookmarkEntries(bookmarks));
 }
 
 StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName)

@@ -11,6 +11,10 @@ class SettingsStore;
 // What a first start offers the feast wizard; the trailing blank is for the reader to add the place.
 QString defaultCommunityName();
 
+// Said before LoadSettings reads: a settings path that holds no regular file (a pipe, a folder ...) gives a
+// message naming it, and nothing is then read from it or saved to it for the rest of the run.
+StoreResult CheckSettingsFile(SettingsStore &store);
+
 // The group of the settings file that keeps the bookmarks of the book at `canonicalBookPath`: [Settings]
 // for the default book (an empty path), and for any other book a group of its own named after its path,
 // so that no book is shown another's bookmarks. The name reads back as itself under the file's
@@ -30,6 +34,11 @@ void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString 
 // `bookmarksGroup` (see bookmarksGroupFor), everything else into [Settings].
 StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, const QString &communityName,
                          const BookmarkTable &bookmarks, const QString &bookmarksGroup = bookmarksGroupFor({}));
+
+// The bookmarks alone, the moment they change, so that a bookmark outlives a program that is killed;
+// into `bookmarksGroup`, as SaveSettings writes them.
+StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks,
+                          const QString &bookmarksGroup = bookmarksGroupFor({}));
 
 // The feast wizard keeps the community name the moment the reader leaves its first step.
 StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName);

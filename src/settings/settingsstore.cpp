@@ -1,6 +1,7 @@
 #include "settings/settingsstore.h"
 
 #include "settings/inidocument.h"
+#include "store/sentence.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 StoreResult writeFailure(const QString &location, const QString &reason)
 {
-    const QString sentence = reason.endsWith(u'.') ? reason : reason + u'.';
-    return StoreResult::failure(QStringLiteral("The settings could not be saved to %1: %2")
-                                    .arg(QDir::toNativeSeparators(location), sentence));
+    return StoreResult::failure(Sentence::withCause(
+        QStringLiteral("The settings could not be saved to %1").arg(QDir::toNativeSeparators(location)), reason));
 }
 
 bool validNames(const QList<SettingsStore::Group> &groups)
@@ -65,6 +72,11 @@ QString SettingsStore::location(const QString &application) const
     return registryPath(application);
 }
 
+StoreResult SettingsStore::setAsideUnlessFile(const QString &)
+{
+    return {}; // a registry key is never a pipe
+}
+
 QString SettingsStore::read(const QString &application, const QString &section, const QString &key,
                             const QString &fallback) const
 {
@@ -92,18 +104,113 @@ StoreResult SettingsStore::writeGroups(const QString &application, const QList<G
 
 #else
 
+namespace {
+
+// What stands at the path when it is not a regular file, in a few words; nothing when it is one (through
+// any links) or when nothing is there.
+std::optional<QString> notAFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    if (::lstat(name.constData(), &info) != 0)
+        return std::nullopt;
+    if (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0)
+        return QStringLiteral("a link that leads to no file");
+    if (S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("something other than a file");
+}
+
+// Opened without waiting and read only when it is a regular file, in case a pipe took the file's place
+// after it was checked: a plain open of a pipe waits for a writer.
+std::optional<QByteArray> readRegularFile(const QString &path, QString *error)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat info = {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        *error = QStringLiteral("it is not a file");
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
 QString SettingsStore::location(const QString &application) const
 {
     return m_folder + u'/' + application + u'/' + application + QStringLiteral(".ini");
 }
 
+StoreResult SettingsStore::setAsideUnlessFile(const QString &application)
+{
+    const QString path = location(application);
+    const std::optional<QString> what = notAFile(path);
+    if (!what)
+        return {};
+    if (!m_setAside.contains(application))
+        m_setAside.append(application);
+    return StoreResult::failure(QStringLiteral("The settings could not be read from %1: it is %2, not a file.\r\n\r\n"
+                                               "The default settings are used, and the settings of this session "
+                                               "will not be saved there.")
+                                    .arg(QDir::toNativeSeparators(path), *what));
+}
+
+std::optional<SettingsStore::Stamp> SettingsStore::stampOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return Stamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                 quint64(info.st_ino)};
+}
+
+void SettingsStore::remember(const QString &path, const IniDocument &document) const
+{
+    if (const std::optional<Stamp> stamp = stampOf(path))
+        m_cached = Cached{path, *stamp, document};
+    else
+        m_cached.reset();
+}
+
 QString SettingsStore::read(const QString &application, const QString &section, const QString &key,
                             const QString &fallback) const
 {
-    QFile file(location(application));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = location(application);
+    if (m_setAside.contains(application) || notAFile(path))
         return fallback;
-    return IniDocument::fromBytes(file.readAll()).value(section, key).value_or(fallback);
+    if (m_cached && m_cached->path == path && stampOf(path) == m_cached->stamp)
+        return m_cached->document.value(section, key).value_or(fallback);
+    QString error;
+    const std::optional<QByteArray> bytes = readRegularFile(path, &error);
+    if (!bytes)
+        return fallback;
+    const IniDocument document = IniDocument::fromBytes(*bytes);
+    remember(path, document);
+    return document.value(section, key).value_or(fallback);
 }
 
 StoreResult SettingsStore::writeGroups(const QString &application, const QList<Group> &groups)
@@ -111,15 +218,20 @@ StoreResult SettingsStore::writeGroups(const QString &application, const QList<G
     const QString path = location(application);
     if (!validNames(groups))
         return writeFailure(path, QStringLiteral("a setting has a name that cannot be stored."));
+    if (m_setAside.contains(application))
+        return {}; // the reader was told at the start that nothing is saved there
+    // Saving would put a file in the place of what stands there.
+    if (const std::optional<QString> what = notAFile(path))
+        return writeFailure(path, QStringLiteral("it is %1, not a file.").arg(*what));
 
     IniDocument document;
-    QFile existing(path);
-    if (existing.exists()) {
+    if (QFileInfo::exists(path)) {
         // Writing over a file we cannot read would lose whatever else it holds.
-        if (!existing.open(QIODevice::ReadOnly))
-            return writeFailure(path, existing.errorString());
-        document = IniDocument::fromBytes(existing.readAll());
-        existing.close();
+        QString error;
+        const std::optional<QByteArray> bytes = readRegularFile(path, &error);
+        if (!bytes)
+            return writeFailure(path, error);
+        document = IniDocument::fromBytes(*bytes);
     }
     for (const auto &[section, entries] : groups) {
         for (const Entry &entry : entries)
@@ -146,6 +258,7 @@ StoreResult SettingsStore::writeGroups(const QString &application, const QList<G
     }
     if (!file.commit())
         return writeFailure(path, file.errorString());
+    remember(path, document);
     return {};
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "settings/inidocument.h"
 #include "store/storeresult.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <utility>
 
 // The reader's per-user settings: texts addressed by application, section and key, with keys matched
@@ -21,6 +24,12 @@ public:
     static QString defaultFolder();
     QString location(const QString &application) const;
 
+    // A settings path that holds something other than a regular file (a pipe, a device, a folder, a link to
+    // nothing) is never opened: a pipe would hold the start until something wrote to it. Gives why, naming
+    // the path; the store then leaves that path alone for the run: reads give their fallbacks, and writes
+    // keep nothing and report nothing, since this message already said so.
+    StoreResult setAsideUnlessFile(const QString &application);
+
     // A missing or unreadable store gives the fallback, as a missing key does.
     QString read(const QString &application, const QString &section, const QString &key,
                  const QString &fallback) const;
@@ -33,5 +42,25 @@ public:
     StoreResult writeGroups(const QString &application, const QList<Group> &groups);
 
 private:
+    // The file as last read or written, so that reading every key at start-up opens it once; a file that
+    // another program changed since (size, time or inode differ) is read again.
+    struct Stamp
+    {
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
+    struct Cached
+    {
+        QString path;
+        Stamp stamp;
+        IniDocument document;
+    };
+    static std::optional<Stamp> stampOf(const QString &path);
+    void remember(const QString &path, const IniDocument &document) const;
+
     [[maybe_unused]] QString m_folder; // the registry needs none
+    [[maybe_unused]] QStringList m_setAside; // applications whose path holds no file
+    mutable std::optional<Cached> m_cached;
 };

@@ -3,6 +3,7 @@
 #include "bookfield.h"
 #include "bookschema.h"
 #include "likepattern.h"
+#include "sentence.h"
 #include "sqlstatement.h"
 #include "textfold.h"
 #include "textindex.h"
@@ -30,7 +31,7 @@ QString shown(const QString &path)
 
 QString notABook(const QString &path, const QString &reason)
 {
-    return QStringLiteral("The file %1 is not a Lumivane book: %2.").arg(shown(path), reason);
+    return Sentence::withCause(QStringLiteral("The file %1 is not a Lumivane book").arg(shown(path)), reason);
 }
 
 QStringView textOf(sqlite3_value *value)
@@ -200,11 +201,14 @@ StoreResult checkFormat(const QString &path)
     case BookFileFormat::Folder:
         return StoreResult::failure(
             QStringLiteral("The path %1 is a folder, not a Lumivane book file.").arg(shown(path)));
+    case BookFileFormat::Special:
+        return StoreResult::failure(
+            QStringLiteral("The path %1 is a pipe, a device or a socket, not a Lumivane book file.").arg(shown(path)));
     case BookFileFormat::Unreadable: {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         return StoreResult::failure(
-            QStringLiteral("The file %1 cannot be read: %2.").arg(shown(path), file.errorString()));
+            Sentence::withCause(QStringLiteral("The file %1 cannot be read").arg(shown(path)), file.errorString()));
     }
     case BookFileFormat::Empty:
         return StoreResult::failure(notABook(path, QStringLiteral("it is empty")));
@@ -251,6 +255,8 @@ BookFileFormat BookConnection::fileFormat(const QString &path)
         return BookFileFormat::Missing;
     if (info.isDir())
         return BookFileFormat::Folder;
+    if (!info.isFile())
+        return BookFileFormat::Special;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return BookFileFormat::Unreadable;
@@ -281,8 +287,8 @@ StoreResult BookConnection::open(const QString &path)
     if (opened != SQLITE_OK) {
         const QString reason = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened));
         sqlite3_close(db);
-        return StoreResult::failure(
-            QStringLiteral("The file %1 cannot be opened as a Lumivane book: %2.").arg(shown(path), reason));
+        return StoreResult::failure(Sentence::withCause(
+            QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(shown(path)), reason));
     }
     sqlite3_busy_timeout(db, busyTimeoutMs);
     if (StoreResult schema = checkBookSchema(db, path); !schema) {
@@ -296,8 +302,8 @@ StoreResult BookConnection::open(const QString &path)
     // A note write must be on the disk when it returns; the default rollback journal stays.
     if (StoreResult durable = execSql(db, "PRAGMA synchronous = FULL"); !durable) {
         sqlite3_close(db);
-        return StoreResult::failure(
-            QStringLiteral("The file %1 cannot be opened as a Lumivane book: %2.").arg(shown(path), durable.message()));
+        return StoreResult::failure(Sentence::withCause(
+            QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(shown(path)), durable.message()));
     }
     // No memory-mapped reads: a book cut short by another program while it is open would end the
     // program with SIGBUS instead of an error the reader can be told about.
@@ -353,7 +359,7 @@ StoreResult BookConnection::createEmpty(const QString &path)
     if (!result) {
         QFile::remove(path);
         return StoreResult::failure(
-            QStringLiteral("The book %1 could not be created: %2.").arg(shown(path), result.message()));
+            Sentence::withCause(QStringLiteral("The book %1 could not be created").arg(shown(path)), result.message()));
     }
     return {};
 }
@@ -366,7 +372,7 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
         if (!sqlite3_get_autocommit(m_db))
             execSql(m_db, "ROLLBACK");
         return StoreResult::failure(
-            QStringLiteral("The sections could not be written to %1: %2.").arg(shown(m_path), reason));
+            Sentence::withCause(QStringLiteral("The sections could not be written to %1").arg(shown(m_path)), reason));
     };
     if (StoreResult begun = execSql(m_db, "BEGIN IMMEDIATE"); !begun)
         return failed(begun.message());

@@ -13,6 +13,7 @@ struct sqlite3;
 enum class BookFileFormat {
     Missing,    // nothing at that path
     Folder,
+    Special,    // a pipe, a device or a socket: never opened, since reading one may wait for ever
     Unreadable, // there, but it cannot be read
     Empty,      // no bytes at all
     SQLite,

@@ -1,6 +1,7 @@
 #include "booklocator.h"
 
 #include "bookschema.h"
+#include "sentence.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,8 +44,8 @@ bool isSameFile(const QString &a, const QString &b)
 StoreResult copyFile(const QString &from, const QString &to)
 {
     const auto failed = [&](const QString &reason) {
-        return StoreResult::failure(QStringLiteral("The book %1 could not be copied to %2: %3.")
-                                        .arg(shown(from), shown(to), reason));
+        return StoreResult::failure(Sentence::withCause(
+            QStringLiteral("The book %1 could not be copied to %2").arg(shown(from), shown(to)), reason));
     };
     if (!QDir().mkpath(QFileInfo(to).absolutePath()))
         return failed(QStringLiteral("the folder %1 could not be created").arg(shown(QFileInfo(to).absolutePath())));

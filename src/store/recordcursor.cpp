@@ -2,6 +2,7 @@
 
 #include "criteriasql.h"
 #include "likepattern.h"
+#include "sentence.h"
 #include "sqlstatement.h"
 #include "textindex.h"
 
@@ -210,8 +211,25 @@ void RecordCursor::editNote(const QVariant &note)
 {
     if (!hasCurrentRecord())
         return;
+    const qint64 id = m_ids[std::size_t(m_position)];
+    if (!m_pendingNote || m_pendingId != id)
+        m_pendingBase = m_row.values[static_cast<int>(BookField::Note)];
     m_pendingNote = note;
-    m_pendingId = m_ids[std::size_t(m_position)];
+    m_pendingId = id;
+}
+
+QVariant RecordCursor::joinedNote(const QVariant &stored, const QVariant &edit, const QDate &date)
+{
+    const QString before = stored.isValid() ? stored.toString() : QString();
+    const QString after = edit.isValid() ? edit.toString() : QString();
+    if (before.isEmpty())
+        return edit;
+    if (after.isEmpty())
+        return stored;
+    QString joined = before;
+    if (!joined.endsWith(QLatin1String("\r\n")))
+        joined += QLatin1String("\r\n");
+    return joined + QStringLiteral("----- ") + date.toString(Qt::ISODate) + QLatin1String("\r\n") + after;
 }
 
 StoreResult RecordCursor::update()
@@ -386,9 +404,10 @@ StoreResult RecordCursor::readRow(qint64 id, Row &row) const
     const QString reason = step == SQLITE_DONE ? QStringLiteral("it is no longer in the book")
                                                : statement.errorMessage();
     statement.reset();
-    return StoreResult::failure(QStringLiteral("Section %1 could not be read from %2: %3.")
-                                    .arg(id)
-                                    .arg(QDir::toNativeSeparators(m_connection.path()), reason));
+    return StoreResult::failure(Sentence::withCause(QStringLiteral("Section %1 could not be read from %2")
+                                                        .arg(id)
+                                                        .arg(QDir::toNativeSeparators(m_connection.path())),
+                                                    reason));
 }
 
 qsizetype RecordCursor::positionOf(qint64 id) const
@@ -406,19 +425,28 @@ StoreResult RecordCursor::writePendingNote()
         m_pendingNote.reset();
         return {};
     }
-    if (StoreResult stored = storeNote(m_pendingId, *m_pendingNote); !stored) {
-        const QString message = QStringLiteral("Your note could not be saved in the book file %1: %2.")
-                                    .arg(QDir::toNativeSeparators(m_databaseName), stored.message());
+    QVariant written;
+    bool joined = false;
+    if (StoreResult stored = storeNote(m_pendingId, *m_pendingNote, m_pendingBase, written, joined); !stored) {
+        // The cause may be a sentence of its own, as when the file was replaced under the program.
+        const QString message = Sentence::withCause(QStringLiteral("Your note could not be saved in the book file %1")
+                                                        .arg(QDir::toNativeSeparators(m_databaseName)),
+                                                    stored.message());
         emit noteWriteFailed(message);
         return StoreResult::failure(message);
     }
+    const qint64 id = m_pendingId;
     if (onCurrent)
-        m_row.values[static_cast<int>(BookField::Note)] = *m_pendingNote;
+        m_row.values[static_cast<int>(BookField::Note)] = written;
     m_pendingNote.reset();
+    emit noteWritten(id);
+    if (joined)
+        emit noteJoined(id);
     return {};
 }
 
-StoreResult RecordCursor::storeNote(qint64 id, const QVariant &note)
+StoreResult RecordCursor::storeNote(qint64 id, const QVariant &note, const QVariant &base, QVariant &written,
+                                    bool &joined)
 {
     sqlite3 *db = m_connection.handle();
     if (!db)
@@ -432,17 +460,36 @@ StoreResult RecordCursor::storeNote(qint64 id, const QVariant &note)
     };
     if (StoreResult begun = execSql(db, "BEGIN IMMEDIATE"); !begun)
         return rolledBack(begun.message());
+    // Compare and set, in the one transaction: the note goes in over the text it was written against.
+    QVariant stored;
+    {
+        SqlStatement read(db, QStringLiteral("SELECT note FROM tblMain WHERE ID = ?"));
+        read.bind(1, QVariant::fromValue(id));
+        const int step = read.step();
+        if (step == SQLITE_DONE)
+            return rolledBack(QStringLiteral("its section is no longer in the book"));
+        if (step != SQLITE_ROW)
+            return rolledBack(read.errorMessage());
+        stored = read.columnValue(0);
+    }
+    joined = !sameNote(stored, base) && !sameNote(stored, note);
+    written = joined ? joinedNote(stored, note, m_today()) : note;
+    joined = joined && !sameNote(written, note);
+    if (sameNote(written, stored)) {
+        execSql(db, "COMMIT");
+        return {};
+    }
     const bool indexed = TextIndex::isCurrent(db);
     {
         SqlStatement statement(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-        statement.bindAll({note, QVariant::fromValue(id)});
+        statement.bindAll({written, QVariant::fromValue(id)});
         if (statement.step() != SQLITE_DONE)
             return rolledBack(statement.errorMessage());
         if (sqlite3_changes(db) != 1)
             return rolledBack(QStringLiteral("its section is no longer in the book"));
     }
     // The note is what must be kept: a failure here only leaves the index marked out of step.
-    TextIndex::noteWritten(db, id, note, indexed);
+    TextIndex::noteWritten(db, id, written, indexed);
     if (StoreResult committed = execSql(db, "COMMIT"); !committed)
         return rolledBack(committed.message());
     return {};

@@ -7,9 +7,11 @@
 #include "criteria.h"
 #include "storeresult.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +32,10 @@ struct Bookmark
 // The note field is the only one that can be edited. An edit is held as pending and written to its
 // record, in a transaction, before the cursor leaves that record; if that write fails the cursor stays
 // where it is, emits `noteWriteFailed()` and the operation reports the failure.
+//
+// A write never overwrites what another writer stored: it goes in only if the stored note is still the
+// one the cursor read with the record. When it is not, both are kept in the record (the stored text,
+// a line "----- " and the date, then the edit) and `noteJoined()` says so.
 class RecordCursor : public QObject
 {
     Q_OBJECT
@@ -97,6 +103,12 @@ public:
     void editNote(const QVariant &note);
     bool hasPendingEdit() const { return m_pendingNote.has_value(); }
     StoreResult update();
+    // The date the line between two joined notes carries; today unless a test says otherwise.
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+
+    // The joined form of a note another writer changed and the reader's edit of it: the stored text, a
+    // line "----- " with the date, then the edit. An empty side leaves only the other.
+    static QVariant joinedNote(const QVariant &stored, const QVariant &edit, const QDate &date);
 
     // Every section of the set, for walks that must not move the cursor (the headers index, benchmarks).
     const std::vector<qint64> &ids() const { return m_ids; }
@@ -113,6 +125,10 @@ signals:
     void repositioned();
     // A pending note could not be written; the note is still pending and the cursor did not move.
     void noteWriteFailed(const QString &message);
+    // A pending note has been written to record `id`.
+    void noteWritten(qint64 id);
+    // Another writer had changed the note of record `id`; what was written keeps both texts.
+    void noteJoined(qint64 id);
 
 private:
     enum class FindDirection { First, Last, Next, Previous };
@@ -129,7 +145,7 @@ private:
     StoreResult readRow(qint64 id, Row &row) const;
     qsizetype positionOf(qint64 id) const;
     StoreResult writePendingNote();
-    StoreResult storeNote(qint64 id, const QVariant &note);
+    StoreResult storeNote(qint64 id, const QVariant &note, const QVariant &base, QVariant &written, bool &joined);
     void notify(bool noMatch);
 
     QString m_databaseName;
@@ -145,5 +161,7 @@ private:
     // Prepared once per connection: a walk reads one row per move.
     mutable std::unique_ptr<SqlStatement> m_readRow;
     std::optional<QVariant> m_pendingNote;
+    QVariant m_pendingBase;      // the note as read with the record the edit is for
     qint64 m_pendingId = -1;
+    std::function<QDate()> m_today = [] { return QDate::currentDate(); };
 };

@@ -1,6 +1,7 @@
 #include "about/aboutbox.h"
 #include "about/helpmenu.h"
 #include "reader/readerfixture.h"
+#include "support/spokenname.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -47,14 +48,14 @@ private slots:
         QCOMPARE(box->windowTitle(), QStringLiteral("About..."));
         QCOMPARE(box->titleLabel()->objectName(), QStringLiteral("lblTitle"));
         QCOMPARE(box->titleLabel()->text(), QStringLiteral("Lumivane: Study Tool"));
-        QCOMPARE(box->titleLabel()->accessibleName(), QStringLiteral("Lumivane: Study Tool"));
+        QCOMPARE(spokenName(box->titleLabel()), QStringLiteral("Lumivane: Study Tool"));
         QCOMPARE(box->titleLabel()->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(box->titleLabel()->font().pointSizeF(), 15.75);
         QCOMPARE(box->titleLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         QVERIFY(box->titleLabel()->alignment() & Qt::AlignHCenter);
         QCOMPARE(box->closeButton()->objectName(), QStringLiteral("cmdClose"));
         QCOMPARE(box->closeButton()->text(), QStringLiteral("&Close"));
-        QCOMPARE(box->closeButton()->accessibleName(), QStringLiteral("Close"));
+        QCOMPARE(spokenName(box->closeButton()), QStringLiteral("Close"));
     }
 
     void closing_data()

@@ -2,6 +2,7 @@
 
 #include "common/twips.h"
 #include "bookmarks/addbookmarkdialog.h"
+#include "support/spokenname.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -280,7 +281,7 @@ private slots:
         auto *widget = dialog->findChild<QWidget *>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), Twips::toPixels(twips, dpi));
-        QVERIFY(!widget->accessibleName().isEmpty());
+        QVERIFY(!spokenName(widget).isEmpty());
         if (auto *button = qobject_cast<QPushButton *>(widget))
             QCOMPARE(button->text(), caption);
         if (auto *frame = qobject_cast<QGroupBox *>(widget))

@@ -6,6 +6,7 @@
 #include "reader/mainwindow.h"
 #include "reader/readerfixture.h"
 #include "support/bookshapes.h"
+#include "support/spokenname.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -447,7 +448,7 @@ private slots:
         QCOMPARE(widget->geometry(), Twips::toPixels(twips, dpi));
         if (auto *button = qobject_cast<QPushButton *>(widget)) {
             QCOMPARE(button->text(), caption);
-            QVERIFY(!button->accessibleName().isEmpty());
+            QCOMPARE(spokenName(button), QString(caption).remove(QLatin1Char('&')));
         }
         if (auto *label = qobject_cast<QLabel *>(widget))
             QCOMPARE(label->text(), caption);
@@ -488,7 +489,7 @@ private slots:
 
         QCOMPARE(label->text() == numeral, whole);
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
-        QCOMPARE(label->accessibleName(), numeral);
+        QCOMPARE(spokenName(label), numeral);
         QCOMPARE(label->toolTip(), whole ? QString() : numeral);
         if (!whole)
             QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
@@ -535,7 +536,7 @@ private slots:
         for (int k = 0; k < 3; ++k) {
             auto *label = part<QLabel>(dialog, QStringLiteral("lblSection"), k);
             const QString &numeral = marks[k].second;
-            QCOMPARE(label->accessibleName(), numeral);
+            QCOMPARE(spokenName(label), numeral);
             if (k < 2)
                 QCOMPARE(label->text(), numeral); // shown whole
             else

@@ -38,11 +38,11 @@ main="$(wait_window 'Lumivane - Section: .*')"
 wait_title "$main" "Lumivane - Section: I  pp.3-5"
 wait_active "$main"
 
-# Tools, Goto Page (F5): page 8 begins section VI.
+# Tools, Goto Page (F5): page 8 begins section VI. The page shown in the box is selected on opening,
+# so the number typed replaces it.
 keys F5
 goto="$(wait_window 'Go to page\.\.\.')"
 wait_active "$goto"
-keys ctrl+a
 type_text 8
 keys Return
 wait_gone 'Go to page\.\.\.'
@@ -76,8 +76,7 @@ wait_active "$main"
 keys alt+q
 query="$(wait_window 'Query to view only certain paragraphs')"
 wait_active "$query"
-# The dialog opens on its header check box; the first term box is next.
-keys Tab
+# The dialog opens in its first term box.
 type_text "silver lamp"
 keys Return
 count="$(wait_window 'Lumivane')"
@@ -99,6 +98,21 @@ wait_active "$main"
 keys alt+u
 wait_title "$main" "Lumivane - Section: I  p.3"
 
+# Query again: the last terms are in the box, selected, so the word typed replaces them.
+keys alt+q
+query="$(wait_window 'Query to view only certain paragraphs')"
+wait_active "$query"
+type_text patience
+keys Return
+count="$(wait_window 'Lumivane')"
+wait_active "$count"
+keys Return
+wait_gone 'Query to view only certain paragraphs'
+wait_title "$main" "Lumivane - Section: VI  p.8"
+wait_active "$main"
+keys alt+u
+wait_title "$main" "Lumivane - Section: I  p.3"
+
 # File, Export to Text File (Ctrl+T) through the real save dialog.
 export_file="$work/home/first page.txt"
 keys ctrl+t
@@ -110,6 +124,17 @@ keys Return
 wait_gone 'Save current page as text'
 wait_active "$main"
 
+# Find Your Note (Ctrl+Y): the word typed goes into "Find what", and Enter finds the note of section VIII.
+keys ctrl+y
+notes="$(wait_window 'Search Notes')"
+wait_active "$notes"
+type_text fruit
+keys Return
+wait_title "$main" "Lumivane - Section: VIII  pp.10-12"
+keys alt+c
+wait_gone 'Search Notes'
+wait_active "$main"
+
 keys ctrl+x
 wait_exit
 
@@ -117,7 +142,7 @@ wait_exit
 for title in "Lumivane - Section: I  pp.3-5" "Go to page..." "Lumivane - Section: VI  pp.8-12" \
   "Lumivane - Section: VI  pp.8-9" "Lumivane - Section: VIII  pp.10-12" "Lumivane - Section: III  pp.4-5" \
   "Query to view only certain paragraphs" "Lumivane" "Lumivane - Section: III  p.4" \
-  "Add BookMark to Section: III, page 4" "Lumivane - Section: I  p.3" "Save current page as text"; do
+  "Add BookMark to Section: III, page 4" "Lumivane - Section: I  p.3" "Save current page as text" "Search Notes"; do
   grep -qxF -- "$title" "$titles_seen" || fail "the title '$title' was never seen"
 done
 

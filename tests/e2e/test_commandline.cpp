@@ -195,7 +195,7 @@ void TestCommandLine::namedBook()
     DisplaySettings display;
     ReadingSession reading(display);
     QStringList asked;
-    const bool opened = loadNamedBook(named, ui, reading, [&](const QString &folder) {
+    const bool opened = loadNamedBook(named, ui, reading, nullptr, [&](const QString &folder) {
         asked << folder;
         return writableFolder;
     });

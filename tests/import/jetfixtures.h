@@ -8,7 +8,7 @@
 #include <QString>
 #include <utility>
 
-// The Jet files of the shared fixtures, used where they lie (they are read-only) or copied, sometimes with a
+// The Jet files of tests/fixtures/jet, used where they lie (no test writes them) or copied, sometimes with a
 // few bytes changed, into a test's own folder.
 namespace JetFixtures {
 

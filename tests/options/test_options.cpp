@@ -2,6 +2,7 @@
 #include "reader/readerfixture.h"
 #include "options/optionsdialog.h"
 #include "options/optionstools.h"
+#include "support/spokenname.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,7 +100,7 @@ private slots:
                                  "cmdChangeFont", "cmdColor", "cmdBackColor", "cmdOptions_0", "cmdOptions_1"}) {
             auto *control = dialog->findChild<QWidget *>(QLatin1String(name));
             QVERIFY2(control, name);
-            QVERIFY2(!control->accessibleName().isEmpty(), name);
+            QVERIFY2(!spokenName(control).isEmpty(), name);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "output/outputtools.h"
 #include "output/tempwindow.h"
 #include "reader/readerfixture.h"
+#include "support/spokenname.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -116,7 +117,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(temp->button(i)->objectName(), QStringLiteral("cmdTemp_%1").arg(i));
             QCOMPARE(temp->button(i)->text(), captions[i]);
-            QVERIFY(!temp->button(i)->accessibleName().isEmpty());
+            QCOMPARE(spokenName(temp->button(i)), QString(captions[i]).remove(QLatin1Char('&')));
         }
         QVERIFY(temp->button(1)->isDefault());
         // The copy does not follow the book.

@@ -19,12 +19,14 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -213,21 +215,50 @@ private slots:
         QVERIFY(r.ui.messages.first().text.contains(r.path));
         QCOMPARE(r.window->notePane()->text(), QStringLiteral("years of thought"));
         QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: I  p.3"));
+        // The window says the note is not in the book for as long as it is not.
+        auto *status = r.window->findChild<QStatusBar *>(QStringLiteral("noteStatus"));
+        QVERIFY(status && status->isVisible());
 
-        // Closing asks before the note is given up; No keeps the program open with the note.
+        // Closing offers to try again, once more here, then asks before the note is given up; No keeps the
+        // program open with the note.
         r.ui.clear();
+        r.ui.queueAnswer(MessageAnswer::Yes);
+        r.ui.queueAnswer(MessageAnswer::No);
         r.ui.queueAnswer(MessageAnswer::No);
         QSignalSpy unloading(r.window.get(), &MainWindow::unloading);
         QVERIFY(!r.window->close());
         QCOMPARE(unloading.count(), 0);
-        QCOMPARE(r.ui.messages.size(), 1);
-        QCOMPARE(r.ui.messages.first().buttons, MessageButtons::YesNo);
+        QCOMPARE(r.ui.messages.size(), 3);
+        for (const Message &question : r.ui.messages) {
+            QCOMPARE(question.buttons, MessageButtons::YesNo);
+            QVERIFY(question.text.contains(r.path));
+        }
+        QVERIFY(r.ui.messages[0].text.endsWith(QStringLiteral("Try to save it again?")));
+        QVERIFY(r.ui.messages[2].text.endsWith(QStringLiteral("Close Lumivane anyway? The note will be lost.")));
         QCOMPARE(r.window->notePane()->text(), QStringLiteral("years of thought"));
 
         // Once the disk can take it again, the note goes in on the next move.
         QVERIFY(QDir().rmdir(journal));
         QVERIFY(r.step(ReadingSession::Step::Next));
         QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("years of thought")));
+        QVERIFY(!status->isVisible());
+    }
+
+    void closingTriesTheNoteAgainUntilItIsSaved()
+    {
+        Reader r(pagedRows(4), 1);
+        QVERIFY(r.start());
+        r.window->notePane()->setText(QStringLiteral("written at last"));
+        const QString journal = r.path + QStringLiteral("-journal");
+        QVERIFY(QDir().mkdir(journal));
+        // The reader frees the disk while the question is up, and says Yes: the close then goes on.
+        r.ui.onQuestion = [&journal] { QDir().rmdir(journal); };
+        r.ui.queueAnswer(MessageAnswer::Yes);
+        QSignalSpy unloading(r.window.get(), &MainWindow::unloading);
+        QVERIFY(r.window->close());
+        QCOMPARE(unloading.count(), 1);
+        QCOMPARE(r.ui.messages.size(), 1);
+        QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("written at last")));
     }
 
     void splitterBarSetsTheNoteHeight()
@@ -549,6 +580,19 @@ private slots:
         QCOMPARE(m.icon, MessageIcon::Critical);
         QCOMPARE(m.buttons, MessageButtons::Ok);
         QCOMPARE(m.title, QStringLiteral("Lumivane"));
+    }
+
+    // Reading a named pipe would wait for a writer for ever; it is named and left alone instead.
+    void aPipeWhereTheBookShouldBeIsNamed()
+    {
+        Reader r(pagedRows(1));
+        QVERIFY(QFile::remove(r.path));
+        QCOMPARE(::mkfifo(QFile::encodeName(r.path).constData(), 0600), 0);
+        QVERIFY(!r.load());
+        QCOMPARE(r.ui.messages.size(), 1);
+        QVERIFY(r.ui.messages.first().text.contains(r.path));
+        QCOMPARE(r.ui.messages.first().icon, MessageIcon::Critical);
+        QVERIFY(!QFileInfo(r.path).isFile() && QFileInfo::exists(r.path));
     }
 
     void fileThatIsNoBookIsNamed()

@@ -3,8 +3,11 @@
 #include "support/bookshapes.h"
 #include "support/testbook.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -281,6 +284,49 @@ private slots:
             QCOMPARE(outline.sections[row].numeral, numerals[i]);
             QCOMPARE(outline.sections[row].id, rows[row].id); // in book order, IDs and all
         }
+    }
+
+    // A burst of keys is one write, about a second after the last; the book counts its own writes.
+    void typingIsSavedOnceAfterThePause()
+    {
+        Fixture f;
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(f.book.path().toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "CREATE TABLE noteWrites (id INTEGER);"
+                                  "CREATE TRIGGER countNoteWrites AFTER UPDATE OF note ON tblMain "
+                                  "BEGIN INSERT INTO noteWrites VALUES (NEW.ID); END;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        QVERIFY(f.reading.open());
+        QSignalSpy saved(&f.reading, &ReadingSession::noteSaved);
+        QElapsedTimer clock;
+        clock.start();
+        QString typed;
+        for (const QChar c : QStringLiteral("a thought")) {
+            typed += c;
+            f.reading.setNote(typed);
+            QTest::qWait(20);
+        }
+        QVERIFY(f.reading.hasUnsavedNote());
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
+        QVERIFY(clock.elapsed() >= ReadingSession::noteSaveDelayMs);
+        QVERIFY(!f.reading.hasUnsavedNote());
+        QTest::qWait(ReadingSession::noteSaveDelayMs + 200);
+        QCOMPARE(saved.count(), 1);
+
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(f.book.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*), MIN(id) FROM noteWrites", -1, &st, nullptr);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(st, 0), 1);
+        QCOMPARE(sqlite3_column_int(st, 1), 1);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
 
     void emptyBookShowsAnEmptyPage()

@@ -2,16 +2,22 @@
 // note only once the store has said it is written. The kill test trusts every printed line.
 //
 //   notewriter BOOK SEED               loop until killed: move, edit the note, leave the record
+//   notewriter BOOK SEED --typing      the same through the reading session, the notes typed key by key
+//                                      and left to the save that follows the typing
 //   notewriter BOOK --once ID TEXT     write one note and report the outcome
 //   --fsize-limit BYTES                cap the size of every file this process writes
 
 #include "childlimits.h"
+#include "reading/readingsession.h"
+#include "settings/displaysettings.h"
 #include "store/criteria.h"
 #include "store/recordcursor.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -69,6 +75,49 @@ int writeForever(RecordCursor &cursor, quint32 seed)
     }
 }
 
+// Lets the event loop run for a while, as it does between a reader's keys.
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Types each note a few keys at a time and stays on the section: the note is printed once the save that
+// follows the typing says it is written. A kill can come in the middle of a note, or of its save.
+int typeForever(const QString &path, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    DisplaySettings display;
+    ReadingSession reading(display);
+    reading.setNoteSaveDelay(15);
+    reading.setBookPath(path);
+    if (const StoreResult opened = reading.open(); !opened)
+        return fail(opened.message());
+    bool saved = false;
+    QString failure;
+    QObject::connect(&reading, &ReadingSession::noteSaved, [&saved] { saved = true; });
+    QObject::connect(&reading, &ReadingSession::noteUnsaved, [&failure](const QString &message) { failure = message; });
+    const std::vector<qint64> &ids = reading.cursor().ids();
+    for (qint64 counter = 1;; ++counter) {
+        if (!reading.goToSection(ids[std::size_t(random.bounded(qsizetype(ids.size())))]))
+            return fail(QStringLiteral("the section could not be reached"));
+        const qint64 id = reading.page().sectionId;
+        const QString note = QStringLiteral("note %1 on %2 ").arg(counter).arg(id) + QString(random.bounded(60), u'x');
+        saved = false;
+        for (qsizetype typed = 0; typed < note.size();) {
+            typed = std::min(note.size(), typed + 1 + qsizetype(random.bounded(8)));
+            reading.setNote(note.left(typed));
+            pause(int(random.bounded(8)));
+        }
+        while (!saved && failure.isEmpty())
+            pause(5);
+        if (!failure.isEmpty())
+            return fail(failure);
+        printWritten(id, note);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -99,6 +148,10 @@ int main(int argc, char *argv[])
             return fail(written.message() + (cursor.hasPendingEdit() ? QStringLiteral("\npending") : QString()));
         printWritten(cursor.bookmark().id, arguments.at(3));
         return 0;
+    }
+    if (arguments.size() == 3 && arguments.at(2) == QLatin1String("--typing")) {
+        cursor.setDatabaseName(QString()); // the reading session opens the book itself
+        return typeForever(arguments.at(0), arguments.at(1).toUInt());
     }
     return writeForever(cursor, arguments.at(1).toUInt());
 }

@@ -1,11 +1,17 @@
+#include "app/startup.h"
 #include "bookmarks/bookmarkfixture.h"
+#include "reader/mainwindow.h"
 #include "settings/loadsavesettings.h"
 #include "settings/settingsstore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 // The settings file as an editor, a crash or a disk may leave it: start-up goes on, a bad value gives
 // its default and every good value next to it is kept.
@@ -18,6 +24,8 @@ private slots:
     void badValuesFallBackGoodOnesStay();
     void storeThatCannotBeReadGivesDefaults_data();
     void storeThatCannotBeReadGivesDefaults();
+    void settingsPathThatIsNoFile_data();
+    void settingsPathThatIsNoFile();
 };
 
 namespace {
@@ -56,6 +64,98 @@ void startWith(const Loaded &loaded)
             r.item(item)->trigger();
     }
     QVERIFY(r.reader.reading.cursor().hasCurrentRecord());
+}
+
+// What stands at a path, in enough detail that any write to it, or any replacement of it, shows.
+QString whatStandsAt(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISLNK(info.st_mode))
+        return QStringLiteral("a link to ") + QFileInfo(path).symLinkTarget();
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("a pipe of %1 bytes").arg(info.st_size);
+    if (S_ISDIR(info.st_mode)) {
+        return QStringLiteral("a folder holding [%1]")
+            .arg(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(u','));
+    }
+    QFile file(path);
+    return QStringLiteral("a file holding ") + QString::fromLatin1(file.open(QIODevice::ReadOnly) ? file.readAll().toHex() : "?");
+}
+
+// Sets an environment variable for one test and puts the old value back however the test ends.
+class EnvironmentSetting
+{
+public:
+    EnvironmentSetting(const char *name, const QString &value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~EnvironmentSetting()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentSetting(const EnvironmentSetting &) = delete;
+    EnvironmentSetting &operator=(const EnvironmentSetting &) = delete;
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+MainWindow *shownMainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<MainWindow *>(widget);
+        if (window && window->isVisible() && !window->reading().page().isEmpty())
+            return window;
+    }
+    return nullptr;
+}
+
+struct StartedRun
+{
+    int exitCode = -1;
+    bool started = false;
+    DisplaySettings display;
+    QString community;
+    BookmarkTable bookmarks;
+};
+
+// Runs the program's start-up sequence with its settings in `settingsFolder`. Once the window shows a page it
+// records what the run started with, changes a setting and a bookmark as a reader would, and closes the window,
+// which ends the run through the program's own close.
+StartedRun startAndClose(const QString &settingsFolder, UiServices &ui)
+{
+    Session session;
+    session.settings = SettingsStore(settingsFolder);
+    StartedRun run;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        MainWindow *window = shownMainWindow();
+        if (!window)
+            return;
+        poll.stop();
+        run.started = true;
+        run.display = session.display;
+        run.community = session.CommunityName;
+        run.bookmarks = session.bookmarks;
+        session.display.FontSize = 20;
+        session.bookmarks.BookmarkText[0] = QStringLiteral("a bookmark of this run");
+        window->close();
+    });
+    poll.start(0);
+    const bool quitOnLastClosed = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false); // as main() has it: only the main window's close ends the run
+    run.exitCode = runLumivane(*qobject_cast<QApplication *>(QCoreApplication::instance()), session, ui);
+    QApplication::setQuitOnLastWindowClosed(quitOnLastClosed);
+    return run;
 }
 
 const QByteArray goodLines = "FontName=Kept Serif\r\nBookMarkText0=kept bookmark\r\nBookMarkSection0=IV\r\n"
@@ -137,6 +237,72 @@ void BadSettingsTest::storeThatCannotBeReadGivesDefaults()
     for (int i = 0; i < BookmarkTable::slotCount; ++i)
         QVERIFY(loaded.bookmarks.BookmarkID[std::size_t(i)].isEmpty());
     startWith(loaded);
+}
+
+// The program's own start-up, with something that is no file where the settings file belongs. Opening a named
+// pipe waits for a writer, so the start hung before its window; a hang shows here as the test's time-out.
+void BadSettingsTest::settingsPathThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said"); // how the message names what stands there
+    QTest::newRow("a named pipe") << QStringLiteral("pipe") << QStringLiteral("a named pipe");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("a folder");
+    QTest::newRow("a link to nothing") << QStringLiteral("dangling") << QStringLiteral("a link that leads to no file");
+    QTest::newRow("a link to a device") << QStringLiteral("device") << QStringLiteral("a device");
+}
+
+void BadSettingsTest::settingsPathThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    TestBook book(pagedRows(6));
+    QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("data/velluna"))));
+    QVERIFY(QFile::copy(book.path(), home.filePath(QStringLiteral("data/velluna/velluna.mdb"))));
+    // The book is found in the first place the reader looks, before the sample book beside the program.
+    const EnvironmentSetting dataHome("XDG_DATA_HOME", home.filePath(QStringLiteral("data")));
+    const EnvironmentSetting dataDirs("XDG_DATA_DIRS", home.filePath(QStringLiteral("none")));
+
+    // What a first start, with no settings file at all, starts with: the defaults as the window applies them.
+    FakeUi firstUi;
+    const StartedRun first = startAndClose(home.filePath(QStringLiteral("first")), firstUi);
+    QVERIFY2(first.started, qPrintable(firstUi.texts().join(u'\n')));
+    QCOMPARE(firstUi.messages.size(), 0);
+    QVERIFY2(whatStandsAt(home.filePath(QStringLiteral("first/velluna/velluna.ini"))).startsWith(QStringLiteral("a file")),
+             "a start with no settings file saves one at its close");
+
+    const QString config = home.filePath(QStringLiteral("config"));
+    const QString path = SettingsStore(config).location(QStringLiteral("velluna"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"pipe")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkpath(path));
+    if (kind == u"dangling")
+        QVERIFY(QFile::link(QFileInfo(path).absolutePath() + QStringLiteral("/gone.ini"), path));
+    if (kind == u"device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    const QString before = whatStandsAt(path);
+
+    FakeUi ui;
+    const StartedRun run = startAndClose(config, ui);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.started, qPrintable(ui.texts().join(u'\n')));
+    QCOMPARE(run.display, first.display);
+    QCOMPARE(run.community, defaultCommunityName());
+    QCOMPARE(run.bookmarks, BookmarkTable());
+    // One message, at the start, naming the path; the close says nothing more.
+    QCOMPARE(ui.messages.size(), 1);
+    const Message &message = ui.messages.first();
+    QCOMPARE(message.icon, MessageIcon::Exclamation);
+    QVERIFY2(message.text.contains(QDir::toNativeSeparators(path) + QStringLiteral(": it is ") + said), qPrintable(message.text));
+    QVERIFY2(message.text.contains(QStringLiteral("could not be read")), qPrintable(message.text));
+    QVERIFY2(message.text.contains(QStringLiteral("will not be saved there")), qPrintable(message.text));
+    QCOMPARE(whatStandsAt(path), before);
+    QCOMPARE(whatStandsAt(QFileInfo(path).absolutePath()), QStringLiteral("a folder holding [velluna.ini]"));
 }
 
 QTEST_MAIN(BadSettingsTest)

@@ -104,6 +104,9 @@ void BookChangedTest::noteWriteAfterChange()
     const StoreResult written = cursor.update();
     QVERIFY2(!written, "a note written into a file that is gone from its path is a lost note");
     QVERIFY2(namesTheBook(written.message(), book.path()), qPrintable(written.message()));
+    // The cause may be a sentence of its own; the message around it still ends in one full stop.
+    QVERIFY2(written.message().endsWith(u'.') && !written.message().endsWith(QLatin1String("..")),
+             qPrintable(written.message()));
     QCOMPARE(failed.count(), 1);
     QVERIFY(cursor.hasPendingEdit());
     QCOMPARE(cursor.bookmark().id, 150);

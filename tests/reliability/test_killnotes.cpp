@@ -39,6 +39,7 @@ void KillNotesTest::everyPrintedNoteSurvivesAKill_data()
 {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("linesBeforeKill");
+    QTest::addColumn<bool>("typing"); // notes typed and left to the save after the typing, not moved from
     const int rounds = qEnvironmentVariableIsSet("LUMIVANE_KILL_ROUNDS")
                            ? qEnvironmentVariableIntValue("LUMIVANE_KILL_ROUNDS")
                            : 30;
@@ -51,7 +52,9 @@ void KillNotesTest::everyPrintedNoteSurvivesAKill_data()
     for (int round = 1; round <= rounds; ++round) {
         // Round 1 kills before the first note is through; the others at a random point of the run.
         const int lines = round == 1 ? 0 : int(random.bounded(1, 300));
-        QTest::addRow("round %d", round) << random.generate() << lines;
+        const bool typing = round % 2 == 0;
+        QTest::addRow("round %d%s", round, typing ? ", typed" : "") << random.generate()
+                                                                   << (typing ? lines / 30 : lines) << typing;
     }
 }
 
@@ -59,13 +62,17 @@ void KillNotesTest::everyPrintedNoteSurvivesAKill()
 {
     QFETCH(quint32, seed);
     QFETCH(int, linesBeforeKill);
+    QFETCH(bool, typing);
 
     TestBook book(TestBook::generatedRows(40));
     QVERIFY2(book.isValid(), qPrintable(book.errorString()));
 
     QProcess writer;
     writer.setProcessChannelMode(QProcess::SeparateChannels);
-    writer.start(QStringLiteral(NOTEWRITER_PATH), {book.path(), QString::number(seed)});
+    QStringList arguments{book.path(), QString::number(seed)};
+    if (typing)
+        arguments << QStringLiteral("--typing");
+    writer.start(QStringLiteral(NOTEWRITER_PATH), arguments);
     QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
     QByteArray out;
     QTRY_VERIFY2_WITH_TIMEOUT((out += writer.readAllStandardOutput()).count('\n') >= linesBeforeKill
@@ -100,9 +107,11 @@ void KillNotesTest::everyPrintedNoteSurvivesAKill()
     QCOMPARE(stored.size(), 40);
     for (auto it = promised.cbegin(); it != promised.cend(); ++it) {
         const QString note = stored.value(it.key()).toString();
-        // The one note in flight at the kill may stand over a printed one, but nothing older may.
-        QVERIFY2(note == it->note || (counterOf(note) == lastCounter + 1 && note.contains(
-                                          QStringLiteral(" on %1 ").arg(it.key()))),
+        // The one note in flight at the kill may stand over a printed one, but nothing older may; a note
+        // being typed may be in as far as the typing had got.
+        const QString inFlight = QStringLiteral("note %1 on %2 ").arg(lastCounter + 1).arg(it.key());
+        const bool partOfTheNext = typing && !note.isEmpty() && inFlight.startsWith(note);
+        QVERIFY2(note == it->note || note.startsWith(inFlight) || partOfTheNext,
                  qPrintable(QStringLiteral("section %1 holds \"%2\", printed \"%3\"")
                                 .arg(it.key())
                                 .arg(note.left(40), it->note.left(40))));

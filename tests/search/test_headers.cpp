@@ -2,6 +2,7 @@
 #include "search/querydialog.h"
 #include "search/querymode.h"
 #include "searchfixture.h"
+#include "support/spokenname.h"
 
 #include "common/textbox.h"
 
@@ -155,7 +156,7 @@ private slots:
         QCOMPARE(headers->limitNotice()->isVisible(), told);
         if (told) {
             QVERIFY(headers->limitNotice()->text().startsWith(QStringLiteral("Only 500 headers can be shown")));
-            QCOMPARE(headers->limitNotice()->accessibleName(), headers->limitNotice()->text());
+            QCOMPARE(spokenName(headers->limitNotice()), headers->limitNotice()->text());
         }
         QCOMPARE(s.currentId(), qint64(1));
     }

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QDateTime>
 #include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +29,39 @@ bool putFile(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What stands at a path, in enough detail that any write to it, or any replacement of it, shows.
+QString whatStandsAt(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return u"nothing"_s;
+    if (S_ISLNK(info.st_mode))
+        return u"a link to "_s + QFileInfo(path).symLinkTarget();
+    if (S_ISFIFO(info.st_mode))
+        return u"a pipe of %1 bytes"_s.arg(info.st_size);
+    if (S_ISDIR(info.st_mode))
+        return u"a folder holding [%1]"_s.arg(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(u','));
+    return u"a file holding "_s + QString::fromLatin1(contents(path).toHex());
+}
+
+// Puts something that is no regular file at the path: a pipe, a folder, a link to nothing, a link to a
+// device, or a link that leads back to itself.
+bool putNonFile(const QString &kind, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == u"pipe")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == u"folder")
+        return QDir().mkpath(path);
+    if (kind == u"dangling")
+        return QFile::link(QFileInfo(path).absolutePath() + u"/gone.ini"_s, path);
+    if (kind == u"device")
+        return QFile::link(u"/dev/null"_s, path);
+    if (kind == u"loop")
+        return QFile::link(path, path);
+    return false;
 }
 
 // A store in a fresh folder of its own.
@@ -79,6 +114,12 @@ private slots:
     void failedWriteNamesTheFileAndChangesNothing();
     void writeCutShortLeavesTheOldFile();
     void namesThatCannotBeStoredAreRefused();
+    void pathThatIsNoFileIsLeftAlone_data();
+    void pathThatIsNoFileIsLeftAlone();
+    void fileOrNothingIsNotSetAside_data();
+    void fileOrNothingIsNotSetAside();
+    void aFileChangedByAnotherProgramIsReadAgain_data();
+    void aFileChangedByAnotherProgramIsReadAgain();
     void defaultFolderFollowsXdg_data();
     void defaultFolderFollowsXdg();
 };
@@ -249,6 +290,118 @@ void TestSettingsStore::namesThatCannotBeStoredAreRefused()
     QVERIFY(!temp.store.writeAll(app, section, {{u"FontSize"_s, u"14"_s}, {u"Font=Size"_s, u"14"_s}}).ok());
     QVERIFY(!temp.store.write(app, u"Set]tings"_s, u"FontSize"_s, u"14"_s).ok());
     QCOMPARE(contents(temp.iniPath()), before);
+}
+
+void TestSettingsStore::pathThatIsNoFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a named pipe") << u"pipe"_s << u"a named pipe"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"a folder"_s;
+    QTest::newRow("a link to nothing") << u"dangling"_s << u"a link that leads to no file"_s;
+    QTest::newRow("a link to a device") << u"device"_s << u"a device"_s;
+    QTest::newRow("a link to itself") << u"loop"_s << u"a link that leads to no file"_s;
+}
+
+// Never opened (a pipe would hold the read until something wrote to it, so a fault shows as the time-out),
+// never replaced; once set aside, saving keeps nothing and says nothing, since the reader was told.
+void TestSettingsStore::pathThatIsNoFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    TempStore temp;
+    QVERIFY(putNonFile(kind, temp.iniPath()));
+    const QString before = whatStandsAt(temp.iniPath());
+    const QString shownPath = QDir::toNativeSeparators(temp.iniPath());
+
+    QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"Times New Roman"_s), u"Times New Roman"_s);
+    const StoreResult refused = temp.store.writeAll(app, section, {{u"FontName"_s, u"Garamond"_s}});
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.message(), u"The settings could not be saved to %1: it is %2, not a file."_s.arg(shownPath, said));
+    QCOMPARE(whatStandsAt(temp.iniPath()), before);
+
+    const StoreResult setAside = temp.store.setAsideUnlessFile(app);
+    QVERIFY(!setAside.ok());
+    QVERIFY2(setAside.message().startsWith(u"The settings could not be read from %1: it is %2, not a file."_s.arg(shownPath, said)),
+             qPrintable(setAside.message()));
+    QVERIFY2(setAside.message().contains(u"will not be saved there"_s), qPrintable(setAside.message()));
+    QVERIFY(temp.store.writeAll(app, section, {{u"FontName"_s, u"Garamond"_s}}).ok());
+    QVERIFY(temp.store.write(app, section, u"Communityname"_s, u"Kept"_s).ok());
+    QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"Times New Roman"_s), u"Times New Roman"_s);
+    QCOMPARE(whatStandsAt(temp.iniPath()), before);
+    QCOMPARE(whatStandsAt(temp.dir.filePath(app)), u"a folder holding [velluna.ini]"_s);
+    // Only that application's path is set aside.
+    QVERIFY(temp.store.write(u"other"_s, section, u"FontName"_s, u"Garamond"_s).ok());
+    QCOMPARE(temp.store.read(u"other"_s, section, u"FontName"_s, QString()), u"Garamond"_s);
+}
+
+void TestSettingsStore::fileOrNothingIsNotSetAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("nothing there") << u"nothing"_s;
+    QTest::newRow("a file") << u"file"_s;
+    QTest::newRow("a link to a file") << u"link"_s;
+    QTest::newRow("no folder for it either") << u"no folder"_s;
+}
+
+void TestSettingsStore::fileOrNothingIsNotSetAside()
+{
+    QFETCH(QString, kind);
+    TempStore temp;
+    const QByteArray bytes("[Settings]\nFontName=Arial\n");
+    if (kind != u"no folder")
+        QVERIFY(QDir().mkpath(temp.dir.filePath(app)));
+    if (kind == u"file")
+        QVERIFY(putFile(temp.iniPath(), bytes));
+    if (kind == u"link") {
+        QVERIFY(putFile(temp.dir.filePath(u"kept.ini"_s), bytes));
+        QVERIFY(QFile::link(temp.dir.filePath(u"kept.ini"_s), temp.iniPath()));
+    }
+
+    const StoreResult checked = temp.store.setAsideUnlessFile(app);
+    QVERIFY2(checked.ok(), qPrintable(checked.message()));
+    QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"none"_s), kind == u"file" || kind == u"link" ? u"Arial"_s : u"none"_s);
+    QVERIFY(temp.store.write(app, section, u"FontSize"_s, u"14"_s).ok());
+    QCOMPARE(temp.store.read(app, section, u"FontSize"_s, QString()), u"14"_s);
+}
+
+// The store keeps the file it read, so that reading every key opens it once; what another program writes
+// meanwhile is read, however it writes it.
+void TestSettingsStore::aFileChangedByAnotherProgramIsReadAgain_data()
+{
+    QTest::addColumn<bool>("inPlace"); // written over where it stands, or a new file renamed into place
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("rewritten in place, longer") << true << QByteArray("[Settings]\r\nFontName=Garamond Premier\r\n");
+    QTest::newRow("rewritten in place, as long") << true << QByteArray("[Settings]\r\nFontName=Palatino\r\n");
+    QTest::newRow("renamed into place, as long") << false << QByteArray("[Settings]\r\nFontName=Palatino\r\n");
+    QTest::newRow("removed") << false << QByteArray();
+}
+
+void TestSettingsStore::aFileChangedByAnotherProgramIsReadAgain()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(QByteArray, after);
+    TempStore temp;
+    QVERIFY(putFile(temp.iniPath(), "[Settings]\r\nFontName=Garamond\r\n"));
+    QCOMPARE(temp.store.read(app, section, u"FontName"_s, QString()), u"Garamond"_s);
+    QCOMPARE(temp.store.read(app, section, u"FontSize"_s, u"12"_s), u"12"_s);
+
+    // A second later, as a file system with coarse times would tell a change apart.
+    const QDateTime later = QFileInfo(temp.iniPath()).lastModified().addSecs(1);
+    if (after.isEmpty()) {
+        QVERIFY(QFile::remove(temp.iniPath()));
+    } else if (inPlace) {
+        QFile file(temp.iniPath());
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        file.write(after);
+        QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
+    } else {
+        QVERIFY(putFile(temp.iniPath() + u".new"_s, after));
+        QVERIFY(QFile::remove(temp.iniPath()));
+        QVERIFY(QFile::rename(temp.iniPath() + u".new"_s, temp.iniPath()));
+    }
+    const QString expected = after.isEmpty() ? u"fallback"_s : QString::fromLatin1(after.mid(21).chopped(2));
+    QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"fallback"_s), expected);
 }
 
 void TestSettingsStore::defaultFolderFollowsXdg_data()

@@ -7,6 +7,8 @@ MessageAnswer FakeUi::showMessage(const Message &message)
     messages.append(message);
     if (message.buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
+    if (onQuestion)
+        onQuestion();
     if (m_answers.empty())
         return MessageAnswer::Yes;
     const MessageAnswer answer = m_answers.front();

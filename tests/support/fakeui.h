@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 // Scripted UI services: every message is recorded, answers come from a queue (Yes when it runs dry),
@@ -35,6 +36,8 @@ public:
     QList<FontChoice> fontRequests;
     QList<QColor> colorRequests;
     int printerDialogs = 0;
+    // Run while a Yes/No question is up, before it is answered: what the reader does meanwhile.
+    std::function<void()> onQuestion;
 
     QList<Message> messages;
     int beeps = 0;

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 struct Run
 {
@@ -17,9 +20,18 @@ struct Run
     QString err;
 };
 
-Run runMakebook(const QStringList &arguments)
+// fileSizeCap > 0 caps every file makebook writes (RLIMIT_FSIZE), so that a write fails part way even for root.
+Run runMakebook(const QStringList &arguments, rlim_t fileSizeCap = 0)
 {
     QProcess process;
+    if (fileSizeCap > 0) {
+        process.setChildProcessModifier([fileSizeCap] {
+            // Ignored, SIGXFSZ turns into an ordinary write error instead of killing the child.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{fileSizeCap, fileSizeCap};
+            setrlimit(RLIMIT_FSIZE, &cap);
+        });
+    }
     process.start(QStringLiteral(MAKEBOOK_PATH), arguments);
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
@@ -47,6 +59,11 @@ QByteArray readFile(const QString &path)
 QStringList entries(const QTemporaryDir &dir)
 {
     return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray tinyHeaders(int count)
@@ -176,21 +193,106 @@ private slots:
         QCOMPARE(entries(dir), QStringList({QStringLiteral("book.mdb"), QStringLiteral("book.txt")}));
     }
 
-    void replacesAnExistingFileOnSuccess()
+    // Each command, with --force, over a file that is already there: the new file takes its place whole.
+    void forceReplacesAnExistingOut_data()
     {
+        QTest::addColumn<QString>("command"); // build, to-text or from-access
+        QTest::addColumn<QByteArray>("older");
+        QTest::newRow("build over a file") << "build" << QByteArray("an older file, not a database");
+        QTest::newRow("build over an empty file") << "build" << QByteArray();
+        QTest::newRow("--to-text over a file") << "to-text" << QByteArray("an older source\n");
+        QTest::newRow("--from-access over a file") << "from-access" << QByteArray("an older book");
+    }
+
+    void forceReplacesAnExistingOut()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, older);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString sourcePath = dir.filePath(QStringLiteral("book.txt"));
-        const QString outPath = dir.filePath(QStringLiteral("book.mdb"));
+        const QString bookPath = dir.filePath(QStringLiteral("book.mdb"));
         QVERIFY(writeFile(sourcePath, goodSource));
-        QVERIFY(writeFile(outPath, "an older file, not a database"));
+        QStringList arguments{QStringLiteral("--force"), sourcePath, bookPath};
+        QString outPath = bookPath;
+        if (command == u"to-text") {
+            QCOMPARE(runMakebook({sourcePath, bookPath}).exitCode, 0);
+            outPath = dir.filePath(QStringLiteral("out.txt"));
+            arguments = QStringList{QStringLiteral("--to-text"), QStringLiteral("--force"), bookPath, outPath};
+        }
+        if (command == u"from-access") {
+            QVERIFY2(JetFixtures::present(), "the Jet fixtures are missing from " JET_FIXTURES_DIR);
+            arguments = QStringList{QStringLiteral("--from-access"), QStringLiteral("--force"),
+                                    JetFixtures::path(JetFixtures::velluna), bookPath};
+        }
+        QVERIFY(writeFile(outPath, older));
+        const QStringList before = entries(dir);
 
-        const Run run = runMakebook({sourcePath, outPath});
+        const Run run = runMakebook(arguments);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
         QString error;
-        QCOMPARE(readBookRows(outPath, &error).size(), goodRows.size());
-        QCOMPARE(entries(dir), QStringList({QStringLiteral("book.mdb"), QStringLiteral("book.txt")}));
+        if (command == u"build")
+            QCOMPARE(readBookRows(outPath, &error).size(), goodRows.size());
+        if (command == u"to-text")
+            QCOMPARE(readFile(outPath), goodSourceWrittenBack);
+        if (command == u"from-access")
+            QCOMPARE(readBookRows(outPath, &error).size(), 184);
+        QCOMPARE(error, QString());
+        QCOMPARE(entries(dir), before); // no temporary file left beside it
+    }
+
+    // Without --force nothing that stands at OUT's name is touched, whichever command is run.
+    void refusesAnExistingOut_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("kind"); // file, or link: a symbolic link that points nowhere
+        QTest::newRow("build over a book") << "build" << "file";
+        QTest::newRow("build over a link to nothing") << "build" << "link";
+        QTest::newRow("--to-text over a file") << "to-text" << "file";
+        QTest::newRow("--to-text over a link to nothing") << "to-text" << "link";
+        QTest::newRow("--from-access over a book") << "from-access" << "file";
+    }
+
+    void refusesAnExistingOut()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
+        const QString sourcePath = dir.filePath(QStringLiteral("book.txt"));
+        const QString bookPath = dir.filePath(QStringLiteral("book.mdb"));
+        QVERIFY(writeFile(sourcePath, goodSource));
+        QCOMPARE(runMakebook({sourcePath, bookPath}).exitCode, 0);
+        // Spelt the long way round, so the message is seen to name OUT as given rather than as resolved.
+        const QString outGiven = dir.path() + QStringLiteral("/out/../out/older");
+        const QString outPath = dir.filePath(QStringLiteral("out/older"));
+        const QByteArray older = readFile(bookPath) + "and the reader's notes";
+        if (kind == u"file")
+            QVERIFY(writeFile(outPath, older));
+        else
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), outPath));
+
+        QStringList arguments{sourcePath, outGiven};
+        if (command == u"to-text")
+            arguments = QStringList{QStringLiteral("--to-text"), bookPath, outGiven};
+        if (command == u"from-access") {
+            QVERIFY2(JetFixtures::present(), "the Jet fixtures are missing from " JET_FIXTURES_DIR);
+            arguments = QStringList{QStringLiteral("--from-access"), JetFixtures::path(JetFixtures::velluna), outGiven};
+        }
+        const Run run = runMakebook(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, outGiven + QStringLiteral(" exists; use --force to replace it\n"));
+        QCOMPARE(run.out, QString());
+        if (kind == u"file") {
+            QCOMPARE(readFile(outPath), older);
+        } else {
+            QVERIFY(QFileInfo(outPath).isSymLink());
+            QCOMPARE(QFileInfo(outPath).symLinkTarget(), dir.filePath(QStringLiteral("nowhere")));
+        }
+        QCOMPARE(entries(dir), (QStringList{QStringLiteral("book.mdb"), QStringLiteral("book.txt"), QStringLiteral("out")}));
+        QCOMPARE(folderEntries(dir.filePath(QStringLiteral("out"))), QStringList{QStringLiteral("older")});
     }
 
     void acceptsTheLargestBook()
@@ -265,6 +367,15 @@ private slots:
         QTest::newRow("only comments") << QByteArray("# nothing but a comment\n") << 1 << "no section header";
         QTest::newRow("empty source") << QByteArray() << 1 << "no section header";
         QTest::newRow("invalid UTF-8") << QByteArray("== I 3\nbad \xFF byte\n") << 2 << "not valid UTF-8";
+        QTest::newRow("a sequence cut at the line end") << QByteArray("== I 3\nok\r\ncaf\xC3\r\n") << 3 << "not valid UTF-8";
+        QTest::newRow("an overlong slash") << QByteArray("== I 3\n\n\n\xC0\xAF\n") << 4 << "not valid UTF-8";
+        QTest::newRow("an encoded surrogate") << QByteArray("== I 3\n== note\n\xED\xA0\x80\n") << 3 << "not valid UTF-8";
+        QTest::newRow("invalid UTF-8 in a comment") << QByteArray("# \xFE\n== I 3\n") << 1 << "not valid UTF-8";
+        QTest::newRow("a NUL byte") << QByteArrayLiteral("== I 3\nab\0cd\n") << 2 << "this line holds a NUL byte";
+        QTest::newRow("a NUL byte alone on a later line") << QByteArrayLiteral("== I 3\nok\n== II 4\n\0\nmore\n") << 4
+                                                          << "this line holds a NUL byte";
+        QTest::newRow("a NUL byte in a note") << QByteArrayLiteral("== I 3\n== note\r\nmy \0note\r\n") << 3
+                                              << "this line holds a NUL byte";
         QTest::newRow("CR LF lines counted once") << QByteArray("== I 3\r\n\r\n== II 2\r\n") << 3 << "the page 2 comes before page 3";
         QTest::newRow("too many sections") << tinyHeaders(BookSchema::maxSectionId + 1) << BookSchema::maxSectionId + 2
                                            << "section 32768 is one too many";
@@ -290,12 +401,74 @@ private slots:
         QVERIFY2(reported.first().contains(message), qPrintable(reported.first()));
         QCOMPARE(entries(dir), QStringList({QStringLiteral("book.txt")}));
 
+        // Even told to replace it, a build that fails leaves the old book alone.
         const QByteArray older = "the book from yesterday, with notes in it";
         QVERIFY(writeFile(outPath, older));
-        const Run again = runMakebook({sourcePath, outPath});
+        const Run again = runMakebook({QStringLiteral("--force"), sourcePath, outPath});
         QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.startsWith(prefix), qPrintable(again.err));
         QCOMPARE(readFile(outPath), older);
         QCOMPARE(entries(dir), QStringList({QStringLiteral("book.mdb"), QStringLiteral("book.txt")}));
+    }
+
+    // A source cut short inside a header, as an interrupted copy leaves it, with --force over a real book.
+    void aSourceCutInAHeaderLeavesTheOldBook_data()
+    {
+        QTest::addColumn<QByteArray>("cutAfter"); // the source ends right after this text's first occurrence
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("after the numeral") << QByteArray("== IV") << 16 << "the header has one field, 'IV'";
+        QTest::newRow("after the first header mark") << QByteArray("\n==") << 4 << "the header has no numeral and no page";
+        QTest::newRow("inside a quoted numeral") << QByteArray("== \"Epil") << 23 << "is never closed";
+        QTest::newRow("inside a character") << QByteArray("way: \xC3") << 17 << "not valid UTF-8";
+    }
+
+    void aSourceCutInAHeaderLeavesTheOldBook()
+    {
+        QFETCH(QByteArray, cutAfter);
+        QFETCH(int, line);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString sourcePath = dir.filePath(QStringLiteral("book.txt"));
+        const QString outPath = dir.filePath(QStringLiteral("book.mdb"));
+        QVERIFY(writeFile(sourcePath, goodSource));
+        QCOMPARE(runMakebook({sourcePath, outPath}).exitCode, 0);
+        const QByteArray older = readFile(outPath);
+
+        const QByteArray source = goodSource + "== \"Epilogue\" 13\nThe last words.\n";
+        const qsizetype at = source.indexOf(cutAfter);
+        QVERIFY(at >= 0);
+        QVERIFY(writeFile(sourcePath, source.left(at + cutAfter.size())));
+        const Run run = runMakebook({QStringLiteral("--force"), sourcePath, outPath});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("%1:%2: ").arg(sourcePath).arg(line)), qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(readFile(outPath), older);
+        QCOMPARE(entries(dir), (QStringList{QStringLiteral("book.mdb"), QStringLiteral("book.txt")}));
+    }
+
+    // The write itself fails part way (each file capped at 64 KB): the half-written temporary file goes,
+    // and the book under OUT's name is the old one, byte for byte.
+    void aWriteThatFailsLeavesTheOldBook()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString sourcePath = dir.filePath(QStringLiteral("book.txt"));
+        const QString outPath = dir.filePath(QStringLiteral("book.mdb"));
+        QVERIFY(writeFile(sourcePath, goodSource));
+        QCOMPARE(runMakebook({sourcePath, outPath}).exitCode, 0);
+        const QByteArray older = readFile(outPath);
+        QByteArray large;
+        for (int i = 0; i < 400; ++i)
+            large += "== - " + QByteArray::number(i + 1) + "\n" + QByteArray(2000, 'x') + "\n";
+        QVERIFY(writeFile(sourcePath, large));
+
+        const Run run = runMakebook({QStringLiteral("--force"), sourcePath, outPath}, 64 * 1024);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("makebook: cannot write %1: ").arg(outPath)), qPrintable(run.err));
+        QCOMPARE(readFile(outPath), older);
+        QCOMPARE(entries(dir), (QStringList{QStringLiteral("book.mdb"), QStringLiteral("book.txt")}));
     }
 
     void reportsEveryFaultInLineOrder()
@@ -368,7 +541,7 @@ private slots:
                                                  : QByteArray("the book from yesterday");
         QVERIFY(writeFile(outPath, before));
 
-        const Run run = runMakebook({QStringLiteral("--from-access"), old, outPath});
+        const Run run = runMakebook({QStringLiteral("--from-access"), QStringLiteral("--force"), old, outPath});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("makebook: ")), qPrintable(run.err));
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
@@ -501,6 +674,11 @@ private slots:
         QTest::newRow("both conversions") << QStringList{"--from-access", "--to-text", "%d/book.txt", "%d/a.mdb"} << 1 << ""
                                           << "--from-access and --to-text cannot be used together";
         QTest::newRow("help names the conversions") << QStringList{"--help"} << 0 << "--from-access" << "";
+        QTest::newRow("help names --force") << QStringList{"--help"} << 0 << "--force" << "";
+        QTest::newRow("help tells what the source may not hold") << QStringList{"--help"} << 0 << "holds a NUL byte" << "";
+        QTest::newRow("force into a missing folder") << QStringList{"--force", "%d/book.txt", "%d/no/such/folder/a.mdb"}
+                                                     << 1 << "" << "cannot create a file in";
+        QTest::newRow("force over a folder") << QStringList{"--force", "%d/book.txt", "%d"} << 1 << "" << "is a folder";
     }
 
     void commandLine()

@@ -92,10 +92,14 @@ BookSource BookSource::parse(const QByteArray &text)
         QByteArray bytes = lines.at(i);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
-        // UTF-8 resynchronises at every line end, so decoding line by line pins a bad byte to its line.
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        // UTF-8 resynchronises at every line end, so decoding line by line pins a bad byte to its line;
+        // stateless, so a sequence cut short by the line end is an error rather than held for the next call.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString line = decoder.decode(bytes);
-        if (decoder.hasError())
+        // A NUL is valid UTF-8 but no part of a book's text: SQLite's text functions end the text there.
+        if (bytes.contains('\0'))
+            source.addError(lineNumber, QStringLiteral("this line holds a NUL byte, which a text file never holds"));
+        else if (decoder.hasError())
             source.addError(lineNumber, QStringLiteral("this line is not valid UTF-8"));
         source.readLine(lineNumber, line);
     }

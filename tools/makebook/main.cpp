@@ -14,6 +14,7 @@
 #include <QTextStream>
 
 #include <limits>
+#include <optional>
 
 namespace {
 const char *description =
@@ -23,6 +24,9 @@ const char *description =
     "  makebook SOURCE.txt OUT.mdb                build a book from a book source\n"
     "  makebook --from-access OLD.mdb NEW.mdb     convert an Access (Jet) book, notes included\n"
     "  makebook --to-text BOOK.mdb OUT.txt        write a book back as a source, notes included\n"
+    "\n"
+    "OUT is never written over unless --force is given; then the new file replaces it in one step, once it\n"
+    "is complete. An existing OUT without --force ends makebook with exit status 2.\n"
     "\n"
     "The book source:\n"
     "  == NUMERAL PAGE [id=ID]  starts a section. NUMERAL is a Roman numeral in capitals (I to\n"
@@ -37,13 +41,31 @@ const char *description =
     "  A body or note line that starts with \\ is taken without it: \\== for a line that starts\n"
     "      with ==, \\ alone for an empty line kept at the start or end, \\\\ for one backslash.\n"
     "  Before the first header only blank lines and comment lines starting with '#' may stand.\n"
+    "  The source is UTF-8 text: a line that is not valid UTF-8 or holds a NUL byte is refused.\n"
     "\n"
     "Every fault in a source is reported as SOURCE:LINE: message. On any fault OUT is left as it was.";
+
+constexpr int exitFailed = 1;
+constexpr int exitOutExists = 2;
 
 int fail(const QString &message)
 {
     QTextStream(stderr) << "makebook: " << message << Qt::endl;
-    return 1;
+    return exitFailed;
+}
+
+// A book holds the reader's notes, so an OUT that is there is replaced only when the user says so. A link
+// that points nowhere is a name in use all the same. Gives the exit code when OUT may not be written.
+std::optional<int> refusedOut(const QString &outPath, bool force)
+{
+    const QFileInfo out(outPath);
+    if (out.isDir())
+        return fail(QStringLiteral("%1 is a folder").arg(outPath));
+    if (!force && (out.exists() || out.isSymLink())) {
+        QTextStream(stderr) << outPath << " exists; use --force to replace it" << Qt::endl;
+        return exitOutExists;
+    }
+    return std::nullopt;
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -53,7 +75,7 @@ bool sameFile(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
-int buildFromText(const QString &sourcePath, const QString &outPath)
+int buildFromText(const QString &sourcePath, const QString &outPath, bool force)
 {
     QFile sourceFile(sourcePath);
     if (!sourceFile.open(QIODevice::ReadOnly))
@@ -62,20 +84,22 @@ int buildFromText(const QString &sourcePath, const QString &outPath)
     sourceFile.close();
     if (sameFile(sourcePath, outPath))
         return fail(QStringLiteral("%1 would overwrite the source").arg(outPath));
+    if (const std::optional<int> refused = refusedOut(outPath, force))
+        return *refused;
 
     const BookSource source = BookSource::parse(text);
     if (!source.isValid()) {
         QTextStream err(stderr);
         for (const SourceError &error : source.errors())
             err << sourcePath << ':' << error.line << ": " << error.message << '\n';
-        return 1;
+        return exitFailed;
     }
     if (const StoreResult written = BookWriter::write(outPath, source.sections()); !written)
         return fail(written.message());
     return 0;
 }
 
-int convertFromAccess(const QString &accessPath, const QString &outPath)
+int convertFromAccess(const QString &accessPath, const QString &outPath, bool force)
 {
     QFile access(accessPath);
     if (!access.open(QIODevice::ReadOnly))
@@ -83,6 +107,11 @@ int convertFromAccess(const QString &accessPath, const QString &outPath)
     access.close();
     if (!AccessFile::isAccess(accessPath))
         return fail(QStringLiteral("%1 is not a Microsoft Access file").arg(accessPath));
+    // Over the Access file itself the conversion says why it never can be.
+    if (!sameFile(accessPath, outPath)) {
+        if (const std::optional<int> refused = refusedOut(outPath, force))
+            return *refused;
+    }
     if (const StoreResult converted = AccessConversion(accessPath).convertTo(outPath); !converted)
         return fail(converted.message());
     return 0;
@@ -108,13 +137,15 @@ StoreResult readBook(const QString &path, QList<SourceSection> *sections)
     return {};
 }
 
-int exportToText(const QString &bookPath, const QString &outPath)
+int exportToText(const QString &bookPath, const QString &outPath, bool force)
 {
     if (AccessFile::isAccess(bookPath))
         return fail(QStringLiteral("%1 is a Microsoft Access file; convert it first with makebook --from-access")
                         .arg(bookPath));
     if (sameFile(bookPath, outPath))
         return fail(QStringLiteral("%1 would overwrite the book").arg(outPath));
+    if (const std::optional<int> refused = refusedOut(outPath, force))
+        return *refused;
     QList<SourceSection> sections;
     if (const StoreResult read = readBook(bookPath, &sections); !read)
         return fail(read.message());
@@ -140,8 +171,11 @@ int main(int argc, char *argv[])
                                         QStringLiteral("SOURCE is an Access book (.mdb) to convert into the book OUT."));
     const QCommandLineOption toText(QStringLiteral("to-text"),
                                     QStringLiteral("SOURCE is a book to write back as the book source OUT."));
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("Replace OUT when it exists, once the new file is complete."));
     parser.addOption(fromAccess);
     parser.addOption(toText);
+    parser.addOption(force);
     parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                  QStringLiteral("The book source (UTF-8 text); the Access book with --from-access; "
                                                 "the book with --to-text."));
@@ -154,9 +188,10 @@ int main(int argc, char *argv[])
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2)
         return fail(QStringLiteral("expected SOURCE and OUT; see makebook --help"));
+    const bool replace = parser.isSet(force);
     if (parser.isSet(fromAccess))
-        return convertFromAccess(arguments.at(0), arguments.at(1));
+        return convertFromAccess(arguments.at(0), arguments.at(1), replace);
     if (parser.isSet(toText))
-        return exportToText(arguments.at(0), arguments.at(1));
-    return buildFromText(arguments.at(0), arguments.at(1));
+        return exportToText(arguments.at(0), arguments.at(1), replace);
+    return buildFromText(arguments.at(0), arguments.at(1), replace);
 }

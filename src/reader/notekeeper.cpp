@@ -1,0 +1,127 @@
+#include "reader/notekeeper.h"
+
+#include "common/textbox.h"
+#include "common/ui.h"
+#include "reading/readingsession.h"
+
+#include <QEvent>
+#include <QStatusBar>
+
+NoteKeeper::NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &reading, UiServices &ui, QObject *parent)
+    : QObject(parent), m_pane(pane), m_status(status), m_reading(reading), m_ui(ui)
+{
+    m_pane.viewport()->setMouseTracking(true);
+    m_pane.viewport()->installEventFilter(this);
+    m_pane.installEventFilter(this);
+    connect(&m_pane, &QPlainTextEdit::textChanged, this, &NoteKeeper::edited);
+    connect(&m_reading, &ReadingSession::noteWriteFailed, this, &NoteKeeper::writeFailed);
+    connect(&m_reading, &ReadingSession::noteUnsaved, this, &NoteKeeper::unsaved);
+    connect(&m_reading, &ReadingSession::noteSaved, this, &NoteKeeper::saved);
+    connect(&m_reading, &ReadingSession::noteJoined, this, [this](const QString &section) {
+        m_ui.inform(QStringLiteral("The note on section %1 was changed by another program while you were writing "
+                                   "it. Both are kept: the other text first, then a line with today's date, then "
+                                   "yours.")
+                        .arg(section));
+    });
+    m_status.hide(); // shown only while there is something to say
+}
+
+void NoteKeeper::bind(const QVariant &note)
+{
+    const QString text = note.isValid() ? note.toString() : QString();
+    if (m_bound && text == m_pane.text())
+        return;
+    m_binding = true;
+    m_pane.setText(text);
+    m_binding = false;
+    m_bound = true;
+}
+
+void NoteKeeper::edited()
+{
+    if (m_binding || !m_bound)
+        return;
+    m_reading.setNote(m_pane.text());
+}
+
+void NoteKeeper::blankEmptyNote()
+{
+    if (m_bound && m_pane.text().isEmpty())
+        m_pane.setText(QStringLiteral(" "));
+}
+
+bool NoteKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pane.viewport() && event->type() == QEvent::MouseMove)
+        blankEmptyNote();
+    if (watched == &m_pane && event->type() == QEvent::FocusOut) {
+        blankEmptyNote();
+        // Leaving the note pane is as good a moment to keep the note as moving on.
+        if (m_reading.hasUnsavedNote())
+            m_reading.saveNoteInBackground();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void NoteKeeper::writeFailed(const QString &message)
+{
+    showUnsaved(true);
+    if (m_closing)
+        return; // the close asks its own question
+    m_ui.warn(QStringLiteral("Your note could not be saved, so Lumivane stays on this section:\r\n\r\n") + message);
+}
+
+void NoteKeeper::unsaved(const QString &message)
+{
+    showUnsaved(true);
+    if (m_unsavedTold || m_closing)
+        return;
+    m_unsavedTold = true;
+    m_ui.warn(QStringLiteral("Your note could not be saved yet:\r\n\r\n") + message
+              + QStringLiteral("\r\n\r\nIt stays in the note pane, and Lumivane tries again when you move on, "
+                               "leave the note or close."));
+}
+
+void NoteKeeper::saved()
+{
+    m_unsavedTold = false;
+    showUnsaved(false);
+}
+
+// A note that is not in the book says so under the window for as long as it is not.
+void NoteKeeper::showUnsaved(bool unsaved)
+{
+    if (unsaved == !m_status.isHidden())
+        return;
+    if (unsaved)
+        m_status.showMessage(tr("Your note is not saved yet."));
+    else
+        m_status.clearMessage();
+    m_status.setVisible(unsaved);
+    emit statusShown(unsaved);
+}
+
+bool NoteKeeper::writeBeforeClose()
+{
+    if (!m_reading.hasUnsavedNote())
+        return true;
+    m_closing = true;
+    StoreResult written = m_reading.saveNote();
+    // The reader may free the disk or the book and try again, as often as it takes.
+    while (!written && m_ui.ask(QStringLiteral("Your note could not be saved:\r\n\r\n") + written.message()
+                                + QStringLiteral("\r\n\r\nTry to save it again?")))
+        written = m_reading.saveNote();
+    m_closing = false;
+    if (written)
+        return true;
+    return m_ui.ask(QStringLiteral("Your note could not be saved:\r\n\r\n") + written.message()
+                    + QStringLiteral("\r\n\r\nClose Lumivane anyway? The note will be lost."));
+}
+
+bool NoteKeeper::writeWithoutAsking()
+{
+    m_closing = true;
+    const bool written = !m_reading.hasUnsavedNote() || m_reading.saveNoteInBackground();
+    m_closing = false;
+    return written;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+
+class QStatusBar;
+class ReadingSession;
+class TextBox;
+class UiServices;
+
+// Keeps the note pane and the book's note in step: it shows the note of the page's first section, hands
+// the reader's edits to the reading session, saves when the reader leaves the pane, says under the window
+// when a note is not in the book, tells the reader about a failed or joined write, and asks before a
+// close would give an unsaved note up.
+class NoteKeeper : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NoteKeeper)
+
+public:
+    NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &reading, UiServices &ui, QObject *parent = nullptr);
+
+    // The note of the page just composed; the pane keeps its text when it already shows this note.
+    void bind(const QVariant &note);
+
+    // Before the window closes: the note is written, or the reader is asked (try again, or give it up).
+    // False keeps the window open.
+    bool writeBeforeClose();
+    // At an end no one can answer questions at: the note is written if it can be. False when it was not.
+    bool writeWithoutAsking();
+
+signals:
+    // The line under the window that tells of an unsaved note was shown or hidden.
+    void statusShown(bool shown);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void edited();
+    void blankEmptyNote();
+    void writeFailed(const QString &message);
+    void unsaved(const QString &message);
+    void saved();
+    void showUnsaved(bool unsaved);
+
+    TextBox &m_pane;
+    QStatusBar &m_status;
+    ReadingSession &m_reading;
+    UiServices &m_ui;
+    bool m_binding = false;
+    bool m_bound = false;
+    bool m_closing = false;
+    bool m_unsavedTold = false; // a failed write the reader did not ask for is told once, until one works
+};
