@@ -3,6 +3,7 @@
 #include "benchbook.h"
 #include "median.h"
 #include "processrun.h"
+#include "sectionlist.h"
 #include "silentui.h"
 
 #include "app/bookopening.h"
@@ -470,6 +471,9 @@ int main(int argc, char *argv[])
         progress(QStringLiteral("reader actions on %1 sections").arg(sections));
         measureReader(options, sizeName(sections), sections, sections == options.sizes.back());
     }
+    progress(QStringLiteral("the section list of a book of verses"));
+    for (const SectionListFigure &f : measureSectionList(options.work, options.runs, bookPath(options, limit)))
+        table.push_back({f.figure, f.book, f.value, f.reference, f.referenceValue, f.goal, f.met});
     printTable(options);
     return 0;
 }

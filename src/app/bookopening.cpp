@@ -9,6 +9,7 @@
 #include "store/bookschema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -42,7 +43,73 @@ Conversion offerConversion(const QString &found, UiServices &ui)
     return Conversion::Failed;
 }
 
+void closing(UiServices &ui, const QString &message)
+{
+    ui.showMessage({message + QStringLiteral("\r\n\r\nLumivane will now close."), MessageIcon::Critical,
+                    MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
+}
+
+// Opens `found` on `probe` once it is known to be a book, converting a book of the earlier Windows
+// edition once the reader agrees. False, after a message, when it is none.
+bool probeBook(const QString &found, UiServices &ui, BookConnection &probe)
+{
+    StoreResult opened = probe.open(found);
+    if (!opened && AccessFile::isAccess(found)) {
+        switch (offerConversion(found, ui)) {
+        case Conversion::Failed: return false;
+        case Conversion::Done: opened = probe.open(found); break;
+        case Conversion::Declined: break;
+        }
+    }
+    if (!opened) {
+        closing(ui, opened.message());
+        return false;
+    }
+    return true;
+}
+
+// True when the book at `path` is this reader's to open; false, marked as handed over, when another has it.
+bool claimed(BookClaim *claim, const QString &path)
+{
+    if (!claim || !claim->take || claim->take(path))
+        return true;
+    claim->handedOver = true;
+    return false;
+}
+
 } // namespace
+
+bool loadNamedBook(const QString &path, UiServices &ui, ReadingSession &reading, BookClaim *claim,
+                   const std::function<bool(const QString &folder)> &canWrite)
+{
+    const QString book = QFileInfo(path).absoluteFilePath();
+    if (!claimed(claim, book))
+        return false;
+    BookConnection probe;
+    if (!probeBook(book, ui, probe))
+        return false;
+    if (const QString folder = QFileInfo(book).absolutePath(); !canWrite(folder)) {
+        closing(ui, QStringLiteral("The book %1 cannot be opened where it is: its folder %2 cannot be written, so "
+                                   "the notes you write in it could not be saved. Copy the book to a folder of your "
+                                   "own and open it from there.")
+                        .arg(QDir::toNativeSeparators(book), QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    reading.adoptConnection(std::move(probe));
+    return true;
+}
+
+QString ownBookmarksPath(const QString &namedBook, const BookPlaces &places)
+{
+    if (namedBook.isEmpty())
+        return {};
+    const QString named = QFileInfo(namedBook).canonicalFilePath();
+    for (const QString &standard : {locateBook(places), places.userBookPath()}) {
+        if (!standard.isEmpty() && QFileInfo(standard).canonicalFilePath() == named)
+            return {};
+    }
+    return named.isEmpty() ? QFileInfo(namedBook).absoluteFilePath() : named;
+}
 
 bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading, BookClaim *claim)
 {
@@ -54,34 +121,16 @@ bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &read
         return false;
     }
 
-    const auto taken = [claim](const QString &path) {
-        if (!claim || !claim->take || claim->take(path))
-            return true;
-        claim->handedOver = true;
-        return false;
-    };
-    if (!taken(found))
+    if (!claimed(claim, found))
         return false;
     // The copy the reader will write to, when the book found cannot be, is claimed before it is made.
-    if (!canWriteFolder(QFileInfo(found).absolutePath()) && !taken(places.userBookPath()))
+    if (!canWriteFolder(QFileInfo(found).absolutePath()) && !claimed(claim, places.userBookPath()))
         return false;
 
     // Check the file is a book before anything is written to it, or copied from it.
     BookConnection probe;
-    StoreResult opened = probe.open(found);
-    // An Access book of the earlier edition is converted, notes and all, once the reader agrees.
-    if (!opened && AccessFile::isAccess(found)) {
-        switch (offerConversion(found, ui)) {
-        case Conversion::Failed: return false;
-        case Conversion::Done: opened = probe.open(found); break;
-        case Conversion::Declined: break;
-        }
-    }
-    if (!opened) {
-        ui.showMessage({opened.message() + QStringLiteral("\r\n\r\nLumivane will now close."), MessageIcon::Critical,
-                          MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
+    if (!probeBook(found, ui, probe))
         return false;
-    }
     const WritableBook book = ensureWritableBook(found, places, canWriteFolder);
     if (!book.result) {
         ui.warn(book.result.message() + QStringLiteral("\r\n\r\nThe book is opened where it is; notes you write "

@@ -21,5 +21,16 @@ struct BookClaim
 };
 bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &reading, BookClaim *claim = nullptr);
 
+// The book named on the command line, claimed and checked as LoadDataBase claims and checks the one it
+// finds, and given to the reading session where it is: a named book is never copied, so one whose folder
+// cannot be written is refused by name with the reason. False, after a message (none when handed over),
+// when the program must end.
+bool loadNamedBook(const QString &path, UiServices &ui, ReadingSession &reading, BookClaim *claim = nullptr,
+                   const std::function<bool(const QString &folder)> &canWrite = canWriteFolder);
+
+// The canonical path whose group of the settings file keeps a named book's bookmarks: empty for no
+// name, and for the very book the places lead to, whose bookmarks are the default book's.
+QString ownBookmarksPath(const QString &namedBook, const BookPlaces &places);
+
 // Opens the whole book on its first page; false, after a message, when it cannot be read.
 bool openBook(UiServices &ui, ReadingSession &reading);

@@ -26,7 +26,15 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.lumivane.Lumivane"));
     QApplication::setQuitOnLastWindowClosed(false); // only the main window's unload ends the program
 
+    // Qt has taken its own options (-platform, -style ...) out of the arguments by now.
+    const QStringList books = CommandLine::books(QCoreApplication::arguments().mid(1));
+    if (books.size() > 1) {
+        const QByteArray text = CommandLine::oneBookAtATime(books).toLocal8Bit();
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+        return 2;
+    }
+
     Session session;
     QtUiServices ui;
-    return runLumivane(app, session, ui);
+    return runLumivane(app, session, ui, books.value(0));
 }

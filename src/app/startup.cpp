@@ -13,11 +13,16 @@
 
 #include <QApplication>
 
-int runLumivane(QApplication &app, Session &session, UiServices &ui)
+int runLumivane(QApplication &app, Session &session, UiServices &ui, const QString &namedBook)
 {
     InitTables(session);
+    const BookPlaces places = BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath());
     const StoreResult settingsFile = CheckSettingsFile(session.settings);
     LoadSettings(session.settings, session.display, session.CommunityName, session.bookmarks);
+    // A book named on the command line keeps bookmarks of its own, apart from the default book's.
+    session.bookmarksGroup = bookmarksGroupFor(ownBookmarksPath(namedBook, places));
+    if (session.bookmarksGroup != bookmarksGroupFor({}))
+        LoadBookmarks(session.settings, session.bookmarksGroup, session.bookmarks);
     if (!settingsFile)
         ui.warn(settingsFile.message());
 
@@ -41,7 +46,10 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui)
                                  "Close that window, or end that program, and start Lumivane again."));
         return false;
     }};
-    if (!LoadDataBase(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()), ui, reading, &claim)) {
+    // A named book is claimed by its own path, so the one-reader rule holds for each book.
+    const bool found = namedBook.isEmpty() ? LoadDataBase(places, ui, reading, &claim)
+                                           : loadNamedBook(namedBook, ui, reading, &claim);
+    if (!found) {
         splash->close();
         // Another reader has the book: it has come to the front, and this start ends as a success.
         return claim.handedOver ? 0 : 1;

@@ -129,7 +129,9 @@ void BookmarkTools::bookmarkStored(int slot)
 // A bookmark goes to the settings file when it is made, not only when the program closes.
 void BookmarkTools::keepTable()
 {
-    if (const StoreResult saved = SaveBookmarks(m_room.session.settings, m_room.session.bookmarks); !saved)
+    if (const StoreResult saved = SaveBookmarks(m_room.session.settings, m_room.session.bookmarks,
+                                                m_room.session.bookmarksGroup);
+        !saved)
         m_room.ui.warn(saved.message() + QStringLiteral("\r\n\r\nYour bookmarks are kept for this session and "
                                                         "written again when Lumivane closes."));
 }

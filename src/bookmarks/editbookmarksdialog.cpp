@@ -9,12 +9,36 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 constexpr int rowPitch = 420;
 constexpr int labelHeight = 255;
+constexpr int headingTop = 315;
+
+int labelTop(int k)
+{
+    return 570 + rowPitch * k;
+}
+
+int boxTop(int k)
+{
+    return 525 + rowPitch * k;
+}
+
+// The columns' design places in twips: section, page, description.
+constexpr int sectionLeft = 105;
+constexpr int sectionWidth = 750;
+constexpr int pageLeft = 945;
+constexpr int pageWidth = 675;
+constexpr int descriptionLeft = 1680;
+constexpr int descriptionWidth = 4900;
+// Between a widened section label and the page column.
+constexpr int columnGap = 30;
+// The most the description boxes give up to a long numeral; they keep 2900 twips.
+constexpr int widestShift = 2000;
 
 std::size_t at(int k)
 {
@@ -62,12 +86,13 @@ EditBookmarksDialog::EditBookmarksDialog(BookmarkTable &table, UiServices &ui, Q
     m_famBookMark->setAutoFillBackground(true);
 
     const QString headings[3] = {QStringLiteral("Section"), QStringLiteral("Page"), QStringLiteral("Description:")};
-    const int headingLeft[3] = {105, 945, 1680};
-    const int headingWidth[3] = {750, 675, 4900};
+    const int headingLeft[3] = {sectionLeft, pageLeft, descriptionLeft};
+    const int headingWidth[3] = {sectionWidth, pageWidth, descriptionWidth};
     for (int i = 0; i < 3; ++i) {
         QLabel *heading = plainLabel(m_famBookMark, QStringLiteral("lblTitleSection_%1").arg(i));
         setLabelText(heading, headings[i]);
-        heading->setGeometry(Twips::toPixels(QRect(headingLeft[i], 315, headingWidth[i], labelHeight), dpi));
+        heading->setGeometry(Twips::toPixels(QRect(headingLeft[i], headingTop, headingWidth[i], labelHeight), dpi));
+        m_headings[at(i)] = heading;
     }
 
     for (int k = 0; k < BookmarkSlots::bookmarkCount; ++k)
@@ -95,32 +120,30 @@ EditBookmarksDialog::EditBookmarksDialog(BookmarkTable &table, UiServices &ui, Q
 void EditBookmarksDialog::buildRow(int k, double dpi)
 {
     Row &row = m_rows[at(k)];
-    const int labelTop = 570 + rowPitch * k;
-    const int boxTop = 525 + rowPitch * k;
 
-    row.section = plainLabel(m_famBookMark, QStringLiteral("lblSection_%1").arg(k));
+    row.sectionLabel = plainLabel(m_famBookMark, QStringLiteral("lblSection_%1").arg(k));
     QFont bold(QStringLiteral("MS Sans Serif"));
     bold.setPointSizeF(8.25);
     bold.setBold(true);
-    row.section->setFont(bold);
-    QPalette red = row.section->palette();
+    row.sectionLabel->setFont(bold);
+    QPalette red = row.sectionLabel->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    row.section->setPalette(red);
-    row.section->setGeometry(Twips::toPixels(QRect(105, labelTop, 750, labelHeight), dpi));
+    row.sectionLabel->setPalette(red);
+    row.sectionLabel->setGeometry(Twips::toPixels(QRect(sectionLeft, labelTop(k), sectionWidth, labelHeight), dpi));
 
     row.page = plainLabel(m_famBookMark, QStringLiteral("Label1_%1").arg(k));
-    row.page->setGeometry(Twips::toPixels(QRect(945, labelTop, 675, labelHeight), dpi));
+    row.page->setGeometry(Twips::toPixels(QRect(pageLeft, labelTop(k), pageWidth, labelHeight), dpi));
 
     row.description = new QLineEdit(m_famBookMark);
     row.description->setObjectName(QStringLiteral("txtBookmark_%1").arg(k));
     row.description->setAccessibleName(tr("Description of bookmark %1").arg(k + 1));
     row.description->setMaxLength(std::numeric_limits<int>::max());
-    row.description->setGeometry(Twips::toPixels(QRect(1680, boxTop, 4900, 330), dpi));
+    row.description->setGeometry(Twips::toPixels(QRect(descriptionLeft, boxTop(k), descriptionWidth, 330), dpi));
 
     row.clear = new QPushButton(QStringLiteral("Clear"), m_famBookMark);
     row.clear->setObjectName(QStringLiteral("cmdClear_%1").arg(k));
     row.clear->setAccessibleDescription(tr("Removes bookmark %1").arg(k + 1));
-    row.clear->setGeometry(Twips::toPixels(QRect(6720, boxTop, 750, 330), dpi));
+    row.clear->setGeometry(Twips::toPixels(QRect(6720, boxTop(k), 750, 330), dpi));
     connect(row.clear, &QPushButton::clicked, this, [this, k] { cmdClearClicked(k); });
 
     row.id = plainLabel(this, QStringLiteral("txtID_%1").arg(k));
@@ -132,24 +155,62 @@ void EditBookmarksDialog::fillRow(int k, const BookmarkSlot &slot)
 {
     const Row &row = m_rows[at(k)];
     row.description->setText(slot.text);
-    setLabelText(row.section, slot.section);
+    showSection(k, slot.section);
     setLabelText(row.page, slot.page);
     row.id->setText(slot.id);
-    for (QWidget *w : {static_cast<QWidget *>(row.section), static_cast<QWidget *>(row.page),
+    for (QWidget *w : {static_cast<QWidget *>(row.sectionLabel), static_cast<QWidget *>(row.page),
                        static_cast<QWidget *>(row.description), static_cast<QWidget *>(row.clear)})
         w->show();
+    fitSectionColumn();
 }
 
 void EditBookmarksDialog::hideRow(int k)
 {
     const Row &row = m_rows[at(k)];
     row.description->clear();
-    setLabelText(row.section, QString());
+    showSection(k, QString());
     setLabelText(row.page, QString());
     row.id->clear();
-    for (QWidget *w : {static_cast<QWidget *>(row.section), static_cast<QWidget *>(row.page),
+    for (QWidget *w : {static_cast<QWidget *>(row.sectionLabel), static_cast<QWidget *>(row.page),
                        static_cast<QWidget *>(row.description), static_cast<QWidget *>(row.clear)})
         w->hide();
+}
+
+void EditBookmarksDialog::showSection(int k, const QString &numeral)
+{
+    Row &row = m_rows[at(k)];
+    row.section = numeral;
+    QLabel *label = row.sectionLabel;
+    const QString shown = label->fontMetrics().elidedText(numeral, Qt::ElideRight, label->width());
+    label->setText(shown);
+    // Shown whole, the label is spoken as shown; cut, it says and shows on pointing the whole numeral.
+    label->setAccessibleName(shown == numeral ? QString() : numeral);
+    label->setToolTip(shown == numeral ? QString() : numeral);
+}
+
+void EditBookmarksDialog::fitSectionColumn()
+{
+    const double dpi = logicalDpiY();
+    int widest = 0;
+    for (const Row &row : m_rows)
+        widest = std::max(widest, row.sectionLabel->fontMetrics().horizontalAdvance(row.section));
+    // A numeral the design's width holds changes nothing; a longer one takes the gap before the page
+    // column, then moves it and the description boxes over as far as they can give.
+    const int wanted = std::max(sectionWidth, Twips::fromPixels(widest + 1, dpi));
+    const int shift = std::clamp(sectionLeft + wanted + columnGap - pageLeft, 0, widestShift);
+    const int width = std::min(wanted, pageLeft + shift - columnGap - sectionLeft);
+    m_headings[0]->setGeometry(Twips::toPixels(QRect(sectionLeft, headingTop, sectionWidth, labelHeight), dpi));
+    m_headings[1]->setGeometry(Twips::toPixels(QRect(pageLeft + shift, headingTop, pageWidth, labelHeight), dpi));
+    m_headings[2]->setGeometry(
+        Twips::toPixels(QRect(descriptionLeft + shift, headingTop, descriptionWidth - shift, labelHeight), dpi));
+    for (int k = 0; k < BookmarkSlots::bookmarkCount; ++k) {
+        Row &row = m_rows[at(k)];
+        row.sectionLabel->setGeometry(Twips::toPixels(QRect(sectionLeft, labelTop(k), width, labelHeight), dpi));
+        row.page->setGeometry(Twips::toPixels(QRect(pageLeft + shift, labelTop(k), pageWidth, labelHeight), dpi));
+        row.description->setGeometry(
+            Twips::toPixels(QRect(descriptionLeft + shift, boxTop(k), descriptionWidth - shift, 330), dpi));
+        showSection(k, row.section);
+    }
 }
 
 QString EditBookmarksDialog::noBookmarksMessage()
@@ -180,13 +241,14 @@ void EditBookmarksDialog::cmdClearClicked(int k)
     row.description->clear();
     row.description->hide();
     row.clear->hide();
-    setLabelText(row.section, QString());
+    showSection(k, QString());
     setLabelText(row.page, QString());
     row.id->clear();
     if (!m_waiting.empty()) {
         fillRow(k, m_waiting.front());
         m_waiting.pop_front();
     }
+    fitSectionColumn();
 }
 
 void EditBookmarksDialog::cmdBookmarkClicked(int index)
@@ -232,7 +294,7 @@ void EditBookmarksDialog::bookmarkAdded(int slot)
 BookmarkSlot EditBookmarksDialog::row(int k) const
 {
     const Row &r = m_rows[at(k)];
-    return {r.description->text(), r.section->text(), r.page->text(), r.id->text()};
+    return {r.description->text(), r.section, r.page->text(), r.id->text()};
 }
 
 bool EditBookmarksDialog::isRowShown(int k) const

@@ -15,6 +15,10 @@ class UiServices;
 // frmBookMark: the nine bookmark slots as nine rows to edit or clear. Edits stay in the rows until Ok,
 // which packs the kept rows into slots 0, 1, 2 ...; Cancel leaves the table as it is.
 //
+// The section column is as wide as the longest numeral shown: it takes the gap before the page column
+// first, then moves the page column and the description boxes over, up to a limit; a numeral longer than
+// that is cut with an ellipsis and given whole as the label's tooltip and accessible name.
+//
 // A bookmark the add dialog stores while this window is open is shown here at once, in a row that holds
 // no bookmark, so that Ok writes it back with the others. When every row holds one, the reader is told,
 // and the next row cleared takes it.
@@ -52,7 +56,8 @@ protected:
 private:
     struct Row
     {
-        QLabel *section = nullptr;
+        QString section;         // the numeral as the slot holds it, whatever the label has room to show
+        QLabel *sectionLabel = nullptr;
         QLabel *page = nullptr;
         QLineEdit *description = nullptr;
         QPushButton *clear = nullptr;
@@ -62,11 +67,14 @@ private:
     void buildRow(int k, double dpi);
     void fillRow(int k, const BookmarkSlot &slot);
     void hideRow(int k);
+    void showSection(int k, const QString &numeral);
+    void fitSectionColumn();
     int rowForAddition() const;
 
     BookmarkTable &m_table;
     UiServices &m_ui;
     QGroupBox *m_famBookMark;
+    std::array<QLabel *, 3> m_headings{};
     std::array<Row, BookmarkSlots::bookmarkCount> m_rows;
     QPushButton *m_ok;
     QPushButton *m_cancel;

@@ -26,6 +26,4 @@ void InitTables(Session &session)
         session.FeastNames[static_cast<size_t>(i)] = QString::fromLatin1(feasts[i - 1][0]);
         session.FeastDates[static_cast<size_t>(i)] = QString::fromLatin1(feasts[i - 1][1]);
     }
-    for (int n = 1; n <= Session::sectionCount; ++n)
-        session.SectionNumerals[static_cast<size_t>(n)] = romanNumeral(n);
 }

@@ -13,13 +13,11 @@
 // The state of reading itself (the page, the query in force) belongs to the reading session, not here.
 struct Session
 {
-    static constexpr int sectionCount = 184;
-
     SettingsStore settings; // where the display settings, community name and bookmarks persist
     DisplaySettings display;
     QString CommunityName = defaultCommunityName();
     BookmarkTable bookmarks;
-    std::array<QString, sectionCount + 1> SectionNumerals; // 1 to 184; entry 0 unused
+    QString bookmarksGroup = bookmarksGroupFor({}); // where the open book's bookmarks are kept
     static constexpr int feastCount = 19;
     std::array<QString, feastCount + 1> FeastNames; // 1 to 19; entry 0 unused
     std::array<QString, feastCount + 1> FeastDates; // an English month name, a blank and the day, no year
@@ -30,5 +28,6 @@ struct Session
 // The Roman numeral of n (1 to 3999) in capital letters, hundreds first, then tens, then units.
 QString romanNumeral(int n);
 
-// Fills the fixed tables.
+// Fills the fixed tables (the feasts). The sections and their numerals are the book's own: the reading
+// session reads them when it opens the book.
 void InitTables(Session &session);

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,43 +58,62 @@ QFont printFont(double scale)
     return font;
 }
 
-// Wraps `text` to the box as its text box would, and hands on the whole lines that fit in its height.
-template <typename Draw>
-void layOutPage(const QString &text, const QFont &font, QPaintDevice *device, const QSizeF &box, Draw draw)
+// A text wrapped to the box as its text box would wrap it, and cut into sheets: each sheet holds the whole
+// lines that fit in the box's height, and a line that does not fit begins the next sheet.
+struct SheetLine
 {
+    const QTextLayout *paragraph;
+    int line;
+
+    QTextLine textLine() const { return paragraph->lineAt(line); }
+    QString text() const { return paragraph->text().mid(textLine().textStart(), textLine().textLength()).trimmed(); }
+};
+
+struct Sheets
+{
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    std::vector<std::vector<SheetLine>> sheets; // lines placed from the top of their sheet's box
+};
+
+Sheets layOutSheets(const QString &text, const QFont &font, QPaintDevice *device, const QSizeF &box)
+{
+    Sheets laidOut;
+    laidOut.sheets.emplace_back();
     const QFontMetricsF metrics(font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     double y = 0;
+    // The sheet has no room left: the next line of text begins a new one.
+    bool full = false;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     for (const QString &paragraph : text.split(lineBreak)) {
         if (paragraph.isEmpty()) {
-            if (y + metrics.height() > box.height())
-                return;
-            y += metrics.height();
+            // An empty line that does not fit ends the sheet; the next sheet does not begin with it.
+            if (full || y + metrics.height() > box.height())
+                full = true;
+            else
+                y += metrics.height();
             continue;
         }
-        QTextLayout layout(paragraph, font, device);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        int fitting = 0;
-        bool full = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, font, device);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(box.width());
-            if (y + line.height() > box.height()) {
-                full = true;
-                break;
+            // A line taller than the whole box stays on the sheet it begins rather than leave it empty.
+            if (full || (y > 0 && y + line.height() > box.height())) {
+                laidOut.sheets.emplace_back();
+                y = 0;
+                full = false;
             }
             line.setPosition(QPointF(0, y));
             y += line.height();
-            ++fitting;
+            laidOut.sheets.back().push_back({layout.get(), line.lineNumber()});
         }
-        layout.endLayout();
-        for (int i = 0; i < fitting; ++i)
-            draw(layout, layout.lineAt(i));
-        if (full)
-            return;
+        layout->endLayout();
+        laidOut.paragraphs.push_back(std::move(layout));
     }
+    return laidOut;
 }
 
 } // namespace
@@ -142,30 +163,34 @@ bool Printing::PrintTexts(const QStringList &texts)
     if (!printerCopies)
         m_printer->setCopyCount(1);
 
-    QStringList pages;
-    if (m_printer->collateCopies()) {
-        for (int pass = 0; pass < passes; ++pass)
-            pages += texts;
-    } else {
-        for (const QString &text : texts)
-            for (int pass = 0; pass < passes; ++pass)
-                pages.append(text);
-    }
-
     QPainter painter;
     bool printed = painter.begin(m_printer.get());
     if (printed) {
         const PageBox box = pageBox(*m_printer);
         const QFont font = printFont(box.scale);
-        for (qsizetype i = 0; i < pages.size() && printed; ++i) {
+        std::vector<Sheets> laidOut;
+        for (const QString &text : texts)
+            laidOut.push_back(layOutSheets(text, font, m_printer.get(), box.size));
+        // Each text begins on a sheet of its own. Collated copies are whole runs of every sheet; otherwise
+        // each sheet comes out as many times as the copies before the next.
+        std::vector<const std::vector<SheetLine> *> sheets;
+        for (int pass = 0; pass < (m_printer->collateCopies() ? passes : 1); ++pass) {
+            for (const Sheets &text : laidOut) {
+                for (const std::vector<SheetLine> &sheet : text.sheets) {
+                    for (int copy = 0; copy < (m_printer->collateCopies() ? 1 : passes); ++copy)
+                        sheets.push_back(&sheet);
+                }
+            }
+        }
+        for (std::size_t i = 0; i < sheets.size() && printed; ++i) {
             if (i > 0)
                 printed = m_printer->newPage();
             if (!printed)
                 break;
             painter.fillRect(box.window, Qt::white);
             painter.setPen(Qt::black);
-            layOutPage(pages.at(i), font, m_printer.get(), box.size,
-                       [&](const QTextLayout &, const QTextLine &line) { line.draw(&painter, box.origin); });
+            for (const SheetLine &line : *sheets[i])
+                line.textLine().draw(&painter, box.origin);
         }
         printed = painter.end() && printed;
     }
@@ -174,12 +199,16 @@ bool Printing::PrintTexts(const QStringList &texts)
     return printed;
 }
 
-QStringList Printing::linesOnPage(const QString &text)
+QList<QStringList> Printing::linesOnSheets(const QString &text)
 {
     const PageBox box = pageBox(*m_printer);
-    QStringList lines;
-    layOutPage(text, printFont(box.scale), m_printer.get(), box.size, [&](const QTextLayout &layout, const QTextLine &line) {
-        lines.append(layout.text().mid(line.textStart(), line.textLength()).trimmed());
-    });
-    return lines;
+    const Sheets laidOut = layOutSheets(text, printFont(box.scale), m_printer.get(), box.size);
+    QList<QStringList> sheets;
+    for (const std::vector<SheetLine> &sheet : laidOut.sheets) {
+        QStringList lines;
+        for (const SheetLine &line : sheet)
+            lines.append(line.text());
+        sheets.append(lines);
+    }
+    return sheets;
 }

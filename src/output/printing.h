@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,7 @@ class UiServices;
 //   Printing &printing = Printing::of(window);
 //   if (!printing.choosePrinter(ui))
 //       return;                         // Cancel: nothing printed, no message
-//   printing.PrintTexts(writings);      // one page per writing, in one job
+//   printing.PrintTexts(writings);      // each writing from a new sheet, in one job
 //
 // Several pages belong in one PrintTexts call: each call is a print job of its own, and a job printed to a
 // file replaces what the last job wrote there.
@@ -38,15 +39,15 @@ public:
     // Prepares the printer for the next job: portrait, and the copies chosen in the printer dialog.
     void SetupPrinter();
 
-    // Prints one text (lines separated by CR LF) as one page, as many times as the copies chosen: Arial
-    // 11.25 point bold, black on white, wrapped to the print box; whole lines that run beyond the box are
-    // left off. False when the printer could not take the job.
+    // Prints one text (lines separated by CR LF) as many times as the copies chosen: Arial 11.25 point
+    // bold, black on white, wrapped to the print box; the lines that do not fit in the box run on to as many
+    // further sheets as they need. False when the printer could not take the job.
     bool PrintText(const QString &text);
-    // The same for several texts, one page each, as one print job.
+    // The same for several texts, each beginning on a sheet of its own, as one print job.
     bool PrintTexts(const QStringList &texts);
 
-    // The lines of `text` that fit on the page, as it wraps and cuts them.
-    QStringList linesOnPage(const QString &text);
+    // The lines of `text` on each sheet, as it wraps and cuts them.
+    QList<QStringList> linesOnSheets(const QString &text);
 
     QPrinter &printer() { return *m_printer; }
 

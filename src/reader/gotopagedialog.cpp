@@ -4,23 +4,21 @@
 #include "common/frontkeeper.h"
 #include "common/twips.h"
 #include "common/ui.h"
+#include "reader/pagelistmodel.h"
 #include "reader/pagenavigation.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 
-namespace {
-constexpr int firstPage = 3;
-constexpr int lastPage = 339;
-}
-
-GotoPageDialog::GotoPageDialog(UiServices &ui, QWidget *parent)
+GotoPageDialog::GotoPageDialog(UiServices &ui, PageRange pages, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint
                           | Qt::WindowCloseButtonHint),
       m_ui(ui),
+      m_pages(pages),
       m_cmbPage(new QComboBox(this)),
       m_go(new QPushButton(QStringLiteral("&Go!"), this)),
       m_cancel(new QPushButton(QStringLiteral("&Cancel"), this))
@@ -37,8 +35,13 @@ GotoPageDialog::GotoPageDialog(UiServices &ui, QWidget *parent)
     m_cmbPage->setEditable(true);
     m_cmbPage->setInsertPolicy(QComboBox::NoInsert);
     m_cmbPage->setGeometry(Twips::toPixels(QRect(120, 150, 2760, 330), dpi));
-    for (int page = firstPage; page <= lastPage; ++page)
-        m_cmbPage->addItem(QString::number(page));
+    // The list is as long as the book: its size is never measured from its rows, nor its rows one by one.
+    m_cmbPage->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto *list = qobject_cast<QListView *>(m_cmbPage->view()))
+        list->setUniformItemSizes(true);
+    m_cmbPage->setModel(new PageListModel(m_pages.first, m_pages.last, m_cmbPage));
+    // The box takes what was typed: a completer would turn "1" into "10" as it is typed.
+    m_cmbPage->setCompleter(nullptr);
     m_cmbPage->setCurrentIndex(0);
     // The page shown is selected, so that the number typed on opening replaces it.
     m_cmbPage->lineEdit()->selectAll();
@@ -63,9 +66,9 @@ void GotoPageDialog::cmdGotoClicked(int index)
         return;
     }
     const PageNumber number = PageNumber::read(m_cmbPage->currentText());
-    if (number.value < firstPage || number.value > lastPage) {
-        m_ui.inform(QStringLiteral("Please enter or choose a number between ") + QString::number(firstPage)
-                    + QStringLiteral(" and ") + QString::number(lastPage));
+    if (number.value < m_pages.first || number.value > m_pages.last) {
+        m_ui.inform(QStringLiteral("Please enter or choose a number between ") + QString::number(m_pages.first)
+                    + QStringLiteral(" and ") + QString::number(m_pages.last));
         m_cmbPage->setFocus();
         return;
     }

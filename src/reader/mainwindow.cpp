@@ -91,8 +91,6 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
     connect(m_cmdGoTo, &QPushButton::clicked, m_shell, &ReaderShell::headersPressed);
 
     m_navigation = new PageNavigation(*this, this);
-    connect(m_cmbGoto, &QComboBox::activated, this,
-            [this](int index) { m_navigation->sectionChosen(m_cmbGoto->itemText(index)); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -164,14 +162,10 @@ bool MainWindow::findBoxKeyPressed(int key)
 
 void MainWindow::load(SplashWindow *splash)
 {
-    m_cmbGoto->clear();
-    for (int n = 1; n <= Session::sectionCount; ++n)
-        m_cmbGoto->addItem(m_session.SectionNumerals[static_cast<size_t>(n)]);
-    m_cmbGoto->setCurrentIndex(0); // a choice in the list is the reader's alone (activated), never this
-
     m_session.display.NoteHeight = 700;
     m_menus->noteWindowItem()->setChecked(m_session.display.ViewNote);
-    m_hsbMain->setRange(3, 339);
+    // The section list and the bar's pages; both follow the book again once it is open.
+    m_navigation->followBook();
     m_menus->checkSectionsPerPage(m_session.display.ParagraphsPerPage);
 
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -245,7 +239,8 @@ QRect MainWindow::moveFrameInTwips() const
 
 StoreResult MainWindow::saveSettings()
 {
-    return SaveSettings(m_session.settings, m_session.display, m_session.CommunityName, m_session.bookmarks);
+    return SaveSettings(m_session.settings, m_session.display, m_session.CommunityName, m_session.bookmarks,
+                        m_session.bookmarksGroup);
 }
 
 bool MainWindow::saveBeforeTheEnd()

@@ -5,9 +5,13 @@
 #include "common/ui.h"
 #include "reader/gotopagedialog.h"
 #include "reader/mainwindow.h"
+#include "reader/sectionlistmodel.h"
 
+#include <QComboBox>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -55,8 +59,21 @@ PageNumber PageNumber::read(const QString &text)
     return {negative ? -value : value};
 }
 
-PageNavigation::PageNavigation(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
+PageNavigation::PageNavigation(MainWindow &window, QObject *parent)
+    : QObject(parent), m_window(window), m_sections(new SectionListModel(window.reading(), this))
 {
+    QComboBox *list = m_window.sectionList();
+    // A list as long as the book: its width is never measured from its rows, and every row is as high
+    // as the first, so that 31,102 sections cost the list nothing until they are scrolled to.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto *rows = qobject_cast<QListView *>(list->view()))
+        rows->setUniformItemSizes(true);
+    list->setModel(m_sections);
+    connect(list, &QComboBox::activated, this, &PageNavigation::sectionChosen);
+    // The box is as narrow as a Roman numeral; a longer numeral is cut there, and shown whole on pointing.
+    connect(list, &QComboBox::currentTextChanged, list, &QWidget::setToolTip);
+    connect(&m_window.reading(), &ReadingSession::bookOpened, this, &PageNavigation::followBook);
+
     QScrollBar *bar = m_window.pageScrollBar();
     // The change comes on arrows and clicks at once, and for a drag only when the thumb is let go.
     bar->setTracking(false);
@@ -109,20 +126,35 @@ void PageNavigation::scrollBarScrolled(int value)
     tip->setText(PageTip::caption(value));
 }
 
-void PageNavigation::sectionChosen(const QString &numeral)
+void PageNavigation::sectionChosen(int row)
 {
     if (m_window.reading().isQueryActive()) {
         m_window.ui().warn(QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be."));
         return;
     }
-    m_window.reading().find(Criteria::equal(BookField::Roman, numeral.trimmed()), ReadingSession::Direction::First);
+    const qint64 id = m_sections->sectionId(row);
+    if (id < 0)
+        return;
+    // By the section's ID, not its numeral: a book's numerals may repeat, or be missing altogether.
+    m_window.reading().find(Criteria::equal(BookField::Id, id), ReadingSession::Direction::First);
+}
+
+void PageNavigation::followBook()
+{
+    m_sections->reload();
+    QComboBox *list = m_window.sectionList();
+    list->setCurrentIndex(list->count() > 0 ? 0 : -1); // a choice in the list is the reader's alone (activated)
+    const PageRange pages = m_window.reading().pageRange();
+    // The bar's value is the page last chosen with it; a new range is no choice of the reader's.
+    const QSignalBlocker quiet(m_window.pageScrollBar());
+    m_window.pageScrollBar()->setRange(pages.first, pages.last);
 }
 
 void PageNavigation::showGotoPage()
 {
     // A fresh dialog each time, its list filled anew.
     delete m_gotoPage;
-    m_gotoPage = new GotoPageDialog(m_window.ui(), &m_window);
+    m_gotoPage = new GotoPageDialog(m_window.ui(), m_window.reading().pageRange(), &m_window);
     connect(m_gotoPage, &GotoPageDialog::pageChosen, this,
             [this](int page) { seekPage(page, SeekFrom::GotoPage); });
     m_gotoPage->show();

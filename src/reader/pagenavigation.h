@@ -7,9 +7,11 @@
 
 class GotoPageDialog;
 class MainWindow;
+class SectionListModel;
 
 // Moving by book page and by section: the page scroll bar with its tip, the section list, and the
-// Go to page dialog. Every move is one of the reading session, which composes the page.
+// Go to page dialog. Every move is one of the reading session, which composes the page. The bar's range,
+// the list's numerals and the dialog's pages are the open book's own (the reading session's outline).
 class PageNavigation : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
     // The handlers, callable directly so tests can drive exactly what an event would.
     void scrollBarChanged(int value);
     void scrollBarScrolled(int value);
-    void sectionChosen(const QString &numeral);
+    // The reader chose the row'th entry of the section list.
+    void sectionChosen(int row);
     void showGotoPage();
     GotoPageDialog *gotoPageDialog() const;
 
@@ -31,8 +34,13 @@ public:
     enum class SeekFrom { ScrollBar, GotoPage };
     bool seekPage(int page, SeekFrom from);
 
+    // The section list and the bar's range take up the book the reading session has open: its numerals
+    // with the first selected, and its pages (3 to 339 while no book is open).
+    void followBook();
+
 private:
     MainWindow &m_window;
+    SectionListModel *m_sections;
     QPointer<GotoPageDialog> m_gotoPage;
 };
 

@@ -3,7 +3,17 @@
 #include "reading/pagecomposer.h"
 #include "settings/displaysettings.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace {
+
+// The pages the page controls have always offered; a book's own pages widen them, never narrow them.
+constexpr PageRange classicPages{3, 339};
+// Far beyond any real book, and far enough inside int that the page list counts its rows and a page plus
+// the ten a seek tries after it still fit.
+constexpr qint64 outermostPage = 1000000000;
 
 const QString noMoreText = QStringLiteral("No more text found with your attributes.");
 const QString noParagraphs =
@@ -43,8 +53,29 @@ void ReadingSession::setBookPath(const QString &path)
 
 StoreResult ReadingSession::open()
 {
+    m_outline = {};
     m_cursor.setRecordSource(RecordSource::wholeTable());
-    return m_cursor.refresh();
+    if (StoreResult refreshed = m_cursor.refresh(); !refreshed)
+        return refreshed;
+    if (StoreResult read = m_cursor.readOutline(m_outline); !read)
+        return read;
+    emit bookOpened();
+    return {};
+}
+
+QString ReadingSession::canonicalBookPath() const
+{
+    return bookPath().isEmpty() ? QString() : QFileInfo(bookPath()).canonicalFilePath();
+}
+
+PageRange ReadingSession::pageRange() const
+{
+    PageRange range = classicPages;
+    if (m_outline.firstPage)
+        range.first = int(std::clamp<qint64>(*m_outline.firstPage, -outermostPage, classicPages.first));
+    if (m_outline.lastPage)
+        range.last = int(std::clamp<qint64>(*m_outline.lastPage, classicPages.last, outermostPage));
+    return range;
 }
 
 StoreResult ReadingSession::step(Step step)

@@ -25,6 +25,14 @@ struct MoveResult
     bool failed() const { return outcome == Outcome::Failed; }
 };
 
+// The book pages that the page controls (the scroll bar, Go to page) offer, first to last.
+struct PageRange
+{
+    int first = 3;
+    int last = 339;
+    friend bool operator==(const PageRange &, const PageRange &) = default;
+};
+
 // The headers of a run of sections, read without moving the page.
 struct HeaderList
 {
@@ -52,9 +60,17 @@ public:
     void adoptConnection(BookConnection connection);
     void setBookPath(const QString &path);
     const QString &bookPath() const { return m_cursor.databaseName(); }
-    // The whole book from its first page.
+    // The whole book from its first page, and its outline (below); bookOpened() follows.
     StoreResult open();
     bool isOpen() const { return m_cursor.isOpen(); }
+    // The canonical path of the book file, empty before the book is found; one book, one path.
+    QString canonicalBookPath() const;
+
+    // The whole book as open() read it: its first and last page and its sections in book order. Empty
+    // before open().
+    const BookOutline &outline() const { return m_outline; }
+    // The pages 3 to 339, widened to the book's own first and last page where those lie outside them.
+    PageRange pageRange() const;
 
     // One section on, back, or to either end of the sections shown; the page follows.
     StoreResult step(Step step);
@@ -110,6 +126,8 @@ public:
 
 signals:
     void pageChanged(const Page &page);
+    // open() has read the outline: the controls that reach over the whole book take it from here.
+    void bookOpened();
     // A note could not be written; the page stays on its section and the note stays unsaved.
     void noteWriteFailed(const QString &message);
     // A write the reader did not ask for failed; the note stays unsaved and is tried again on the next
@@ -131,6 +149,7 @@ private:
 
     const DisplaySettings &m_display;
     RecordCursor m_cursor;
+    BookOutline m_outline;
     Page m_page;
     QString m_findText;
     QTimer m_noteTimer;

@@ -101,17 +101,41 @@ void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString 
 
     communityName = readText(store, communityNameRead, defaultCommunityName());
 
+    LoadBookmarks(store, section, bookmarks);
+}
+
+QString bookmarksGroupFor(const QString &canonicalBookPath)
+{
+    if (canonicalBookPath.isEmpty())
+        return section;
+    QString name = QStringLiteral("Book ");
+    for (const char byte : canonicalBookPath.toUtf8()) {
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '/' || byte == '.'
+                           || byte == '_' || byte == '-';
+        if (plain)
+            name += QLatin1Char(byte);
+        else
+            name += QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return name;
+}
+
+void LoadBookmarks(const SettingsStore &store, const QString &group, BookmarkTable &bookmarks)
+{
+    const auto text = [&](const char *base, int slot) {
+        return store.read(application, group, bookmarkKey(base, slot), QString());
+    };
     for (int i = 0; i < BookmarkTable::slotCount; ++i) {
         const auto slot = std::size_t(i);
-        bookmarks.BookmarkText[slot] = readText(store, bookmarkKey("BookMarkText", i), QString());
-        bookmarks.BookmarkSection[slot] = readText(store, bookmarkKey("BookMarkSection", i), QString());
-        bookmarks.BookmarkPage[slot] = readText(store, bookmarkKey("BookMarkPage", i), QString());
-        bookmarks.BookmarkID[slot] = readText(store, bookmarkKey("BookMarkID", i), QString());
+        bookmarks.BookmarkText[slot] = text("BookMarkText", i);
+        bookmarks.BookmarkSection[slot] = text("BookMarkSection", i);
+        bookmarks.BookmarkPage[slot] = text("BookMarkPage", i);
+        bookmarks.BookmarkID[slot] = text("BookMarkID", i);
     }
 }
 
 StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, const QString &communityName,
-                         const BookmarkTable &bookmarks)
+                         const BookmarkTable &bookmarks, const QString &bookmarksGroup)
 {
     QList<SettingsStore::Entry> entries{
         {foreColorWritten, QString::number(display.ForeColor)},
@@ -125,13 +149,17 @@ StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, c
         {QStringLiteral("ViewNote"), flagText(display.ViewNote)},
         {communityNameWritten, communityName},
     };
-    entries.append(bookmarkEntries(bookmarks));
-    return store.writeAll(application, section, entries);
+    // The default book's bookmarks follow the display settings in [Settings], as they always have.
+    if (bookmarksGroup == section) {
+        entries.append(bookmarkEntries(bookmarks));
+        return store.writeAll(application, section, entries);
+    }
+    return store.writeGroups(application, {{section, entries}, {bookmarksGroup, bookmarkEntries(bookmarks)}});
 }
 
-StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks)
+StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks, const QString &bookmarksGroup)
 {
-    return store.writeAll(application, section, bookmarkEntries(bookmarks));
+    return store.writeAll(application, bookmarksGroup, bookmarkEntries(bookmarks));
 }
 
 StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName)

@@ -15,17 +15,30 @@ QString defaultCommunityName();
 // message naming it, and nothing is then read from it or saved to it for the rest of the run.
 StoreResult CheckSettingsFile(SettingsStore &store);
 
+// The group of the settings file that keeps the bookmarks of the book at `canonicalBookPath`: [Settings]
+// for the default book (an empty path), and for any other book a group of its own named after its path,
+// so that no book is shown another's bookmarks. The name reads back as itself under the file's
+// letter-case-blind group names: every character but small letters, digits and / . _ - is written as
+// %XX escapes of its UTF-8 bytes ("/home/ann/KJV.mdb" keeps its bookmarks in [Book /home/ann/%4B%4A%56.mdb]).
+QString bookmarksGroupFor(const QString &canonicalBookPath);
+
+// Fills the bookmark table from one group of the store, as LoadSettings does from [Settings].
+void LoadBookmarks(const SettingsStore &store, const QString &group, BookmarkTable &bookmarks);
+
 // Fills the record, the community name and the bookmark table from the store. A value that is missing,
 // does not convert or lies outside its field's range gives that field's default, so start-up goes on.
 void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString &communityName,
                   BookmarkTable &bookmarks);
 
-// Writes every key at once, unchanged values and free bookmark slots included.
+// Writes every key at once, unchanged values and free bookmark slots included; the bookmarks into
+// `bookmarksGroup` (see bookmarksGroupFor), everything else into [Settings].
 StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, const QString &communityName,
-                         const BookmarkTable &bookmarks);
+                         const BookmarkTable &bookmarks, const QString &bookmarksGroup = bookmarksGroupFor({}));
 
-// The bookmarks alone, the moment they change, so that a bookmark outlives a program that is killed.
-StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks);
+// The bookmarks alone, the moment they change, so that a bookmark outlives a program that is killed;
+// into `bookmarksGroup`, as SaveSettings writes them.
+StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks,
+                          const QString &bookmarksGroup = bookmarksGroupFor({}));
 
 // The feast wizard keeps the community name the moment the reader leaves its first step.
 StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName);

@@ -30,13 +30,15 @@ StoreResult writeFailure(const QString &location, const QString &reason)
         QStringLiteral("The settings could not be saved to %1").arg(QDir::toNativeSeparators(location)), reason));
 }
 
-bool validNames(const QString &section, const QList<SettingsStore::Entry> &entries)
+bool validNames(const QList<SettingsStore::Group> &groups)
 {
-    if (!IniDocument::isValidGroupName(section))
-        return false;
-    for (const SettingsStore::Entry &entry : entries) {
-        if (!IniDocument::isValidKeyName(entry.first))
+    for (const auto &[section, entries] : groups) {
+        if (!IniDocument::isValidGroupName(section))
             return false;
+        for (const SettingsStore::Entry &entry : entries) {
+            if (!IniDocument::isValidKeyName(entry.first))
+                return false;
+        }
     }
     return true;
 }
@@ -83,15 +85,17 @@ QString SettingsStore::read(const QString &application, const QString &section, 
     return registry.value(key, fallback).toString();
 }
 
-StoreResult SettingsStore::writeAll(const QString &application, const QString &section,
-                                    const QList<Entry> &entries)
+StoreResult SettingsStore::writeGroups(const QString &application, const QList<Group> &groups)
 {
-    if (!validNames(section, entries))
+    if (!validNames(groups))
         return writeFailure(location(application), QStringLiteral("a setting has a name that cannot be stored."));
     QSettings registry(registryPath(application), QSettings::NativeFormat);
-    registry.beginGroup(section);
-    for (const Entry &entry : entries)
-        registry.setValue(entry.first, entry.second);
+    for (const auto &[section, entries] : groups) {
+        registry.beginGroup(section);
+        for (const Entry &entry : entries)
+            registry.setValue(entry.first, entry.second);
+        registry.endGroup();
+    }
     registry.sync();
     if (registry.status() != QSettings::NoError)
         return writeFailure(location(application), QStringLiteral("the registry refused the change."));
@@ -209,11 +213,10 @@ QString SettingsStore::read(const QString &application, const QString &section, 
     return document.value(section, key).value_or(fallback);
 }
 
-StoreResult SettingsStore::writeAll(const QString &application, const QString &section,
-                                    const QList<Entry> &entries)
+StoreResult SettingsStore::writeGroups(const QString &application, const QList<Group> &groups)
 {
     const QString path = location(application);
-    if (!validNames(section, entries))
+    if (!validNames(groups))
         return writeFailure(path, QStringLiteral("a setting has a name that cannot be stored."));
     if (m_setAside.contains(application))
         return {}; // the reader was told at the start that nothing is saved there
@@ -230,8 +233,10 @@ StoreResult SettingsStore::writeAll(const QString &application, const QString &s
             return writeFailure(path, error);
         document = IniDocument::fromBytes(*bytes);
     }
-    for (const Entry &entry : entries)
-        document.setValue(section, entry.first, entry.second);
+    for (const auto &[section, entries] : groups) {
+        for (const Entry &entry : entries)
+            document.setValue(section, entry.first, entry.second);
+    }
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -258,6 +263,12 @@ StoreResult SettingsStore::writeAll(const QString &application, const QString &s
 }
 
 #endif
+
+StoreResult SettingsStore::writeAll(const QString &application, const QString &section,
+                                    const QList<Entry> &entries)
+{
+    return writeGroups(application, {Group(section, entries)});
+}
 
 StoreResult SettingsStore::write(const QString &application, const QString &section, const QString &key,
                                  const QString &text)

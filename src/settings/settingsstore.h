@@ -16,6 +16,7 @@ class SettingsStore
 {
 public:
     using Entry = std::pair<QString, QString>; // key, text
+    using Group = std::pair<QString, QList<Entry>>; // section, its entries
 
     explicit SettingsStore(QString folder = defaultFolder());
 
@@ -37,6 +38,8 @@ public:
     // All entries go to the store in one replacement of the file, in their order, so a failure leaves
     // the old file whole rather than half of the new values in it.
     StoreResult writeAll(const QString &application, const QString &section, const QList<Entry> &entries);
+    // The same for entries in several sections, still in one replacement of the file.
+    StoreResult writeGroups(const QString &application, const QList<Group> &groups);
 
 private:
     // The file as last read or written, so that reading every key at start-up opens it once; a file that

@@ -355,6 +355,16 @@ StoreResult RecordCursor::sectionsFrom(qsizetype position, int count, std::vecto
     return {};
 }
 
+StoreResult RecordCursor::readOutline(BookOutline &outline) const
+{
+    outline = {};
+    if (!isOpen())
+        return notOpen();
+    if (StoreResult inPlace = m_connection.checkInPlace(); !inPlace)
+        return inPlace;
+    return BookOutline::read(m_connection.handle(), outline);
+}
+
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const
 {
     sqlite3 *db = m_connection.handle();

@@ -2,6 +2,7 @@
 
 #include "bookconnection.h"
 #include "bookfield.h"
+#include "bookoutline.h"
 #include "booksection.h"
 #include "criteria.h"
 #include "storeresult.h"
@@ -117,6 +118,8 @@ public:
     // (composing a page, the headers index). The current record's note reads as its pending edit. A
     // section of the set that is no longer in the book fails, naming it, with the sections before it kept.
     StoreResult sectionsFrom(qsizetype position, int count, std::vector<BookSection> &sections) const;
+    // The whole book's page range and its sections' numerals, whatever the set shows; moves nothing.
+    StoreResult readOutline(BookOutline &outline) const;
 
 signals:
     void repositioned();

@@ -3,6 +3,9 @@
 #include "common/twips.h"
 #include "bookmarks/addbookmarkdialog.h"
 #include "bookmarks/editbookmarksdialog.h"
+#include "reader/mainwindow.h"
+#include "reader/readerfixture.h"
+#include "support/bookshapes.h"
 #include "support/spokenname.h"
 
 #include <QGroupBox>
@@ -454,6 +457,91 @@ private slots:
         if (auto *box = qobject_cast<QLineEdit *>(widget))
             QVERIFY(!box->accessibleName().isEmpty());
         QVERIFY(part<QPushButton>(dialog, QStringLiteral("cmdBookmark"), 1)->isDefault());
+    }
+
+    // The section column shows the numeral whole, or cut with the whole of it on pointing and to a screen
+    // reader; nothing overlaps, and Ok keeps the numeral whole whatever was shown.
+    void sectionColumnFitsTheNumeral_data()
+    {
+        QTest::addColumn<QString>("numeral");
+        QTest::addColumn<bool>("designPlaces"); // the page column and the text boxes stay where they were made
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("a short numeral") << QStringLiteral("II") << true << true;
+        QTest::newRow("the sample's widest numeral") << QStringLiteral("LXXXVIII") << true << true;
+        QTest::newRow("Genesis 3") << QStringLiteral("Genesis 3") << false << true;
+        QTest::newRow("Psalms 23") << QStringLiteral("Psalms 23") << false << true;
+        QTest::newRow("a numeral of 40 characters") << BookShapes::longNumeral << false << false;
+    }
+
+    void sectionColumnFitsTheNumeral()
+    {
+        QFETCH(QString, numeral);
+        QFETCH(bool, designPlaces);
+        QFETCH(bool, whole);
+        const BookmarkSlot mark{QStringLiteral("Marked"), numeral, QStringLiteral("1057"), QStringLiteral("2")};
+        BookmarkReader r(pagedRows(2), tableOf({a, mark}));
+        QVERIFY(r.start());
+        EditBookmarksDialog *dialog = openEdit(r);
+        const double dpi = dialog->logicalDpiY();
+        auto *label = part<QLabel>(dialog, QStringLiteral("lblSection"), 1);
+        auto *page = part<QLabel>(dialog, QStringLiteral("Label1"), 1);
+        QLineEdit *box = descriptionBox(dialog, 1);
+
+        QCOMPARE(label->text() == numeral, whole);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+        QCOMPARE(spokenName(label), numeral);
+        QCOMPARE(label->toolTip(), whole ? QString() : numeral);
+        if (!whole)
+            QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+        QVERIFY(label->geometry().right() < page->x());
+        QVERIFY(page->geometry().right() < box->x());
+        QVERIFY(box->geometry().right() < part<QPushButton>(dialog, QStringLiteral("cmdClear"), 1)->x());
+        QVERIFY(box->width() >= Twips::toPixels(2900, dpi)); // room left to describe the bookmark
+        QCOMPARE(part<QLabel>(dialog, QStringLiteral("lblTitleSection"), 1)->x(), page->x());
+        QCOMPARE(part<QLabel>(dialog, QStringLiteral("lblTitleSection"), 2)->x(), box->x());
+        if (designPlaces) {
+            QCOMPARE(page->x(), Twips::toPixels(945, dpi));
+            QCOMPARE(box->geometry(), Twips::toPixels(QRect(1680, 525 + 420, 4900, 330), dpi));
+        }
+        // Every row's column is as wide as the widest numeral shown.
+        QCOMPARE(part<QLabel>(dialog, QStringLiteral("lblSection"), 0)->width(), label->width());
+        QCOMPARE(descriptionBox(dialog, 0)->geometry().left(), box->x());
+
+        QCOMPARE(dialog->row(1).section, numeral);
+        pressOk(dialog);
+        QCOMPARE(BookmarkSlots::slotAt(r.table(), 1).section, numeral);
+    }
+
+    // Bookmarks on numerals that are no Roman numerals, added and shown through the program's own window.
+    void bookmarksOnLongNumeralsThroughTheWindow()
+    {
+        Reader r(BookShapes::chapters(), 1);
+        BookmarkTools tools(r.room());
+        QVERIFY(r.start());
+        const std::pair<qint64, QString> marks[] = {{3, QStringLiteral("Genesis 3")}, {500, QStringLiteral("Psalms 23")},
+                                                    {700, BookShapes::longNumeral}};
+        for (const auto &[id, numeral] : marks) {
+            QVERIFY(r.goTo(id));
+            r.item("mnuBookMark_0")->trigger();
+            QVERIFY(tools.addDialog());
+            QCOMPARE(tools.addDialog()->windowTitle(),
+                     QStringLiteral("Add BookMark to Section: %1, page %2").arg(numeral).arg(r.reading.page().firstPage.toString()));
+            tools.addDialog()->descriptionBox()->setText(QStringLiteral("On ") + numeral);
+            tools.addDialog()->okButton()->click();
+            QTRY_VERIFY(!tools.addDialog());
+        }
+        r.item("mnuBookMark_1")->trigger();
+        EditBookmarksDialog *dialog = tools.editDialog();
+        QVERIFY(dialog);
+        for (int k = 0; k < 3; ++k) {
+            auto *label = part<QLabel>(dialog, QStringLiteral("lblSection"), k);
+            const QString &numeral = marks[k].second;
+            QCOMPARE(spokenName(label), numeral);
+            if (k < 2)
+                QCOMPARE(label->text(), numeral); // shown whole
+            else
+                QCOMPARE(label->toolTip(), numeral); // cut, and whole on pointing
+        }
     }
 
     void theSectionLabelsStandOut()

@@ -22,7 +22,8 @@ check_layout() {
   exec="$(desktop_value "$desktop" Exec)"
   tryexec="$(desktop_value "$desktop" TryExec)"
   icon="$(desktop_value "$desktop" Icon)"
-  [ "$exec" = "lumivane" ] || fail "Exec is '$exec'"
+  # One file at a time, the book the reader opens it with (lumivane BOOK.mdb).
+  [ "$exec" = "lumivane %f" ] || fail "Exec is '$exec'"
   [ -x "$prefix/bin/${exec%% *}" ] || fail "the entry starts '$exec', but bin/${exec%% *} is not there"
   [ -x "$prefix/bin/$tryexec" ] || fail "TryExec names '$tryexec', which is not in bin/"
   [ "$(desktop_value "$desktop" Type)" = "Application" ] || fail "the entry is no application"

@@ -79,6 +79,38 @@ private slots:
         QVERIFY(tools.printedPageText().endsWith(QStringLiteral("\r\n\r\n") + footer));
     }
 
+    // A page longer than a sheet, printed from the window: every word of it, on as many sheets as it
+    // needs, and the footer once, at the end of the last.
+    void aLongPagePrintsEveryWord()
+    {
+        QStringList words;
+        QString body;
+        for (int n = 1; n <= 2214; ++n) {
+            words.append(QStringLiteral("w%1").arg(n));
+            body += words.constLast() + (n % 40 == 0 ? QStringLiteral("\r\n") : QStringLiteral(" "));
+        }
+        Reader r({{1, QStringLiteral("Genesis 1"), 1, body.trimmed()}, {2, QStringLiteral("Genesis 4"), 4, QStringLiteral("Next.")}}, 1);
+        OutputTools tools(r.room());
+        QVERIFY(r.start());
+        const QString pdf = r.home.filePath(QStringLiteral("long page.pdf"));
+        r.ui.printerOutputFile = pdf;
+        r.ui.printerCopies = {1};
+
+        r.item("mnuFile_0")->trigger();
+
+        QVERIFY2(PdfText::pageCount(pdf) > 1, qPrintable(QString::number(PdfText::pageCount(pdf))));
+        const PdfText text = PdfText::of(pdf);
+        QVERIFY2(text.read, qPrintable(text.error));
+        QCOMPARE(int(text.pages.size()), PdfText::pageCount(pdf));
+        QStringList printed;
+        for (const QString &page : text.pages)
+            printed += PdfText::lines(page).join(u' ').split(u' ', Qt::SkipEmptyParts);
+        QCOMPARE(printed, words + QStringList({QStringLiteral("Lumivane"), QStringLiteral("p.1")}));
+        QCOMPARE(PdfText::lines(text.pages.constLast()).constLast(), QStringLiteral("Lumivane p.1"));
+        QVERIFY(!text.pages.constFirst().contains(QStringLiteral("Lumivane")));
+        QVERIFY(r.ui.messages.isEmpty());
+    }
+
     void copies_data()
     {
         QTest::addColumn<int>("copies");
@@ -145,7 +177,9 @@ private slots:
         QCOMPARE(PdfText::pageCount(pdf), 1);
     }
 
-    void textBeyondTheBoxIsCut()
+    // A text longer than the box runs on, sheet after sheet: nothing is left off, and the first sheet holds
+    // exactly the lines that fit in the box, where a text that fits would have them.
+    void textBeyondTheBoxRunsOn()
     {
         QWidget owner;
         Printing &printing = Printing::of(owner);
@@ -157,28 +191,54 @@ private slots:
         QVERIFY(printing.choosePrinter(ui));
         const QString text = numberedLines(120);
 
-        const QStringList fitting = printing.linesOnPage(text);
+        const QList<QStringList> sheets = printing.linesOnSheets(text);
         QVERIFY(printing.PrintText(text));
 
-        QCOMPARE(PdfText::pageCount(pdf), 1);
+        QVERIFY2(sheets.size() > 1, qPrintable(QString::number(sheets.size())));
+        QCOMPARE(PdfText::pageCount(pdf), int(sheets.size()));
         const PdfText read = PdfText::of(pdf);
         QVERIFY2(read.read, qPrintable(read.error));
-        const QStringList printed = PdfText::lines(read.pages.value(0));
-        QCOMPARE(printed, fitting);
-        const int kept = static_cast<int>(printed.size());
-        QVERIFY(kept > 10 && kept < 120);
-        for (int n = 1; n <= kept; ++n)
+        QStringList printed;
+        for (qsizetype i = 0; i < read.pages.size(); ++i) {
+            QCOMPARE(PdfText::lines(read.pages.at(i)), sheets.value(i));
+            printed += PdfText::lines(read.pages.at(i));
+        }
+        QCOMPARE(printed.size(), 120);
+        for (int n = 1; n <= 120; ++n)
             QCOMPARE(printed.at(n - 1), QStringLiteral("Line %1").arg(n));
 
-        // The lines kept are those whose whole height fits in the box's 8100 twips.
+        // A sheet holds the lines whose whole height fits in the box's 8100 twips.
         QFont font(QStringLiteral("Arial"));
         font.setStyleHint(QFont::SansSerif);
         font.setPointSizeF(11.25);
         font.setBold(true);
         const double lineTwips = QFontMetricsF(font, &printing.printer()).height() * 1440.0
                                  / printing.printer().logicalDpiY();
+        const int kept = static_cast<int>(sheets.first().size());
+        QVERIFY(kept > 10 && kept < 120);
         QVERIFY2(kept * lineTwips <= 8100 * 1.01, qPrintable(QString::number(kept * lineTwips)));
         QVERIFY2((kept + 1) * lineTwips > 8100 * 0.99, qPrintable(QString::number((kept + 1) * lineTwips)));
+        QCOMPARE(printing.linesOnSheets(numberedLines(kept)), QList<QStringList>{sheets.first()});
+    }
+
+    // The empty lines between sections that fall at a sheet's foot end it; the next sheet begins with text.
+    void aSheetBeginsWithText()
+    {
+        QWidget owner;
+        Printing &printing = Printing::of(owner);
+        FakeUi ui;
+        QTemporaryDir dir;
+        ui.printerOutputFile = dir.filePath(QStringLiteral("blank.pdf"));
+        ui.printerCopies = {1};
+        QVERIFY(printing.choosePrinter(ui));
+        const int perSheet = int(printing.linesOnSheets(numberedLines(200)).first().size());
+        for (int blanks : {1, 2, 5}) {
+            const QString text = numberedLines(perSheet) + QString(QStringLiteral("\r\n")).repeated(blanks)
+                                 + QStringLiteral("\r\nAfter the break");
+            const QList<QStringList> sheets = printing.linesOnSheets(text);
+            QCOMPARE(sheets.size(), 2);
+            QCOMPARE(sheets.at(1).first(), QStringLiteral("After the break"));
+        }
     }
 
     void longLinesWrapWithinTheBox()
@@ -202,7 +262,7 @@ private slots:
         const PdfText read = PdfText::of(pdf);
         QVERIFY2(read.read, qPrintable(read.error));
         const QStringList printed = PdfText::lines(read.pages.value(0));
-        QCOMPARE(printed, printing.linesOnPage(text));
+        QCOMPARE(QList<QStringList>{printed}, printing.linesOnSheets(text));
         QVERIFY2(printed.size() >= 4, qPrintable(printed.join(u'|'))); // both paragraphs wrapped
         QCOMPARE(printed.join(u' ').split(u' ', Qt::SkipEmptyParts).mid(0, 60), words);
         QCOMPARE(printed.mid(printed.indexOf(QRegularExpression(QStringLiteral("^x+$")))).join(QString()), unbroken);
@@ -245,6 +305,47 @@ private slots:
         QCOMPARE(pages, order);
         QCOMPARE(Printing::of(window).printer().copyCount(), 2);
         QCOMPARE(Printing::of(window).printer().pageLayout().orientation(), QPageLayout::Portrait);
+    }
+
+    // The feast's writings: each begins on a sheet of its own, and a long one runs on over as many as it needs.
+    void aLongTextInAJobRunsOn_data()
+    {
+        QTest::addColumn<bool>("collate");
+        QTest::newRow("collated") << true;
+        QTest::newRow("each sheet twice") << false;
+    }
+
+    void aLongTextInAJobRunsOn()
+    {
+        QFETCH(bool, collate);
+        QWidget window;
+        FakeUi ui;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("feast.pdf"));
+        ui.printerOutputFile = pdf;
+        ui.printerCopies = {2};
+        Printing &printing = Printing::of(window);
+        QVERIFY(printing.choosePrinter(ui));
+        printing.printer().setCollateCopies(collate);
+        const QString long_ = numberedLines(120);
+        QVERIFY(printing.PrintTexts({long_, QStringLiteral("Beta")}));
+
+        QList<QStringList> oneSet = printing.linesOnSheets(long_);
+        QVERIFY(oneSet.size() > 1);
+        oneSet.append(QStringList{QStringLiteral("Beta")});
+        QList<QStringList> expected;
+        for (int copy = 0; copy < (collate ? 2 : 1); ++copy) {
+            for (const QStringList &sheet : oneSet) {
+                for (int again = 0; again < (collate ? 1 : 2); ++again)
+                    expected.append(sheet);
+            }
+        }
+        const PdfText read = PdfText::of(pdf);
+        QVERIFY2(read.read, qPrintable(read.error));
+        QList<QStringList> pages;
+        for (const QString &page : read.pages)
+            pages.append(PdfText::lines(page));
+        QCOMPARE(pages, expected);
     }
 
     void aPrinterThatCannotStartReportsIt()

@@ -65,11 +65,11 @@ private slots:
         QCOMPARE(r.window->height(), qRound(screen.height() * 0.95));
         QCOMPARE(r.window->pos(), screen.topLeft());
 
+        // The section list is the book's own: its twelve numerals, the first selected.
         auto *sections = r.window->findChild<QComboBox *>(QStringLiteral("cmbGoto"));
-        QCOMPARE(sections->count(), 184);
+        QCOMPARE(sections->count(), 12);
         QCOMPARE(sections->itemText(0), QStringLiteral("I"));
-        QCOMPARE(sections->itemText(87), QStringLiteral("LXXXVIII"));
-        QCOMPARE(sections->itemText(183), QStringLiteral("CLXXXIV"));
+        QCOMPARE(sections->itemText(11), QStringLiteral("XII"));
         QCOMPARE(sections->currentIndex(), 0);
 
         // Sections 1 to 3 are on pages 3, 3 and 4; section 4, which opens the next page, is on page 4.

@@ -2,8 +2,11 @@
 #include "reader/gotopagedialog.h"
 #include "reader/pagenavigation.h"
 #include "reader/readerfixture.h"
+#include "reader/sectionlistmodel.h"
+#include "support/bookshapes.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -22,6 +25,21 @@ std::vector<TestRow> gappedRows()
 qint64 currentId(Reader &r)
 {
     return r.currentId();
+}
+
+// The section a page seek lands on: the first that begins on `page` or on one of the ten pages after it.
+qint64 sectionOnPage(const std::vector<TestRow> &rows, qint64 page)
+{
+    for (const TestRow &row : rows) {
+        if (row.page >= page && row.page <= page + 10)
+            return row.id;
+    }
+    return -1;
+}
+
+std::vector<TestRow> shaped(int shape)
+{
+    return shape == 0 ? BookShapes::sampleShaped() : shape == 1 ? BookShapes::chapters() : BookShapes::verses();
 }
 
 void putInQueryForm(Reader &r)
@@ -130,6 +148,123 @@ private slots:
         QCOMPARE(r.ui.messages.first().text,
                  QStringLiteral("You can't use this tool in a query. Press the UnQuery button if need be."));
         QCOMPARE(r.ui.messages.first().icon, MessageIcon::Exclamation);
+    }
+
+    // Every page and every section of a book of any size, by the bar, the list and Go to page.
+    void wholeBookByEveryControl_data()
+    {
+        QTest::addColumn<int>("shape"); // BookShapes: 0 sample-sized, 1 chapters, 2 verses
+        QTest::addColumn<int>("firstPage");
+        QTest::addColumn<int>("lastPage");
+        QTest::addColumn<int>("gotoPage");
+        QTest::addColumn<QString>("lastNumeral");
+        QTest::newRow("sample-sized") << 0 << 3 << 339 << 300 << "CLXXXIV";
+        QTest::newRow("1,189 chapters on pages 1 to 1057") << 1 << 1 << 1057 << 1000 << "Chapter 1189";
+        QTest::newRow("31,102 verses") << 2 << 1 << 1057 << 1000 << "312:2";
+    }
+
+    void wholeBookByEveryControl()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, firstPage);
+        QFETCH(int, lastPage);
+        QFETCH(int, gotoPage);
+        QFETCH(QString, lastNumeral);
+        const std::vector<TestRow> rows = shaped(shape);
+        Reader r(rows, 1);
+        QVERIFY(r.start());
+        QCOMPARE(r.currentId(), rows.front().id);
+
+        // The scroll bar runs over the book's pages; its end reaches the last page's first section.
+        QScrollBar *bar = r.window->pageScrollBar();
+        QCOMPARE(bar->minimum(), firstPage);
+        QCOMPARE(bar->maximum(), lastPage);
+        bar->setValue(bar->maximum());
+        QCOMPARE(r.currentId(), sectionOnPage(rows, lastPage));
+        bar->setValue(bar->minimum());
+        QCOMPARE(r.currentId(), rows.front().id);
+
+        // The section list holds every numeral, the last one too, and choosing it goes there.
+        QComboBox *list = r.window->sectionList();
+        QCOMPARE(list->count(), int(rows.size()));
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(list->itemText(list->count() - 1), lastNumeral);
+        emit list->activated(list->count() - 1);
+        QCOMPARE(r.currentId(), rows.back().id);
+
+        // Go to page offers the book's pages and takes one far into it.
+        r.item("mnuTools_4")->trigger();
+        QPointer<GotoPageDialog> dialog = r.window->navigation().gotoPageDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->pageBox()->count(), lastPage - firstPage + 1);
+        QCOMPARE(dialog->pageBox()->itemText(0), QString::number(firstPage));
+        QCOMPARE(dialog->pageBox()->itemText(dialog->pageBox()->count() - 1), QString::number(lastPage));
+        dialog->pageBox()->setEditText(QString::number(lastPage + 1));
+        QTest::mouseClick(dialog->goButton(), Qt::LeftButton);
+        QCOMPARE(r.ui.texts(), QStringList{QStringLiteral("Please enter or choose a number between %1 and %2")
+                                               .arg(firstPage)
+                                               .arg(lastPage)});
+        dialog->pageBox()->setEditText(QString::number(gotoPage));
+        QTest::mouseClick(dialog->goButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(r.currentId(), sectionOnPage(rows, gotoPage));
+    }
+
+    // A numeral may be missing or repeat: the list goes by the section, never by the numeral's text.
+    void sectionListGoesToTheSectionChosen_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<qint64>("shown");
+        QTest::newRow("a numeral of its own") << 499 << "Psalms 23" << qint64(500);
+        QTest::newRow("a numeral of 40 characters") << 699 << BookShapes::longNumeral << qint64(700);
+        QTest::newRow("no numeral") << 899 << SectionListModel::unnamed() << qint64(900);
+        QTest::newRow("a numeral of blanks") << 900 << SectionListModel::unnamed() << qint64(901);
+        QTest::newRow("a numeral that repeats an earlier one") << 999 << "Genesis 1" << qint64(1000);
+    }
+
+    void sectionListGoesToTheSectionChosen()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, listed);
+        QFETCH(qint64, shown);
+        Reader r(BookShapes::chapters(), 1);
+        QVERIFY(r.start());
+        QComboBox *list = r.window->sectionList();
+        QCOMPARE(list->itemText(row), listed);
+        QCOMPARE(list->itemData(row, Qt::ToolTipRole).toString(), listed);
+        list->setCurrentIndex(row); // as the reader's choice sets it, then tells it
+        emit list->activated(row);
+        QCOMPARE(r.currentId(), shown);
+        QCOMPARE(list->toolTip(), listed); // the narrow box shows a long numeral whole on pointing
+        QVERIFY(r.ui.messages.isEmpty());
+    }
+
+    // What is typed stays as typed: no completion makes "1" into "10".
+    void gotoPageTakesWhatWasTyped()
+    {
+        Reader r(BookShapes::sampleShaped(), 1);
+        QVERIFY(r.start());
+        r.item("mnuTools_4")->trigger();
+        QPointer<GotoPageDialog> dialog = r.window->navigation().gotoPageDialog();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QLineEdit *box = dialog->pageBox()->lineEdit();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("1"));
+        QCOMPARE(dialog->pageBox()->currentText(), QStringLiteral("1"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(r.ui.texts(), QStringList{QStringLiteral("Please enter or choose a number between 3 and 339")});
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->pageBox()->currentText(), QStringLiteral("1"));
+        QCOMPARE(r.currentId(), qint64(1));
+
+        r.ui.clear();
+        QTest::keyClicks(box, QStringLiteral("0"));
+        QCOMPARE(dialog->pageBox()->currentText(), QStringLiteral("10"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
+        QVERIFY(r.ui.messages.isEmpty());
+        QCOMPARE(r.currentId(), sectionOnPage(BookShapes::sampleShaped(), 10));
     }
 
     void gotoPage_data()

@@ -1,5 +1,6 @@
 #include "reading/readingsession.h"
 #include "settings/displaysettings.h"
+#include "support/bookshapes.h"
 #include "support/testbook.h"
 
 #include <QElapsedTimer>
@@ -218,6 +219,71 @@ private slots:
         QVERIFY(!f.reading.hasUnsavedNote());
         QVERIFY(f.reading.goToSection(4));
         QCOMPARE(f.reading.page().note, QVariant(QStringLiteral("mine, and more")));
+    }
+
+    // The page controls and the section list reach the whole of any book, and the sample's 3 to 339 at least.
+    void outlineOfTheBook_data()
+    {
+        QTest::addColumn<int>("shape"); // 0 sample-sized, 1 chapters, 2 verses, 3 a short book, 4 an empty one,
+                                        // 5 pages out of all measure
+        QTest::addColumn<int>("firstPage");
+        QTest::addColumn<int>("lastPage");
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<QList<int>>("probedRows");
+        QTest::addColumn<QStringList>("numerals");
+        QTest::newRow("sample-sized: 3 to 339, I to CLXXXIV") << 0 << 3 << 339 << 184 << QList<int>{0, 3, 87, 139, 183}
+            << QStringList{"I", "IV", "LXXXVIII", "CXL", "CLXXXIV"};
+        QTest::newRow("chapters: pages 1 to 1057, numerals of its own")
+            << 1 << 1 << 1057 << 1189 << QList<int>{0, 2, 499, 699, 899, 900, 999, 1188}
+            << QStringList{"Genesis 1", "Genesis 3", "Psalms 23", BookShapes::longNumeral, "", "", "Genesis 1",
+                           "Chapter 1189"};
+        QTest::newRow("verses: 31,102 sections") << 2 << 1 << 1057 << 31102 << QList<int>{0, 99, 100, 31101}
+                                                 << QStringList{"1:1", "1:100", "2:1", "312:2"};
+        QTest::newRow("a short book keeps 3 to 339") << 3 << 3 << 339 << 2 << QList<int>{0, 1}
+                                                     << QStringList{"A", "B"};
+        QTest::newRow("an empty book keeps 3 to 339") << 4 << 3 << 339 << 0 << QList<int>{} << QStringList{};
+        // A page no book has stays inside what the controls can hold, a page seek's ten pages after it too.
+        QTest::newRow("pages beyond any book") << 5 << -7 << 1000000000 << 2 << QList<int>{0, 1}
+                                               << QStringList{"A", "B"};
+    }
+
+    void outlineOfTheBook()
+    {
+        QFETCH(int, shape);
+        QFETCH(int, firstPage);
+        QFETCH(int, lastPage);
+        QFETCH(int, sections);
+        QFETCH(QList<int>, probedRows);
+        QFETCH(QStringList, numerals);
+        const std::vector<TestRow> shortBook{{5, QStringLiteral("A"), 40, QStringLiteral("a")},
+                                             {9, QStringLiteral(" B "), 41, QStringLiteral("b")}};
+        const std::vector<TestRow> hugePages{{1, QStringLiteral("A"), -7, QStringLiteral("a")},
+                                             {2, QStringLiteral("B"), 5000000000000, QStringLiteral("b")}};
+        const std::vector<std::vector<TestRow>> shapes{BookShapes::sampleShaped(), BookShapes::chapters(),
+                                                       BookShapes::verses(), shortBook, {}, hugePages};
+        const std::vector<TestRow> &rows = shapes[std::size_t(shape)];
+        TestBook book(rows);
+        QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+        DisplaySettings display;
+        ReadingSession reading(display);
+        reading.setBookPath(book.path());
+        QCOMPARE(reading.pageRange(), (PageRange{3, 339})); // before the book is open
+        QSignalSpy opened(&reading, &ReadingSession::bookOpened);
+        QVERIFY(reading.open());
+        QCOMPARE(opened.count(), 1);
+
+        QCOMPARE(reading.pageRange(), (PageRange{firstPage, lastPage}));
+        const BookOutline &outline = reading.outline();
+        QCOMPARE(int(outline.sections.size()), sections);
+        if (!rows.empty()) {
+            QCOMPARE(*outline.firstPage, rows.front().page);
+            QCOMPARE(*outline.lastPage, rows.back().page);
+        }
+        for (qsizetype i = 0; i < probedRows.size(); ++i) {
+            const std::size_t row = std::size_t(probedRows[i]);
+            QCOMPARE(outline.sections[row].numeral, numerals[i]);
+            QCOMPARE(outline.sections[row].id, rows[row].id); // in book order, IDs and all
+        }
     }
 
     // A burst of keys is one write, about a second after the last; the book counts its own writes.

@@ -122,6 +122,9 @@ private slots:
     void handWrittenFileIsRead();
     void communityNameIsWrittenAlone();
     void failedSaveNamesTheFile();
+    void bookmarksGroupOfABook_data();
+    void bookmarksGroupOfABook();
+    void eachBookKeepsItsOwnBookmarks();
 };
 
 void TestLoadSaveSettings::emptyStoreGivesTheDefaults()
@@ -345,6 +348,80 @@ void TestLoadSaveSettings::failedSaveNamesTheFile()
     QVERIFY(!result.ok());
     QVERIFY2(result.message().contains(QDir::toNativeSeparators(fixture.iniPath())), qPrintable(result.message()));
     QCOMPARE(contents(fixture.dir.filePath(u"velluna"_s)), QByteArray("in the way"));
+}
+
+void TestLoadSaveSettings::bookmarksGroupOfABook_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("group");
+    QTest::newRow("the default book") << QString() << u"Settings"_s;
+    QTest::newRow("a plain path") << u"/home/ann/books/kjv-1.mdb"_s << u"Book /home/ann/books/kjv-1.mdb"_s;
+    QTest::newRow("capitals, which the file's names do not tell apart")
+        << u"/home/Ann/KJV.mdb"_s << u"Book /home/%41nn/%4B%4A%56.mdb"_s;
+    QTest::newRow("blanks, brackets, equals, a semicolon")
+        << u"/tmp/my book] =x;.mdb"_s << u"Book /tmp/my%20book%5D%20%3Dx%3B.mdb"_s;
+    QTest::newRow("letters beyond ASCII") << u"/tmp/\u00e9t\u00e9.mdb"_s << u"Book /tmp/%C3%A9t%C3%A9.mdb"_s;
+    QTest::newRow("a percent sign") << u"/tmp/100%.mdb"_s << u"Book /tmp/100%25.mdb"_s;
+}
+
+void TestLoadSaveSettings::bookmarksGroupOfABook()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, group);
+    QCOMPARE(bookmarksGroupFor(path), group);
+
+    // The group is a name the settings file writes and reads back as itself.
+    Fixture fixture;
+    BookmarkTable marks;
+    marks.BookmarkText[0] = u"Here"_s;
+    marks.BookmarkID[0] = u"7"_s;
+    QVERIFY(SaveSettings(fixture.store, DisplaySettings{}, defaultCommunityName(), marks, group));
+    BookmarkTable read;
+    LoadBookmarks(fixture.store, group, read);
+    QCOMPARE(read, marks);
+}
+
+// A book named on the command line never shows the default book's bookmarks, nor changes them; and two
+// paths that differ only in letter case are two books.
+void TestLoadSaveSettings::eachBookKeepsItsOwnBookmarks()
+{
+    Fixture fixture;
+    QVERIFY(SaveSettings(fixture.store, unusualDisplay(), defaultCommunityName(), someBookmarks()));
+    const QList<QByteArray> before = entryLines(contents(fixture.iniPath()));
+
+    BookmarkTable kjv;
+    kjv.BookmarkText[0] = u"In the beginning"_s;
+    kjv.BookmarkSection[0] = u"Genesis 1"_s;
+    kjv.BookmarkPage[0] = u"1"_s;
+    kjv.BookmarkID[0] = u"1"_s;
+    BookmarkTable other = kjv;
+    other.BookmarkText[0] = u"Another book"_s;
+    const QString kjvGroup = bookmarksGroupFor(u"/books/kjv.mdb"_s);
+    const QString otherGroup = bookmarksGroupFor(u"/books/KJV.mdb"_s);
+    DisplaySettings display = unusualDisplay();
+    display.FontSize = 17;
+    QVERIFY(SaveSettings(fixture.store, display, defaultCommunityName(), kjv, kjvGroup));
+    QVERIFY(SaveSettings(fixture.store, display, defaultCommunityName(), other, otherGroup));
+
+    // The display settings are the reader's, whatever the book; the bookmarks are each book's own.
+    fixture.load();
+    QCOMPARE(fixture.display, display);
+    QCOMPARE(fixture.bookmarks, someBookmarks());
+    BookmarkTable read;
+    LoadBookmarks(fixture.store, kjvGroup, read);
+    QCOMPARE(read, kjv);
+    LoadBookmarks(fixture.store, otherGroup, read);
+    QCOMPARE(read, other);
+    LoadBookmarks(fixture.store, bookmarksGroupFor(u"/books/never.mdb"_s), read);
+    QCOMPARE(read, BookmarkTable{});
+
+    // [Settings] is as the default book wrote it but for the font size, and comes first; the books follow.
+    QList<QByteArray> expected = before;
+    expected.replace(expected.indexOf("FontSize=30"), "FontSize=17");
+    const QList<QByteArray> after = entryLines(contents(fixture.iniPath()));
+    QCOMPARE(after.mid(0, before.size()), expected);
+    QVERIFY(after.mid(before.size()).contains("[" + kjvGroup.toUtf8() + "]"));
+    QVERIFY(after.mid(before.size()).contains("[" + otherGroup.toUtf8() + "]"));
 }
 
 QTEST_GUILESS_MAIN(TestLoadSaveSettings)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+class ReadingSession;
+
+// The rows of the section list: the book's own numerals in book order, read from the reading session's
+// outline as the list asks for them. A model rather than one item a section, so that a book of 31,102
+// sections fills the list at once.
+class SectionListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SectionListModel)
+
+public:
+    explicit SectionListModel(const ReadingSession &reading, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // The ID of the section listed in `row`; -1 when there is none.
+    qint64 sectionId(int row) const;
+    // How a section without a numeral is listed.
+    static QString unnamed();
+
+    // The reading session has read the outline of the book it opened.
+    void reload();
+
+private:
+    const ReadingSession &m_reading;
+    int m_rows = 0; // what the views were told, until the next reload
+};
