@@ -173,6 +173,8 @@ private slots:
         const Run run = runMakebook({sourcePath, outPath});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
+        // One line says what the new book holds.
+        QCOMPARE(run.out, QStringLiteral("Wrote 5 sections on pages 3\u201312 to %1\n").arg(outPath));
 
         QCOMPARE(storedTableSql(outPath), QString::fromLatin1(BookSchema::createTable));
         QString error;
@@ -469,6 +471,41 @@ private slots:
         QVERIFY2(run.err.startsWith(QStringLiteral("makebook: cannot write %1: ").arg(outPath)), qPrintable(run.err));
         QCOMPARE(readFile(outPath), older);
         QCOMPARE(entries(dir), (QStringList{QStringLiteral("book.mdb"), QStringLiteral("book.txt")}));
+    }
+
+    // What is no book source at all is said in one line, not as a fault on every line of it.
+    void refusesWhatIsNoSourceInOneLine_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 a built book, 1 random bytes, 2 an Access book
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a book file") << 0 << QStringLiteral("is a book file, not a book source");
+        QTest::newRow("random bytes") << 1 << QStringLiteral("is not a text file");
+        QTest::newRow("an Access book") << 2 << QStringLiteral("is an Access book, not a book source");
+    }
+
+    void refusesWhatIsNoSourceInOneLine()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QString sourcePath = dir.filePath(QStringLiteral("source"));
+        if (kind == 0) {
+            QVERIFY(writeFile(dir.filePath(QStringLiteral("good.txt")), goodSource));
+            QCOMPARE(runMakebook({dir.filePath(QStringLiteral("good.txt")), sourcePath}).exitCode, 0);
+        } else if (kind == 1) {
+            QByteArray bytes;
+            for (int i = 0; i < 20000; ++i)
+                bytes.append(char((i * 7919 + 13) % 256));
+            QVERIFY(writeFile(sourcePath, bytes));
+        } else {
+            sourcePath = JetFixtures::path(JetFixtures::velluna);
+        }
+        const QString outPath = dir.filePath(QStringLiteral("out.mdb"));
+        const Run run = runMakebook({sourcePath, outPath});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(run.err.contains(sourcePath + QLatin1Char(' ') + says), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(outPath));
     }
 
     void reportsEveryFaultInLineOrder()

@@ -4,6 +4,7 @@
 #include "import/accessconversion.h"
 #include "import/accessfile.h"
 #include "store/bookfield.h"
+#include "store/bookoutline.h"
 #include "store/recordcursor.h"
 
 #include <QCommandLineParser>
@@ -43,7 +44,8 @@ const char *description =
     "  Before the first header only blank lines and comment lines starting with '#' may stand.\n"
     "  The source is UTF-8 text: a line that is not valid UTF-8 or holds a NUL byte is refused.\n"
     "\n"
-    "Every fault in a source is reported as SOURCE:LINE: message. On any fault OUT is left as it was.";
+    "Every fault in a source is reported as SOURCE:LINE: message. On any fault OUT is left as it was.\n"
+    "A book that is written is told in one line: Wrote N sections on pages A-B to OUT.";
 
 constexpr int exitFailed = 1;
 constexpr int exitOutExists = 2;
@@ -75,6 +77,47 @@ bool sameFile(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
+// What a source that is no book source at all is, in words; nothing for text. A book file given as the
+// source by mistake would otherwise be answered with a fault on every one of its lines.
+std::optional<QString> notASource(const QByteArray &text)
+{
+    if (text.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return QStringLiteral("a book file, not a book source; makebook --to-text writes a book out as a source");
+    if (text.startsWith(QByteArrayLiteral("\x00\x01\x00\x00Standard Jet DB"))
+        || text.startsWith(QByteArrayLiteral("\x00\x01\x00\x00Standard ACE DB")))
+        return QStringLiteral("an Access book, not a book source; makebook --from-access converts it");
+    // A text may hold a stray control character, which its line is then refused for; a file of them is no text.
+    const QByteArray head = text.left(8192);
+    qsizetype controls = 0;
+    for (const char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f')
+            ++controls;
+    }
+    if (controls > 16 && controls * 20 > head.size())
+        return QStringLiteral("not a text file: it holds binary data");
+    return std::nullopt;
+}
+
+// "Wrote 184 sections on pages 3–339 to OUT": what the new book holds, read back from it.
+void sayWritten(const QString &outPath)
+{
+    RecordCursor cursor;
+    cursor.setDatabaseName(outPath);
+    BookOutline outline;
+    if (!cursor.refresh() || !cursor.readOutline(outline))
+        return;
+    QTextStream out(stdout);
+    out << "Wrote " << outline.sections.size() << (outline.sections.size() == 1 ? " section" : " sections");
+    if (outline.firstPage && outline.lastPage) {
+        if (*outline.firstPage == *outline.lastPage)
+            out << " on page " << *outline.firstPage;
+        else
+            out << " on pages " << *outline.firstPage << QStringLiteral("\u2013") << *outline.lastPage;
+    }
+    out << " to " << outPath << Qt::endl;
+}
+
 int buildFromText(const QString &sourcePath, const QString &outPath, bool force)
 {
     QFile sourceFile(sourcePath);
@@ -82,6 +125,8 @@ int buildFromText(const QString &sourcePath, const QString &outPath, bool force)
         return fail(QStringLiteral("cannot read %1: %2").arg(sourcePath, sourceFile.errorString()));
     const QByteArray text = sourceFile.readAll();
     sourceFile.close();
+    if (const std::optional<QString> what = notASource(text))
+        return fail(QStringLiteral("%1 is %2").arg(sourcePath, *what));
     if (sameFile(sourcePath, outPath))
         return fail(QStringLiteral("%1 would overwrite the source").arg(outPath));
     if (const std::optional<int> refused = refusedOut(outPath, force))
@@ -96,6 +141,7 @@ int buildFromText(const QString &sourcePath, const QString &outPath, bool force)
     }
     if (const StoreResult written = BookWriter::write(outPath, source.sections()); !written)
         return fail(written.message());
+    sayWritten(outPath);
     return 0;
 }
 
@@ -114,6 +160,7 @@ int convertFromAccess(const QString &accessPath, const QString &outPath, bool fo
     }
     if (const StoreResult converted = AccessConversion(accessPath).convertTo(outPath); !converted)
         return fail(converted.message());
+    sayWritten(outPath);
     return 0;
 }
 
