@@ -47,6 +47,11 @@ bool BookLock::isLocked() const
     return m_lock->isLocked();
 }
 
+bool BookLock::heldByAnother() const
+{
+    return m_lock->error() == QLockFile::LockFailedError;
+}
+
 QString BookLock::holder() const
 {
     qint64 pid = 0;

@@ -24,9 +24,11 @@ public:
     QString lockPath() const { return m_base + QStringLiteral(".lock"); }
     QString socketName() const { return m_base + QStringLiteral(".socket"); }
 
-    // Takes the lock without waiting; false while a living program holds it.
+    // Takes the lock without waiting; false while a living program holds it, or when the lock file
+    // cannot be made at all (heldByAnother() tells the two apart).
     bool tryLock();
     bool isLocked() const;
+    bool heldByAnother() const;
 
     // Who holds the lock, in words ("lumivane, process 4242"), for a message that names it.
     QString holder() const;

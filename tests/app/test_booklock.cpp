@@ -44,6 +44,7 @@ private slots:
         BookLock lock(books.path() + QStringLiteral("/./velluna.mdb"), run.path());
         QVERIFY(!lock.tryLock());
         QVERIFY(!lock.isLocked());
+        QVERIFY(lock.heldByAnother());
         const QString named = lock.holder();
         QVERIFY2(named.contains(QString::number(holder.processId())), qPrintable(named));
         QVERIFY2(named.contains(QStringLiteral("lockholder")), qPrintable(named));
@@ -79,6 +80,20 @@ private slots:
         QVERIFY(one.socketName() != two.socketName());
         QVERIFY(one.tryLock());
         QVERIFY(two.tryLock());
+    }
+
+    // A lock file that cannot be made at all is told apart from a reader that holds the book.
+    void aLockThatCannotBeMadeIsNoReader()
+    {
+        QTemporaryDir run;
+        QTemporaryDir books;
+        const QString notAFolder = run.filePath(QStringLiteral("file"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        BookLock lock(makeBook(books), notAFolder);
+        QVERIFY(!lock.tryLock());
+        QVERIFY(!lock.heldByAnother());
     }
 
     // The folder the lock lives in is made when it is first needed: a tool may be the first to use it.
