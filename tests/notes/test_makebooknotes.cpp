@@ -211,6 +211,20 @@ private slots:
         QVERIFY(bytesOf(road.path()) == before);
     }
 
+    void oneCommandAtATime()
+    {
+        QTemporaryDir run;
+        TestBook road(roadRows());
+        const QByteArray before = bytesOf(road.path());
+        const Run both = runMakebook({QStringLiteral("--export-notes"), QStringLiteral("--import-notes"), road.path(),
+                                      run.filePath(QStringLiteral("n.md"))},
+                                     run.path());
+        QCOMPARE(both.exitCode, 1);
+        QVERIFY2(both.err.contains(QStringLiteral("only one of")), qPrintable(both.err));
+        QVERIFY(!QFile::exists(run.filePath(QStringLiteral("n.md"))));
+        QVERIFY(bytesOf(road.path()) == before);
+    }
+
     void refusedWhileAReaderHasTheBook()
     {
         QTemporaryDir run;

@@ -221,9 +221,11 @@ int main(int argc, char *argv[])
                                                 "the notes file with --export-notes or --import-notes."));
     parser.process(app);
 
+    if (parser.isSet(fromAccess) && parser.isSet(toText))
+        return fail(QStringLiteral("--from-access and --to-text cannot be used together"));
     if (int(parser.isSet(fromAccess)) + int(parser.isSet(toText)) + int(parser.isSet(exportNotesOption))
             + int(parser.isSet(importNotesOption)) > 1)
-        return fail(QStringLiteral("--from-access, --to-text, --export-notes and --import-notes cannot be used together"));
+        return fail(QStringLiteral("only one of --from-access, --to-text, --export-notes and --import-notes may be given"));
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2)
         return fail(QStringLiteral("expected SOURCE and OUT; see makebook --help"));
