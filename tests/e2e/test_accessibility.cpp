@@ -93,6 +93,7 @@ void TestAccessibility::everyControlIsNamedAndReachable_data()
     QTest::newRow("Go to page") << QStringLiteral("mnuTools_4");
     QTest::newRow("Options") << QStringLiteral("mnuTools_1");
     QTest::newRow("Find your note") << QStringLiteral("mnuTools_3");
+    QTest::newRow("All notes") << QStringLiteral("mnuTools_7");
     QTest::newRow("Feast wizard") << QStringLiteral("mnuTools_6");
     QTest::newRow("Headers index") << QStringLiteral("mnuView_1");
     QTest::newRow("Text in new window") << QStringLiteral("mnuView_0");
