@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -165,6 +166,8 @@ void NotesWindow::fill()
 {
     const QTreeWidgetItem *current = m_lstNotes->currentItem();
     const qint64 kept = current ? current->data(SectionColumn, idRole).toLongLong() : -1;
+    // A note saved while the reader looks further down the list leaves the list where it was.
+    const int scrolled = m_lstNotes->verticalScrollBar()->value();
     m_lstNotes->clear();
     QList<QTreeWidgetItem *> items;
     QTreeWidgetItem *again = nullptr;
@@ -180,6 +183,7 @@ void NotesWindow::fill()
     m_lstNotes->addTopLevelItems(items);
     if (again)
         m_lstNotes->setCurrentItem(again);
+    m_lstNotes->verticalScrollBar()->setValue(scrolled);
     m_lblCount->setText(m_list.countLine());
     m_lblCount->setAccessibleName(m_lblCount->text());
 }
