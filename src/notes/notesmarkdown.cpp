@@ -57,7 +57,9 @@ std::optional<NotesIssue> decodeLines(QByteArray bytes, QStringList &lines)
             line.chop(1);
         if (line.contains('\0'))
             return fault(int(i + 1), QStringLiteral("the line holds a NUL byte"));
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        // The file's own byte order mark is gone already; one that begins a line is part of the note.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         QString text = decoder.decode(line);
         if (decoder.hasError())
             return fault(int(i + 1), QStringLiteral("the line is not UTF-8 text"));
@@ -93,7 +95,9 @@ QString noteFrom(const QStringList &lines, qsizetype from, qsizetype to)
         const QString &line = lines.at(i);
         note.append(line.startsWith(QLatin1Char('\\')) ? line.mid(1) : line);
     }
-    return note.join(QStringLiteral("\r\n"));
+    // A lone CR (an old Mac editor's line end) is a line end too, so every note comes in with CR LF alone.
+    static const QRegularExpression loneReturn(QStringLiteral("\r(?!\n)"));
+    return note.join(QStringLiteral("\r\n")).replace(loneReturn, QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -141,7 +145,7 @@ std::optional<NotesIssue> read(const QByteArray &bytes, NotesDocument &document)
         return undecoded;
     if (!lines.constFirst().startsWith(titlePrefix))
         return fault(1, QStringLiteral("the file does not begin with a title line \"%1...\"").arg(titlePrefix));
-    document.title = lines.constFirst().mid(titlePrefix.size());
+    document.title = lines.constFirst().mid(titlePrefix.size()).simplified();
 
     qsizetype end = lines.size();
     while (end > 1 && lines.at(end - 1).trimmed().isEmpty())

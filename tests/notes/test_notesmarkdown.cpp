@@ -109,6 +109,7 @@ private slots:
         QTest::newRow("a numeral in words") << QVariant(QStringLiteral("Epilogue")) << QStringLiteral("The end");
         QTest::newRow("a numeral holding ', page '") << QVariant(QStringLiteral("XII, page 3"))
                                                       << QStringLiteral("tricky");
+        QTest::newRow("a line beginning with a byte order mark") << xii << QStringLiteral("a\r\n\uFEFFb");
         QTest::newRow("a 1 MB note") << xii << megabyteNote();
     }
 
@@ -183,6 +184,22 @@ private slots:
         QCOMPARE(document.notes[0].page, 3);
         QCOMPARE(document.notes[0].line, file.startsWith("# Notes on T\n##") ? 2 : 3);
         QCOMPARE(document.notes[0].text, QStringLiteral("my note"));
+    }
+
+    // What an import takes in is what a later export gives out: a lone CR comes in as a line end, and
+    // blanks around the title go.
+    void aLoneCrIsALineEnd()
+    {
+        const QByteArray file = "# Notes on  T \r\r\n\n## Section I, page 3\n\na\rb\r\r\n\n<!-- end of notes -->\n";
+        NotesDocument document;
+        QVERIFY(!NotesMarkdown::read(file, document));
+        QCOMPARE(document.title, QStringLiteral("T"));
+        QCOMPARE(document.notes.at(0).text, QStringLiteral("a\r\nb\r\n"));
+        std::vector<NoteRecord> records = {{1, QStringLiteral("I"), 3, document.notes.at(0).text}};
+        NotesDocument again;
+        QVERIFY(!NotesMarkdown::read(NotesMarkdown::markdown(document.title, records), again));
+        QCOMPARE(again.title, document.title);
+        QCOMPARE(again.notes.at(0).text, document.notes.at(0).text);
     }
 
     void refusesAFileThatCannotBeReadWhole_data()
