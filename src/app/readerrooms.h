@@ -3,6 +3,7 @@
 #include "about/helpmenu.h"
 #include "bookmarks/bookmarktools.h"
 #include "feast/feasttools.h"
+#include "notes/notestools.h"
 #include "options/optionstools.h"
 #include "output/outputtools.h"
 #include "search/searchtools.h"
@@ -12,7 +13,7 @@
 struct ReaderRooms
 {
     explicit ReaderRooms(const RoomContext &room)
-        : bookmarks(room), output(room), options(room), help(room), search(room), feast(room)
+        : bookmarks(room), output(room), options(room), help(room), search(room), feast(room), notes(room)
     {
     }
 
@@ -22,4 +23,5 @@ struct ReaderRooms
     HelpMenu help;
     SearchTools search;
     FeastTools feast;
+    NotesTools notes;
 };

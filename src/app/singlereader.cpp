@@ -1,13 +1,11 @@
 #include "app/singlereader.h"
 
-#include <QCryptographicHash>
+#include "store/booklock.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 
@@ -21,7 +19,7 @@ constexpr int answerWaitMs = 5000;
 
 struct SingleReader::Held
 {
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<BookLock> lock;
     std::unique_ptr<QLocalServer> server;
 };
 
@@ -34,35 +32,20 @@ SingleReader::~SingleReader() = default;
 
 QString SingleReader::defaultFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/lumivane");
+    return BookLock::defaultFolder();
 }
 
-// The same book reached by another path (a link, "..") is the same book: the name comes from its
-// canonical path. A name that says nothing of the path keeps the path itself out of the folder.
-QString SingleReader::baseName(const QString &path) const
-{
-    const QFileInfo info(path);
-    const QString canonical = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
-    return m_folder + QStringLiteral("/book-") + QString::fromLatin1(hash);
-}
-
+// The lock is the one makebook honours too, so nothing else writes the book while this reader has it.
 SingleReader::Claim SingleReader::claim(const QString &path)
 {
-    const QString base = baseName(path);
     auto held = std::make_unique<Held>();
-    held->lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-    // Only a lock whose reader is gone is stale, however long a living reader has held it.
-    held->lock->setStaleLockTime(0);
-    if (held->lock->tryLock(0)) {
-        listen(*held, base + QStringLiteral(".socket"));
+    held->lock = std::make_unique<BookLock>(path, m_folder);
+    if (held->lock->tryLock()) {
+        listen(*held, held->lock->socketName());
         m_held.push_back(std::move(held));
         return Claim::Ours;
     }
-    return askRunningReader(base + QStringLiteral(".socket")) ? Claim::HandedOver : Claim::Unanswered;
+    return askRunningReader(held->lock->socketName()) ? Claim::HandedOver : Claim::Unanswered;
 }
 
 bool SingleReader::listen(Held &held, const QString &name)

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-class QLockFile;
 class QLocalServer;
 class QWidget;
 
@@ -40,7 +39,6 @@ signals:
 
 private:
     struct Held;
-    QString baseName(const QString &path) const;
     bool listen(Held &held, const QString &name);
     void answer(QLocalServer *server);
     void raiseWindow();

@@ -21,6 +21,7 @@ enum class MenuAction {
     Bookmark, // one of the nine bookmark items, by its slot
     OtherTitles,
     About,
+    AllNotes,
 };
 
 // The buttons of the "Text to look for" frame, in their index order.

@@ -108,6 +108,7 @@ void MainMenus::buildTools(QMenu *tools)
     addSeparator(tools, "mnuTools", 2);
     served(addItem(tools, "mnuTools", 3, QStringLiteral("&Find Your Note..."), QKeySequence(Qt::CTRL | Qt::Key_Y)),
            MenuAction::FindNote);
+    served(addItem(tools, "mnuTools", 7, QStringLiteral("All &Notes...")), MenuAction::AllNotes);
     m_gotoPage = addItem(tools, "mnuTools", 4, QStringLiteral("&Goto Page..."), QKeySequence(Qt::Key_F5));
     addSeparator(tools, "mnuTools", 5);
     served(addItem(tools, "mnuTools", 6, QStringLiteral("&Feast Preparation Wizard...")), MenuAction::FeastWizard);

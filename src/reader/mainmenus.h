@@ -47,7 +47,7 @@ private:
     void buildTools(QMenu *tools);
     void buildBookmarks(QMenu *bookmarks);
 
-    std::array<QAction *, 13> m_served{}; // by MenuAction; the bookmark items are apart
+    std::array<QAction *, 14> m_served{}; // by MenuAction; the bookmark items are apart
     std::array<QAction *, 9> m_bookmarkItems{};
     QAction *m_exit = nullptr;
     QAction *m_gotoPage = nullptr;

@@ -133,8 +133,8 @@ signals:
     // A write the reader did not ask for failed; the note stays unsaved and is tried again on the next
     // move, save or close.
     void noteUnsaved(const QString &message);
-    // The note being edited is in the book now.
-    void noteSaved();
+    // The note being edited is in the book now, in the section with this ID.
+    void noteSaved(qint64 sectionId);
     // Another program had changed the note of `section` (its numeral) while the reader wrote it: the
     // book keeps both texts, and the page shows them.
     void noteJoined(const QString &section);

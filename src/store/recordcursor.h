@@ -60,6 +60,8 @@ public:
     // previous set. A failure notifies nothing.
     StoreResult refresh();
     bool isOpen() const { return m_connection.isOpen(); }
+    // The open book, for reads that must not move the cursor (BookNotes).
+    const BookConnection &connection() const { return m_connection; }
 
     bool bof() const;
     bool eof() const;

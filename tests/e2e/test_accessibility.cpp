@@ -235,6 +235,9 @@ void TestAccessibility::everyWindowOpensReadyAndNamed_data()
     for (int k = 1; k < 7; ++k)
         query << QStringLiteral("cboAndOr_%1").arg(k - 1) << QStringLiteral("txtQuery_%1").arg(k);
     query << "cmdQuery_0" << "cmdQuery_1" << "cmdQuery_2" << "chkHeader";
+    // The filter has the focus: what is typed narrows the list at once.
+    QTest::newRow("All notes") << QStringList{"mnuTools_7"} << "frmAllNotes"
+                               << QStringList{"txtFilter", "lstNotes", "cmdExport", "cmdClose"} << "unity" << "unity";
     QTest::newRow("Query by Alt+Q") << QStringList{"key:Alt+Q"} << "frmQuery" << query << "unity" << "unity";
 }
 

@@ -474,6 +474,7 @@ private slots:
         add(MenuAction::Options, 0, "mnuTools_1", "&Options...", QKeySequence(Qt::CTRL | Qt::Key_O));
         add(MenuAction::FindNote, 0, "mnuTools_3", "&Find Your Note...", QKeySequence(Qt::CTRL | Qt::Key_Y));
         add(MenuAction::FeastWizard, 0, "mnuTools_6", "&Feast Preparation Wizard...", QKeySequence());
+        add(MenuAction::AllNotes, 0, "mnuTools_7", "All &Notes...", QKeySequence());
         add(MenuAction::AddBookmark, 0, "mnuBookMark_0", "&Add Bookmark", QKeySequence(Qt::CTRL | Qt::Key_A));
         add(MenuAction::EditBookmarks, 0, "mnuBookMark_1", "&Edit/Remove BookMarks", QKeySequence());
         add(MenuAction::Bookmark, 0, "mnuBookMark_3", "", QKeySequence());

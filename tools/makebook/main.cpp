@@ -3,6 +3,7 @@
 #include "bookwriter.h"
 #include "import/accessconversion.h"
 #include "import/accessfile.h"
+#include "notes/notesexchange.h"
 #include "store/bookfield.h"
 #include "store/bookoutline.h"
 #include "store/recordcursor.h"
@@ -25,6 +26,8 @@ const char *description =
     "  makebook SOURCE.txt OUT.mdb                build a book from a book source\n"
     "  makebook --from-access OLD.mdb NEW.mdb     convert an Access (Jet) book, notes included\n"
     "  makebook --to-text BOOK.mdb OUT.txt        write a book back as a source, notes included\n"
+    "  makebook --export-notes BOOK.mdb OUT.md    write the book's notes as a Markdown notes file\n"
+    "  makebook --import-notes BOOK.mdb IN.md     merge a notes file into the book's notes\n"
     "\n"
     "OUT is never written over unless --force is given; then the new file replaces it in one step, once it\n"
     "is complete. An existing OUT without --force ends makebook with exit status 2.\n"
@@ -45,7 +48,12 @@ const char *description =
     "  The source is UTF-8 text: a line that is not valid UTF-8 or holds a NUL byte is refused.\n"
     "\n"
     "Every fault in a source is reported as SOURCE:LINE: message. On any fault OUT is left as it was.\n"
-    "A book that is written is told in one line: Wrote N sections on pages A-B to OUT.";
+    "A book that is written is told in one line: Wrote N sections on pages A-B to OUT.\n"
+    "\n"
+    "--import-notes gives a section without a note the imported one, leaves a note that holds the imported\n"
+    "text as it is, and keeps both texts of a different note, split by a line '----- imported'. It never\n"
+    "writes to a book a running reader has open, changes the book in one step, and prints one line: how\n"
+    "many notes were added, already there, joined and skipped. Skipped headings are named as IN:LINE.";
 
 constexpr int exitFailed = 1;
 constexpr int exitOutExists = 2;
@@ -204,6 +212,29 @@ int exportToText(const QString &bookPath, const QString &outPath, bool force)
         return fail(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
     return 0;
 }
+
+int exportNotes(const QString &bookPath, const QString &outPath, bool force)
+{
+    if (sameFile(bookPath, outPath))
+        return fail(QStringLiteral("%1 would overwrite the book").arg(outPath));
+    if (const std::optional<int> refused = refusedOut(outPath, force))
+        return *refused;
+    if (const StoreResult exported = NotesExchange::exportNotes(bookPath, outPath); !exported)
+        return fail(exported.message());
+    return 0;
+}
+
+int importNotes(const QString &bookPath, const QString &inPath)
+{
+    MergePlan plan;
+    if (const StoreResult imported = NotesExchange::importNotes(bookPath, inPath, plan); !imported)
+        return fail(imported.message());
+    QTextStream err(stderr);
+    for (const NotesIssue &skipped : plan.skippedHeadings)
+        err << inPath << ':' << skipped.line << ": skipped: " << skipped.message << '\n';
+    QTextStream(stdout) << NotesMerge::summary(plan) << Qt::endl;
+    return 0;
+}
 }
 
 int main(int argc, char *argv[])
@@ -220,18 +251,28 @@ int main(int argc, char *argv[])
                                     QStringLiteral("SOURCE is a book to write back as the book source OUT."));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Replace OUT when it exists, once the new file is complete."));
+    const QCommandLineOption exportNotesOption(QStringLiteral("export-notes"),
+                                               QStringLiteral("SOURCE is a book whose notes go to the notes file OUT."));
+    const QCommandLineOption importNotesOption(QStringLiteral("import-notes"),
+                                               QStringLiteral("SOURCE is a book that takes in the notes file OUT."));
     parser.addOption(fromAccess);
     parser.addOption(toText);
+    parser.addOption(exportNotesOption);
+    parser.addOption(importNotesOption);
     parser.addOption(force);
     parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                  QStringLiteral("The book source (UTF-8 text); the Access book with --from-access; "
-                                                "the book with --to-text."));
+                                                "the book with --to-text, --export-notes or --import-notes."));
     parser.addPositionalArgument(QStringLiteral("OUT"),
-                                 QStringLiteral("The book to write (e.g. velluna.mdb); the book source with --to-text."));
+                                 QStringLiteral("The book to write (e.g. velluna.mdb); the book source with --to-text; "
+                                                "the notes file with --export-notes or --import-notes."));
     parser.process(app);
 
     if (parser.isSet(fromAccess) && parser.isSet(toText))
         return fail(QStringLiteral("--from-access and --to-text cannot be used together"));
+    if (int(parser.isSet(fromAccess)) + int(parser.isSet(toText)) + int(parser.isSet(exportNotesOption))
+            + int(parser.isSet(importNotesOption)) > 1)
+        return fail(QStringLiteral("only one of --from-access, --to-text, --export-notes and --import-notes may be given"));
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2)
         return fail(QStringLiteral("expected SOURCE and OUT; see makebook --help"));
@@ -240,5 +281,9 @@ int main(int argc, char *argv[])
         return convertFromAccess(arguments.at(0), arguments.at(1), replace);
     if (parser.isSet(toText))
         return exportToText(arguments.at(0), arguments.at(1), replace);
+    if (parser.isSet(exportNotesOption))
+        return exportNotes(arguments.at(0), arguments.at(1), replace);
+    if (parser.isSet(importNotesOption))
+        return importNotes(arguments.at(0), arguments.at(1));
     return buildFromText(arguments.at(0), arguments.at(1), replace);
 }

@@ -1,0 +1,140 @@
+#include "notes/notesmerge.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace NotesMerge {
+
+namespace {
+
+// A part as it stands in the note (CR LF between its lines), and the form parts are compared in.
+struct Part
+{
+    QString text;
+    QString compared;
+};
+
+std::vector<Part> partsOf(const QString &note)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QString separator = QLatin1String(importedLine);
+    std::vector<Part> parts;
+    QStringList lines;
+    const auto close = [&] {
+        Part part{lines.join(QStringLiteral("\r\n")), lines.join(QLatin1Char('\n')).trimmed()};
+        if (!part.compared.isEmpty())
+            parts.push_back(std::move(part));
+        lines.clear();
+    };
+    for (const QString &line : note.split(lineBreak)) {
+        if (line == separator)
+            close();
+        else
+            lines.append(line);
+    }
+    close();
+    return parts;
+}
+
+bool among(const std::vector<Part> &parts, const Part &wanted)
+{
+    return std::any_of(parts.begin(), parts.end(), [&wanted](const Part &part) { return part.compared == wanted.compared; });
+}
+
+using Key = QPair<QString, qint64>;
+
+} // namespace
+
+bool holds(const QString &stored, const QString &imported)
+{
+    const std::vector<Part> own = partsOf(stored);
+    for (const Part &part : partsOf(imported)) {
+        if (!among(own, part))
+            return false;
+    }
+    return true;
+}
+
+QString joined(const QString &stored, const QString &imported)
+{
+    std::vector<Part> own = partsOf(stored);
+    QString text = stored;
+    for (Part &part : partsOf(imported)) {
+        if (among(own, part))
+            continue;
+        if (!text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
+            text += QStringLiteral("\r\n");
+        text += QLatin1String(importedLine) + QStringLiteral("\r\n") + part.text;
+        own.push_back(std::move(part)); // a part the file holds twice goes in once
+    }
+    return text;
+}
+
+MergePlan plan(const std::vector<NoteRecord> &book, const NotesDocument &document)
+{
+    MergePlan result;
+    result.skippedHeadings = document.skipped;
+    QHash<Key, std::vector<std::size_t>> sections;
+    for (std::size_t i = 0; i < book.size(); ++i)
+        sections[Key(NotesMarkdown::numeralOf(book[i].roman), book[i].page)].push_back(i);
+
+    // Later headings see what earlier ones wrote: the same section twice in a file merges twice.
+    std::vector<QVariant> notes;
+    notes.reserve(book.size());
+    for (const NoteRecord &record : book)
+        notes.push_back(record.note);
+
+    for (const ImportedNote &note : document.notes) {
+        const auto found = sections.constFind(Key(note.numeral, note.page));
+        const QString heading = QStringLiteral("Section %1, page %2").arg(note.numeral).arg(note.page);
+        if (found == sections.constEnd()) {
+            result.skippedHeadings.push_back({note.line, QStringLiteral("the book has no %1").arg(heading)});
+            continue;
+        }
+        if (found->size() > 1) {
+            result.skippedHeadings.push_back(
+                {note.line, QStringLiteral("%1 sections of the book are %2; which one is meant cannot be told")
+                                .arg(found->size())
+                                .arg(heading)});
+            continue;
+        }
+        if (partsOf(note.text).empty()) {
+            result.skippedHeadings.push_back({note.line, QStringLiteral("no note stands under %1").arg(heading)});
+            continue;
+        }
+        QVariant &current = notes[found->front()];
+        // Only blanks give way: even a note of one letter is the reader's, and is kept beside the import.
+        if (!current.isValid() || current.toString().trimmed().isEmpty()) {
+            current = note.text;
+            ++result.added;
+        } else if (holds(current.toString(), note.text)) {
+            ++result.alreadyThere;
+        } else {
+            current = joined(current.toString(), note.text);
+            ++result.joined;
+        }
+    }
+
+    for (std::size_t i = 0; i < book.size(); ++i) {
+        const QVariant &before = book[i].note;
+        if (notes[i].isValid() != before.isValid() || notes[i].toString() != before.toString())
+            result.changes.push_back({book[i].id, before, notes[i]});
+    }
+    std::stable_sort(result.skippedHeadings.begin(), result.skippedHeadings.end(),
+                     [](const NotesIssue &a, const NotesIssue &b) { return a.line < b.line; });
+    result.skipped = int(result.skippedHeadings.size());
+    return result;
+}
+
+QString summary(const MergePlan &plan)
+{
+    return QStringLiteral("%1 added, %2 already there, %3 joined, %4 skipped")
+        .arg(plan.added)
+        .arg(plan.alreadyThere)
+        .arg(plan.joined)
+        .arg(plan.skipped);
+}
+
+} // namespace NotesMerge

@@ -1,0 +1,390 @@
+#include "common/textbox.h"
+#include "notes/notesmarkdown.h"
+#include "notes/notestools.h"
+#include "notes/noteswindow.h"
+#include "support/readingfixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Notes of every kind the list tells apart: a blank and a single letter are no notes; a section
+// without a numeral is one; three sections to a page, so a jump shows on the caption.
+std::vector<TestRow> noteRows()
+{
+    std::vector<TestRow> rows = pagedRows(12);
+    rows[0].note = QStringLiteral("On grace\r\nand a second line");
+    rows[2].roman = QVariant();
+    rows[2].note = QStringLiteral("\r\nGR\u00C2CE abounds here");
+    rows[3].note = QStringLiteral(" ");
+    rows[4].note = QStringLiteral("Light and truth");
+    rows[5].note = QStringLiteral("x");
+    rows[8].note = QStringLiteral("Mercy, on a page of its own");
+    return rows;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList rowTexts(const NotesWindow *window, int row)
+{
+    const QTreeWidgetItem *item = window->notesView()->topLevelItem(row);
+    return item ? QStringList{item->text(0), item->text(1), item->text(2)} : QStringList();
+}
+
+QString spoken(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// A reading session on the note rows with the notes room attached and its window open.
+struct Notes
+{
+    explicit Notes(const std::vector<TestRow> &rows = noteRows()) : r(rows), tools(r.room())
+    {
+        r.reading.setNoteSaveDelay(0);
+    }
+
+    bool start() { return r.start(); }
+    NotesWindow *open()
+    {
+        r.item(MenuAction::AllNotes)->trigger();
+        return tools.window();
+    }
+    std::vector<NoteRecord> listedNotes() const { return tools.window()->list().shown(); }
+
+    Reading r;
+    NotesTools tools;
+};
+
+} // namespace
+
+class TestNotesWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensFromTheToolsMenu()
+    {
+        Notes n;
+        QVERIFY(n.start());
+        QVERIFY(n.r.item(MenuAction::AllNotes)->isEnabled());
+        NotesWindow *window = n.open();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isModal());
+        QCOMPARE(window->windowTitle(), QStringLiteral("All Notes"));
+        QCOMPARE(window->objectName(), QStringLiteral("frmAllNotes"));
+        QCOMPARE(window->focusWidget(), window->filterBox());
+        // Centred on its screen, frame and all.
+        const QRect screen = window->screen()->geometry();
+        QTRY_VERIFY((window->frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+        // Chosen again, the one window comes forward.
+        n.r.item(MenuAction::AllNotes)->trigger();
+        QCOMPARE(n.tools.window(), window);
+        QCOMPARE(n.r.shell.findChildren<NotesWindow *>().size(), 1);
+    }
+
+    void listsEveryNoteInBookOrder()
+    {
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3, 5, 9}));
+        QCOMPARE(rowTexts(window, 0), (QStringList{QStringLiteral("I"), QStringLiteral("3"), QStringLiteral("On grace")}));
+        QCOMPARE(rowTexts(window, 1),
+                 (QStringList{QStringLiteral("-"), QStringLiteral("4"), QStringLiteral("GR\u00C2CE abounds here")}));
+        QCOMPARE(rowTexts(window, 3), (QStringList{QStringLiteral("IX"), QStringLiteral("7"),
+                                                   QStringLiteral("Mercy, on a page of its own")}));
+        QCOMPARE(window->countLabel()->text(), QStringLiteral("4 notes"));
+        QVERIFY(!window->queryLabel()->isVisibleTo(window));
+        // Listing moved nothing in the main window.
+        QCOMPARE(n.r.currentId(), qint64(1));
+    }
+
+    void theFilterNarrowsAsTheReaderTypes()
+    {
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QTest::keyClicks(window->filterBox(), QStringLiteral("gr"));
+        window->filterBox()->insert(QStringLiteral("\u00E2")); // as an input method types it
+
+        QCOMPARE(window->shownIds(), (QList<qint64>{3}));
+        QCOMPARE(window->countLabel()->text(), QStringLiteral("1 of 4 notes"));
+        QTest::keyClick(window->filterBox(), Qt::Key_Backspace);
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3}));
+        QTest::keyClicks(window->filterBox(), QStringLiteral("zzz"));
+        QVERIFY(window->shownIds().isEmpty());
+        QCOMPARE(window->countLabel()->text(), QStringLiteral("0 of 4 notes"));
+        window->filterBox()->clear();
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3, 5, 9}));
+        QCOMPARE(window->countLabel()->text(), QStringLiteral("4 notes"));
+    }
+
+    void aRowTakesTheMainWindowThere_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter in the list") << QStringLiteral("list");
+        QTest::newRow("double click") << QStringLiteral("double click");
+        QTest::newRow("Enter in the filter") << QStringLiteral("filter");
+    }
+
+    void aRowTakesTheMainWindowThere()
+    {
+        QFETCH(QString, how);
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QTreeWidget *list = window->notesView();
+        if (how == QLatin1String("filter")) {
+            // The first row the filter leaves is the one Enter takes.
+            QTest::keyClicks(window->filterBox(), QStringLiteral("MERCY"));
+            QTest::keyClick(window->filterBox(), Qt::Key_Return);
+        } else if (how == QLatin1String("double click")) {
+            const QRect place = list->visualItemRect(list->topLevelItem(3));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        } else {
+            QTest::keyClick(window->filterBox(), Qt::Key_Down); // into the list, on its first row
+            QCOMPARE(window->focusWidget(), list);
+            QTest::keyClick(list, Qt::Key_End);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QCOMPARE(n.r.currentId(), qint64(9));
+        QCOMPARE(n.r.shell.windowTitle(), QStringLiteral("Lumivane - Section: IX  pp.7-8"));
+        QVERIFY(window->isVisible());
+        QVERIFY(n.r.ui.messages.isEmpty());
+        // The window stays for the next one.
+        window->filterBox()->clear();
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(n.r.currentId(), qint64(1));
+    }
+
+    void underAQueryAllNotesAreListedAndSaidSo()
+    {
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QVERIFY(n.r.narrowTo(QStringLiteral("Section 9 ")));
+        QCOMPARE(n.r.setIds(), (QList<qint64>{9}));
+        QVERIFY(window->queryLabel()->isVisibleTo(window));
+        QVERIFY(window->queryLabel()->text().contains(QStringLiteral("query")));
+        window->reload();
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3, 5, 9}));
+
+        // A section the query shows is reached; one it does not show is named, and the page stays.
+        window->jumpTo(9);
+        QCOMPARE(n.r.currentId(), qint64(9));
+        window->jumpTo(5);
+        QCOMPARE(n.r.currentId(), qint64(9));
+        QCOMPARE(n.r.ui.messages.size(), 1);
+        QVERIFY2(n.r.ui.messages[0].text.startsWith(QStringLiteral("Section V, page 5 is not among the sections")),
+                 qPrintable(n.r.ui.messages[0].text));
+
+        n.r.reading.unNarrow();
+        QVERIFY(!window->queryLabel()->isVisibleTo(window));
+        window->jumpTo(5);
+        QCOMPARE(n.r.currentId(), qint64(5));
+    }
+
+    // A note written in the main window comes into the list, changes in it and leaves it as it is saved.
+    void theListFollowsTheNotesSaved()
+    {
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QTest::keyClicks(window->filterBox(), QStringLiteral("new"));
+        QVERIFY(n.r.goTo(7));
+        n.r.shell.notePane()->setText(QStringLiteral("A new thought on VII"));
+        QTRY_COMPARE(window->shownIds(), (QList<qint64>{7}));
+        QCOMPARE(rowTexts(window, 0).last(), QStringLiteral("A new thought on VII"));
+        QCOMPARE(window->countLabel()->text(), QStringLiteral("1 of 5 notes"));
+
+        n.r.shell.notePane()->setText(QStringLiteral("Renewed, on VII"));
+        QTRY_COMPARE(rowTexts(window, 0).last(), QStringLiteral("Renewed, on VII"));
+
+        n.r.shell.notePane()->setText(QStringLiteral(" "));
+        QTRY_VERIFY(window->shownIds().isEmpty());
+        window->filterBox()->clear();
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3, 5, 9}));
+        QCOMPARE(storedNote(n.r.path, 7), QVariant(QStringLiteral(" ")));
+        QVERIFY(n.r.ui.messages.isEmpty());
+    }
+
+    void exportsTheNotesListed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written"); // the file's name as it is written
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("Markdown") << QStringLiteral("mine.md") << QString() << QStringLiteral("mine.md") << false;
+        QTest::newRow("no extension: Markdown") << QStringLiteral("mine") << QString() << QStringLiteral("mine.md")
+                                                << false;
+        QTest::newRow("plain text") << QStringLiteral("mine.TXT") << QString() << QStringLiteral("mine.TXT") << true;
+        QTest::newRow("filtered") << QStringLiteral("some.md") << QStringLiteral("AbOuNdS")
+                                  << QStringLiteral("some.md") << false;
+    }
+
+    void exportsTheNotesListed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QFETCH(bool, plain);
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QTest::keyClicks(window->filterBox(), filter);
+        n.r.ui.saveFileNames = {n.r.home.filePath(name)};
+        window->exportButton()->click();
+
+        QCOMPARE(n.r.ui.saveRequests.size(), 1);
+        const SaveFileRequest request = n.r.ui.saveRequests.first();
+        QCOMPARE(request.filter, QStringLiteral("Markdown (*.md);;Plain Text (*.txt)"));
+        QVERIFY(request.fileName.endsWith(QStringLiteral(".md")));
+        QVERIFY2(n.r.ui.messages.isEmpty(), qPrintable(n.r.ui.texts().join(QLatin1Char('\n'))));
+        const std::vector<NoteRecord> listed = n.listedNotes();
+        QCOMPARE(listed.size(), std::size_t(filter.isEmpty() ? 4 : 1));
+        const QString title = NotesMarkdown::bookTitle();
+        QCOMPARE(bytesOf(n.r.home.filePath(written)),
+                 plain ? NotesMarkdown::plainText(title, listed) : NotesMarkdown::markdown(title, listed));
+        QVERIFY(bytesOf(n.r.home.filePath(written)).contains(plain ? "\r\nSection -, page 4\r\n"
+                                                                     : "\n## Section -, page 4\n"));
+        // The next export offers the name chosen.
+        n.r.ui.saveFileNames = {QString()};
+        window->exportButton()->click();
+        QCOMPARE(n.r.ui.saveRequests.last().fileName, n.r.home.filePath(written));
+    }
+
+    void anExistingFileIsReplacedOnlyOnYes_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+
+    void anExistingFileIsReplacedOnlyOnYes()
+    {
+        QFETCH(bool, yes);
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        const QString path = n.r.home.filePath(QStringLiteral("notes.md"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("last year's notes\n");
+        old.close();
+        n.r.ui.saveFileNames = {path};
+        n.r.ui.queueAnswer(yes ? MessageAnswer::Yes : MessageAnswer::No);
+        window->exportButton()->click();
+        QCOMPARE(n.r.ui.texts(), QStringList{QStringLiteral("File Exists. Overwrite it?")});
+        QCOMPARE(bytesOf(path).startsWith("# Notes on "), yes);
+    }
+
+    // The note being typed is saved first, so the file holds it as it stands.
+    void theNoteBeingTypedIsExported()
+    {
+        Notes n;
+        QVERIFY(n.start());
+        n.r.reading.setNoteSaveDelay(60000);
+        NotesWindow *window = n.open();
+        QVERIFY(n.r.goTo(7));
+        n.r.shell.notePane()->setText(QStringLiteral("Typed just now"));
+        QVERIFY(n.r.reading.hasUnsavedNote());
+        const QString path = n.r.home.filePath(QStringLiteral("now.md"));
+        n.r.ui.saveFileNames = {path};
+        window->exportButton()->click();
+        QVERIFY(bytesOf(path).contains("## Section VII, page 6\n\nTyped just now\n"));
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3, 5, 7, 9}));
+    }
+
+    void nothingToExportIsSaid()
+    {
+        Notes n(pagedRows(4));
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QCOMPARE(window->countLabel()->text(), QStringLiteral("No notes"));
+        window->exportButton()->click();
+        QVERIFY(n.r.ui.saveRequests.isEmpty());
+        QCOMPARE(n.r.ui.messages.size(), 1);
+        QVERIFY(n.r.ui.messages[0].text.contains(QStringLiteral("no notes")));
+    }
+
+    // Into a "folder" that is a file: one message naming the file, and the file that was there untouched.
+    void aFailedExportIsSaidAndLeavesNothing()
+    {
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        const QByteArray before = "The file saved last time, which must come through whole.\r\n";
+        const QString old = n.r.home.filePath(QStringLiteral("saved.md"));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+        file.close();
+        const QString path = old + QStringLiteral("/inside.md");
+        n.r.ui.saveFileNames = {path};
+        window->exportButton()->click();
+        QCOMPARE(n.r.ui.messages.size(), 1);
+        QCOMPARE(n.r.ui.messages[0].icon, MessageIcon::Exclamation);
+        QVERIFY2(n.r.ui.messages[0].text.contains(QDir::toNativeSeparators(path)), qPrintable(n.r.ui.messages[0].text));
+        QCOMPARE(bytesOf(old), before);
+        const QStringList left = QDir(n.r.home.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(left, QStringList{QStringLiteral("saved.md")});
+        QVERIFY(window->isVisible());
+    }
+
+    void everyControlIsNamedForAScreenReader()
+    {
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QCOMPARE(spoken(window->filterBox()), QStringLiteral("Filter"));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblFilter"))->buddy(), window->filterBox());
+        QCOMPARE(spoken(window->notesView()), QStringLiteral("Your notes"));
+        QCOMPARE(spoken(window->countLabel()), QStringLiteral("4 notes"));
+        QCOMPARE(spoken(window->exportButton()), QStringLiteral("Export..."));
+        QCOMPARE(spoken(window->closeButton()), QStringLiteral("Close"));
+        QTest::keyClicks(window->filterBox(), QStringLiteral("light"));
+        QCOMPARE(spoken(window->countLabel()), QStringLiteral("1 of 4 notes"));
+        QVERIFY(!window->exportButton()->autoDefault());
+    }
+
+    void escapeClosesTheWindow_data()
+    {
+        QTest::addColumn<bool>("inList");
+        QTest::newRow("from the filter") << false;
+        QTest::newRow("from the list") << true;
+    }
+
+    void escapeClosesTheWindow()
+    {
+        QFETCH(bool, inList);
+        Notes n;
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QTest::keyClick(inList ? static_cast<QWidget *>(window->notesView()) : window->filterBox(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        // Opened again, it lists the book afresh and the filter takes the typing.
+        n.r.item(MenuAction::AllNotes)->trigger();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->focusWidget(), window->filterBox());
+    }
+};
+
+QTEST_MAIN(TestNotesWindow)
+#include "test_noteswindow.moc"
