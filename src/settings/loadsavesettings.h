@@ -5,6 +5,7 @@
 #include "store/storeresult.h"
 
 #include <QString>
+#include <optional>
 
 class SettingsStore;
 
@@ -25,3 +26,11 @@ StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks);
 
 // The feast wizard keeps the community name the moment the reader leaves its first step.
 StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName);
+
+// Reopening where the reader left off: whether the program does (true when never set), and the ID of
+// the first section of the page shown at the last close (nothing when missing or not a whole number;
+// whether the book holds it is for the caller to find out).
+bool LoadReopenAtLastPage(const SettingsStore &store);
+std::optional<qint64> LoadLastSectionID(const SettingsStore &store);
+StoreResult SaveReopenAtLastPage(SettingsStore &store, bool reopen);
+StoreResult SaveLastSectionID(SettingsStore &store, qint64 id);
