@@ -21,6 +21,12 @@ enum class MenuAction {
     Bookmark, // one of the nine bookmark items, by its slot
     OtherTitles,
     About,
+    PrintPreview,
+    CopyWithReference,
+    FindAll,
+    Back,
+    Forward,
+    ReopenAtLastPage, // a check item
 };
 
 // The buttons of the "Text to look for" frame, in their index order.
@@ -79,4 +85,7 @@ signals:
     void queryPressed();
     void unqueryPressed();
     void headersPressed();
+    // The window is closing, or the session is ending without it: what a room keeps in the settings
+    // file is to be written now, without questions.
+    void closing();
 };

@@ -352,6 +352,7 @@ bool MainWindow::saveBeforeTheEnd()
     m_closing = true; // no question can be answered now
     const bool noteSaved = !m_reading.hasUnsavedNote() || m_reading.saveNoteInBackground();
     m_closing = false;
+    emit m_shell->closing();
     return noteSaved && saveSettings();
 }
 
