@@ -3,8 +3,10 @@
 #include "about/helpmenu.h"
 #include "bookmarks/bookmarktools.h"
 #include "feast/feasttools.h"
+#include "findall/findalltools.h"
 #include "options/optionstools.h"
 #include "output/outputtools.h"
+#include "places/placetools.h"
 #include "search/searchtools.h"
 
 // Every room of the program attached to the main window, one member a room, in the order the menus meet
@@ -12,7 +14,8 @@
 struct ReaderRooms
 {
     explicit ReaderRooms(const RoomContext &room)
-        : bookmarks(room), output(room), options(room), help(room), search(room), feast(room)
+        : bookmarks(room), output(room), options(room), help(room), search(room), feast(room), places(room),
+          findAll(room)
     {
     }
 
@@ -22,4 +25,6 @@ struct ReaderRooms
     HelpMenu help;
     SearchTools search;
     FeastTools feast;
+    PlaceTools places;
+    FindAllTools findAll;
 };

@@ -48,6 +48,7 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui)
     window.show();
     if (!openBook(ui, reading))
         return 1;
+    rooms.places.reopenAtLastPage();
 
     // Ending by a signal or by the desktop's logout keeps the note being written and the settings.
     EndSignals endSignals;
