@@ -100,6 +100,7 @@ void TestAccessibility::everyControlIsNamedAndReachable_data()
     QTest::newRow("Edit bookmarks") << QStringLiteral("mnuBookMark_1");
     QTest::newRow("About") << QStringLiteral("mnuHelp_2");
     QTest::newRow("Query") << QStringLiteral("cmdQuery_0");
+    QTest::newRow("Find All") << QStringLiteral("mnuEdit_3");
 }
 
 void TestAccessibility::everyControlIsNamedAndReachable()
