@@ -3,10 +3,12 @@
 #include "criteria.h"
 #include "storeresult.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 
@@ -43,16 +45,39 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     const QString &path() const { return m_path; }
 
-    // Calls `visit` for every section of `source` that meets `wanted`, in ascending ID. A walk that was
-    // stopped reports no failure.
+    // The IDs from the book's first to its last; empty for a book without sections.
+    struct IdRange
+    {
+        qint64 first = 0;
+        qint64 last = -1;
+        bool isEmpty() const { return last < first; }
+    };
+    StoreResult bounds(IdRange &range) const;
+
+    // True when no index can narrow the walk, so it reads every text of `source`: such a walk may be
+    // shared out by ID ranges among several scans, each on its own thread.
+    bool readsEveryText(const RecordSource &source, const Criteria &wanted) const;
+
+    // Calls `visit` for every section of `source` that meets `wanted`, in ascending ID, within `range`
+    // when one is given. A walk that was stopped reports no failure.
     StoreResult run(const RecordSource &source, const Criteria &wanted, const Visit &visit,
-                    const Progress &progress = {}, const Stopped &stopped = {});
+                    const Progress &progress = {}, const Stopped &stopped = {},
+                    const std::optional<IdRange> &range = std::nullopt);
 
     // About this many IDs are read in one slice of a walk that reads every text.
-    static constexpr qint64 sliceIds = 2048;
+    static constexpr qint64 sliceIds = 1024;
 
 private:
+    QStringView decoded(QByteArrayView utf8);
+
     sqlite3 *m_db = nullptr;
     QString m_path;
-    QString m_body;
+    QString m_body; // the buffer every body is read into
+    struct Decision
+    {
+        RecordSource source;
+        Criteria wanted;
+        bool everyText = true;
+    };
+    mutable std::optional<Decision> m_decided;
 };
