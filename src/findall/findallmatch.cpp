@@ -1,9 +1,6 @@
 #include "findall/findallmatch.h"
 
-#include "store/foldedfinder.h"
 #include "store/textfold.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -68,25 +65,38 @@ QString flattened(QStringView text)
 
 } // namespace
 
-Span first(QStringView body, const QString &findText)
+Matcher::Matcher(const QString &findText) : m_literal(!hasPatternCharacters(findText))
 {
-    if (findText.isEmpty())
-        return {};
-    if (!hasPatternCharacters(findText)) {
+    if (m_literal) {
         std::u16string folded;
         folded.reserve(std::size_t(findText.size()));
         for (const QChar c : findText)
             folded.push_back(foldUnit(c.unicode()));
-        const qsizetype at = FoldedFinder(std::move(folded)).find(body, 0, body.size());
-        return at < 0 ? Span{} : Span{int(at), int(findText.size())};
+        m_finder = FoldedFinder(std::move(folded));
+        return;
     }
-    const QRegularExpression expression(expressionOf(findText), QRegularExpression::CaseInsensitiveOption
-                                                                    | QRegularExpression::DotMatchesEverythingOption
-                                                                    | QRegularExpression::UseUnicodePropertiesOption);
-    const QRegularExpressionMatch match = expression.match(body);
+    m_expression = QRegularExpression(expressionOf(findText), QRegularExpression::CaseInsensitiveOption
+                                                                  | QRegularExpression::DotMatchesEverythingOption
+                                                                  | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+Span Matcher::first(QStringView body) const
+{
+    if (m_literal) {
+        if (m_finder.size() == 0)
+            return {};
+        const qsizetype at = m_finder.find(body, 0, body.size());
+        return at < 0 ? Span{} : Span{int(at), int(m_finder.size())};
+    }
+    const QRegularExpressionMatch match = m_expression.match(body);
     if (!match.hasMatch())
         return {};
     return {int(match.capturedStart()), int(match.capturedLength())};
+}
+
+Span first(QStringView body, const QString &findText)
+{
+    return Matcher(findText).first(body);
 }
 
 Context around(QStringView body, const Span &span, int width)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "store/foldedfinder.h"
+
+#include <QRegularExpression>
 #include <QString>
 #include <QStringView>
 
@@ -14,8 +17,21 @@ struct Span
     friend bool operator==(const Span &, const Span &) = default;
 };
 
-// The first place `findText` matches in `body` as the find's pattern "*text*" does: letter case
-// ignored as the LIKE matcher ignores it, and *, ?, # and [..] acting as patterns.
+// The first place the find text matches in a body as the find's pattern "*text*" does: letter case
+// ignored as the LIKE matcher ignores it, and *, ?, # and [..] acting as patterns. Made once for a
+// search and asked of every section it finds.
+class Matcher
+{
+public:
+    explicit Matcher(const QString &findText);
+    Span first(QStringView body) const;
+
+private:
+    bool m_literal = true;
+    FoldedFinder m_finder;
+    QRegularExpression m_expression;
+};
+
 Span first(QStringView body, const QString &findText);
 
 // About `width` characters around the match: the text before it, the match and the text after it,

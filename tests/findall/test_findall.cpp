@@ -111,12 +111,15 @@ struct Finder : Reading
     FindAllTools tools;
 };
 
-// A book big enough that a search of a word in every section is still running when the reader types on.
+// A book big enough that a search of a word in every section is still running when the reader types on,
+// and that a walk through every text is shared out by slices: one section in ten has a field for a river.
 std::vector<TestRow> bigRows()
 {
     std::vector<TestRow> rows;
     for (int n = 1; n <= 6000; ++n) {
-        QString text = QStringLiteral("Section %1 tells of the river, the garden and the evening light. ").arg(n);
+        QString text = QStringLiteral("Section %1 tells of the %2, the garden and the evening light. ")
+                           .arg(n)
+                           .arg(n % 10 == 0 ? QStringLiteral("field") : QStringLiteral("river"));
         text = text.repeated(6);
         if (n % 997 == 0)
             text += QStringLiteral(" The heron flew.");
@@ -306,6 +309,39 @@ private slots:
         QCOMPARE(finished.count(), 1); // the search for "the" never finished
         QCOMPARE(finished.first().first().toInt(), 6);
         QCOMPARE(window->countLine()->text(), QStringLiteral("6 sections"));
+    }
+
+    // Words in most sections are looked for in every text, slice by slice on several threads; the list
+    // still comes in book order, whole.
+    void aWalkThroughEveryTextSharedOut_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("within");
+        QTest::addColumn<int>("count");
+        QTest::newRow("nine sections in ten") << "river" << QString() << 5400;
+        QTest::newRow("in capitals, with what follows") << "RIVER, the" << QString() << 5400;
+        QTest::newRow("a pattern no index can serve") << "fi?ld" << QString() << 600;
+        QTest::newRow("in a query of every section") << "river" << "garden" << 5400;
+    }
+
+    void aWalkThroughEveryTextSharedOut()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, within);
+        QFETCH(int, count);
+        Finder f(bigRows());
+        QVERIFY(f.start());
+        if (!within.isEmpty())
+            QVERIFY(f.narrowTo(within));
+        FindAllWindow *window = f.findAll(typed);
+        QVERIFY(window);
+        const Ids expected = likeSet(f.path, typed, within);
+        QCOMPARE(expected.size(), count);
+        QCOMPARE(Finder::listed(window), expected);
+        QCOMPARE(window->countLine()->text(),
+                 QStringLiteral("%1 sections%2").arg(count).arg(within.isEmpty() ? QString() : QStringLiteral(" of your query")));
+        const FindAllHit &last = window->model().hit(window->model().rowCount() - 1);
+        QCOMPARE(last.context.match.toLower(), typed.toLower().replace(u'?', u'e'));
     }
 
     void closingStopsTheSearch()
