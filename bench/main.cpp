@@ -1,6 +1,7 @@
 // lumivane_bench: every figure of the reader's speed next to its reference and its goal, in one table.
 // Run by scripts/bench.sh, never by the tests.
 #include "benchbook.h"
+#include "findallbench.h"
 #include "median.h"
 #include "processrun.h"
 #include "silentui.h"
@@ -471,5 +472,6 @@ int main(int argc, char *argv[])
         measureReader(options, sizeName(sections), sections, sections == options.sizes.back());
     }
     printTable(options);
+    FindAllBench::run(bookPath(options, limit), bookFolder(options, limit) + QStringLiteral("/bodies.txt"), options.runs);
     return 0;
 }
