@@ -44,7 +44,7 @@ void PlaceTools::tellWhyNotMoved(const StoreResult &moved)
 {
     // A note that could not be written has been reported by the main window already.
     if (!moved && !m_room.reading.hasUnsavedNote())
-        m_room.ui.warn(QStringLiteral("Lumivane could not go back to that page:\r\n\r\n") + moved.message());
+        m_room.ui.warn(QStringLiteral("Lumivane could not return to that page:\r\n\r\n") + moved.message());
 }
 
 void PlaceTools::updateItems()
