@@ -1,6 +1,7 @@
 // lumivane_bench: every figure of the reader's speed next to its reference and its goal, in one table.
 // Run by scripts/bench.sh, never by the tests.
 #include "benchbook.h"
+#include "findallbench.h"
 #include "median.h"
 #include "processrun.h"
 #include "sectionlist.h"
@@ -475,5 +476,6 @@ int main(int argc, char *argv[])
     for (const SectionListFigure &f : measureSectionList(options.work, options.runs, bookPath(options, limit)))
         table.push_back({f.figure, f.book, f.value, f.reference, f.referenceValue, f.goal, f.met});
     printTable(options);
+    FindAllBench::run(bookPath(options, limit), bookFolder(options, limit) + QStringLiteral("/bodies.txt"), options.runs);
     return 0;
 }

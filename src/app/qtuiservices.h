@@ -16,6 +16,7 @@ public:
     bool askPrinter(QPrinter &printer) override;
     std::optional<FontChoice> askFont(const FontChoice &initial) override;
     std::optional<QColor> askColor(const QColor &initial) override;
+    bool showPrintPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override;
 
 private:
     int m_busyDepth = 0;

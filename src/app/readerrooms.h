@@ -3,9 +3,11 @@
 #include "about/helpmenu.h"
 #include "bookmarks/bookmarktools.h"
 #include "feast/feasttools.h"
+#include "findall/findalltools.h"
 #include "notes/notestools.h"
 #include "options/optionstools.h"
 #include "output/outputtools.h"
+#include "places/placetools.h"
 #include "search/searchtools.h"
 
 // Every room of the program attached to the main window, one member a room, in the order the menus meet
@@ -13,7 +15,8 @@
 struct ReaderRooms
 {
     explicit ReaderRooms(const RoomContext &room)
-        : bookmarks(room), output(room), options(room), help(room), search(room), feast(room), notes(room)
+        : bookmarks(room), output(room), options(room), help(room), search(room), feast(room), notes(room),
+          places(room), findAll(room)
     {
     }
 
@@ -24,4 +27,6 @@ struct ReaderRooms
     SearchTools search;
     FeastTools feast;
     NotesTools notes;
+    PlaceTools places;
+    FindAllTools findAll;
 };

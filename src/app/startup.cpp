@@ -20,9 +20,9 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
     const StoreResult settingsFile = CheckSettingsFile(session.settings);
     LoadSettings(session.settings, session.display, session.CommunityName, session.bookmarks);
     // A book named on the command line keeps bookmarks of its own, apart from the default book's.
-    session.bookmarksGroup = bookmarksGroupFor(ownBookmarksPath(namedBook, places));
-    if (session.bookmarksGroup != bookmarksGroupFor({}))
-        LoadBookmarks(session.settings, session.bookmarksGroup, session.bookmarks);
+    session.bookGroup = bookmarksGroupFor(ownBookmarksPath(namedBook, places));
+    if (session.bookGroup != bookmarksGroupFor({}))
+        LoadBookmarks(session.settings, session.bookGroup, session.bookmarks);
     if (!settingsFile)
         ui.warn(settingsFile.message());
 
@@ -59,6 +59,7 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
     window.show();
     if (!openBook(ui, reading))
         return 1;
+    rooms.places.reopenAtLastPage();
 
     // Ending by a signal or by the desktop's logout keeps the note being written and the settings.
     EndSignals endSignals;

@@ -130,7 +130,7 @@ void BookmarkTools::bookmarkStored(int slot)
 void BookmarkTools::keepTable()
 {
     if (const StoreResult saved = SaveBookmarks(m_room.session.settings, m_room.session.bookmarks,
-                                                m_room.session.bookmarksGroup);
+                                                m_room.session.bookGroup);
         !saved)
         m_room.ui.warn(saved.message() + QStringLiteral("\r\n\r\nYour bookmarks are kept for this session and "
                                                         "written again when Lumivane closes."));

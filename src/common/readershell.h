@@ -22,6 +22,12 @@ enum class MenuAction {
     OtherTitles,
     About,
     AllNotes,
+    PrintPreview,
+    CopyWithReference,
+    FindAll,
+    Back,
+    Forward,
+    ReopenAtLastPage, // a check item
 };
 
 // The buttons of the "Text to look for" frame, in their index order.
@@ -80,4 +86,7 @@ signals:
     void queryPressed();
     void unqueryPressed();
     void headersPressed();
+    // The window is closing, or the session is ending without it: what a room keeps in the settings
+    // file is to be written now, without questions.
+    void closing();
 };

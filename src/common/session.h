@@ -17,7 +17,7 @@ struct Session
     DisplaySettings display;
     QString CommunityName = defaultCommunityName();
     BookmarkTable bookmarks;
-    QString bookmarksGroup = bookmarksGroupFor({}); // where the open book's bookmarks are kept
+    QString bookGroup = bookmarksGroupFor({}); // where what is the open book's own is kept: bookmarks, the last page
     static constexpr int feastCount = 19;
     std::array<QString, feastCount + 1> FeastNames; // 1 to 19; entry 0 unused
     std::array<QString, feastCount + 1> FeastDates; // an English month name, a blank and the day, no year

@@ -2,6 +2,11 @@
 
 UiServices::~UiServices() = default;
 
+bool UiServices::showPrintPreview(QPrinter &, const std::function<void(QPrinter &)> &)
+{
+    return false;
+}
+
 void UiServices::inform(const QString &text, const QString &title)
 {
     showMessage({text, MessageIcon::Information, MessageButtons::Ok, title});

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -65,6 +66,9 @@ public:
     // The font and colour dialogs: nothing on Cancel.
     virtual std::optional<FontChoice> askFont(const FontChoice &initial) = 0;
     virtual std::optional<QColor> askColor(const QColor &initial) = 0;
+    // The print preview of what `paint` draws on `printer` (it is called again to print from the preview).
+    // True when the reader printed from it. Services that show no dialogs cancel it.
+    virtual bool showPrintPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint);
 
     // Conveniences for the common kinds of box.
     void inform(const QString &text, const QString &title = QString::fromLatin1(AppTitle::full));

@@ -1,13 +1,17 @@
 #include "output/outputtools.h"
 
+#include "about/aboutbox.h"
 #include "common/readershell.h"
 #include "common/session.h"
 #include "common/ui.h"
 #include "output/clipboardtext.h"
 #include "output/pageexport.h"
 #include "output/printing.h"
+#include "output/printpreview.h"
+#include "output/referencecopy.h"
 #include "output/tempwindow.h"
 #include "output/textfile.h"
+#include "reading/pagecomposer.h"
 #include "reading/readingsession.h"
 #include "store/booklocator.h"
 
@@ -31,6 +35,9 @@ OutputTools::OutputTools(const RoomContext &room, QObject *parent) : QObject(par
     connect(serve(m_room.shell, MenuAction::ExportText), &QAction::triggered, this, &OutputTools::ExportText);
     connect(serve(m_room.shell, MenuAction::Copy), &QAction::triggered, this, &OutputTools::copySelection);
     connect(serve(m_room.shell, MenuAction::NewWindow), &QAction::triggered, this, &OutputTools::showTempWindow);
+    connect(serve(m_room.shell, MenuAction::PrintPreview), &QAction::triggered, this, &OutputTools::previewPage);
+    connect(serve(m_room.shell, MenuAction::CopyWithReference), &QAction::triggered, this,
+            &OutputTools::copyWithReference);
 }
 
 OutputTools::~OutputTools() = default;
@@ -93,4 +100,31 @@ void OutputTools::showTempWindow()
     m_tempWindow = new TempWindow(m_room.ui, m_room.shell.dialogParent());
     m_tempWindow->ScreenSetup(m_room.session.display, m_room.reading.page().text);
     m_tempWindow->show();
+}
+
+void OutputTools::previewPage()
+{
+    PrintPreview::show(Printing::of(*m_room.shell.dialogParent()), m_room.ui, printedPageText());
+}
+
+void OutputTools::copyWithReference()
+{
+    const Page &page = m_room.reading.page();
+    if (page.isEmpty()) {
+        m_room.ui.inform(QStringLiteral("There is no page to copy."));
+        return;
+    }
+    const TextSelection selection = m_room.shell.pageSelection();
+    // Without a selection the whole page goes, as the pane shows it but for a display cut's warning.
+    const QString passage = selection.length > 0 ? page.text.mid(selection.start, selection.length)
+                                                 : page.text.left(PageComposer::displayLimit);
+    const int from = selection.length > 0 ? selection.start : 0;
+    const std::vector<PageSection> sections = m_room.reading.pageSections();
+    const PageSection *source = PageSections::holding(sections, from);
+    if (!source) {
+        m_room.ui.inform(QStringLiteral("There is no page to copy."));
+        return;
+    }
+    ReferenceCopy::copy(ReferenceCopy::of(
+        passage, ReferenceCopy::referenceLine(AboutBox::titleLine(), source->roman, source->page)));
 }

@@ -27,6 +27,10 @@ public:
     void copySelection();
     // View, This text in new window: any open temporary window gives way to a fresh one.
     void showTempWindow();
+    // File, Print Preview: what printPage prints, shown first.
+    void previewPage();
+    // Edit, Copy with Reference: the page pane's selection (the whole page without one) and where it is from.
+    void copyWithReference();
 
     // The text printPage sends to the printer.
     QString printedPageText() const;

@@ -63,6 +63,7 @@ void MainMenus::buildFileAndEdit(QMenu *file, QMenu *edit)
 {
     served(addItem(file, "mnuFile", 0, QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P)),
            MenuAction::Print);
+    served(addItem(file, "mnuFile", 5, QStringLiteral("Print Pre&view...")), MenuAction::PrintPreview);
     addSeparator(file, "mnuFile", 1);
     served(addItem(file, "mnuFile", 2, QStringLiteral("&Export to Text File"), QKeySequence(Qt::CTRL | Qt::Key_T)),
            MenuAction::ExportText);
@@ -70,6 +71,12 @@ void MainMenus::buildFileAndEdit(QMenu *file, QMenu *edit)
     m_exit = addItem(file, "mnuFile", 4, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X));
 
     served(addItem(edit, "mnuEdit", 0, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C)), MenuAction::Copy);
+    served(addItem(edit, "mnuEdit", 1, QStringLiteral("Copy with &Reference"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
+           MenuAction::CopyWithReference);
+    addSeparator(edit, "mnuEdit", 2);
+    served(addItem(edit, "mnuEdit", 3, QStringLiteral("Find &All..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
+           MenuAction::FindAll);
 }
 
 void MainMenus::buildView(QMenu *view)
@@ -99,6 +106,22 @@ void MainMenus::buildView(QMenu *view)
         m_fontItems[static_cast<std::size_t>(i)] = addItem(font, "mnuFont", i, fontCaptions[i]);
         m_fontItems[static_cast<std::size_t>(i)]->setCheckable(true);
     }
+    buildPlaces(view);
+}
+
+// Back and Forward through the pages the reader jumped from, and where the next start opens.
+void MainMenus::buildPlaces(QMenu *view)
+{
+    addSeparator(view, "mnuView", 6);
+    served(addItem(view, "mnuView", 7, QStringLiteral("&Back"), QKeySequence(Qt::ALT | Qt::Key_Left)),
+           MenuAction::Back);
+    served(addItem(view, "mnuView", 8, QStringLiteral("&Forward"), QKeySequence(Qt::ALT | Qt::Key_Right)),
+           MenuAction::Forward);
+    addSeparator(view, "mnuView", 9);
+    QAction *reopen = served(addItem(view, "mnuView", 10, QStringLiteral("&Reopen at Last Page")),
+                             MenuAction::ReopenAtLastPage);
+    reopen->setCheckable(true);
+    reopen->setChecked(true);
 }
 
 void MainMenus::buildTools(QMenu *tools)

@@ -46,8 +46,9 @@ private:
     void buildView(QMenu *view);
     void buildTools(QMenu *tools);
     void buildBookmarks(QMenu *bookmarks);
+    void buildPlaces(QMenu *view);
 
-    std::array<QAction *, 14> m_served{}; // by MenuAction; the bookmark items are apart
+    std::array<QAction *, 20> m_served{}; // by MenuAction; the bookmark items are apart
     std::array<QAction *, 9> m_bookmarkItems{};
     QAction *m_exit = nullptr;
     QAction *m_gotoPage = nullptr;

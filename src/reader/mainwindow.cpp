@@ -240,12 +240,13 @@ QRect MainWindow::moveFrameInTwips() const
 StoreResult MainWindow::saveSettings()
 {
     return SaveSettings(m_session.settings, m_session.display, m_session.CommunityName, m_session.bookmarks,
-                        m_session.bookmarksGroup);
+                        m_session.bookGroup);
 }
 
 bool MainWindow::saveBeforeTheEnd()
 {
     const bool noteSaved = m_notes->writeWithoutAsking();
+    emit m_shell->closing();
     return saveSettings() && noteSaved;
 }
 

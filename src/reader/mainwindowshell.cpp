@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-MainWindowShell::MainWindowShell(MainWindow &window) : ReaderShell(&window), m_window(window) {}
+MainWindowShell::MainWindowShell(MainWindow &window) : ReaderShell(&window), m_window(window)
+{
+    connect(&m_window, &MainWindow::unloading, this, &ReaderShell::closing);
+}
 
 QWidget *MainWindowShell::dialogParent()
 {

@@ -54,6 +54,9 @@ void ReadingSession::setBookPath(const QString &path)
 StoreResult ReadingSession::open()
 {
     m_outline = {};
+    m_bookHistory.clear();
+    m_queryHistory.clear();
+    emit historyChanged();
     m_cursor.setRecordSource(RecordSource::wholeTable());
     if (StoreResult refreshed = m_cursor.refresh(); !refreshed)
         return refreshed;
@@ -78,15 +81,19 @@ PageRange ReadingSession::pageRange() const
     return range;
 }
 
-StoreResult ReadingSession::step(Step step)
+StoreResult ReadingSession::step(Step step, Moved by)
 {
+    const std::optional<ReadingPlace> before = placeShown();
+    const bool wasWholeBook = isWholeBook();
+    StoreResult moved;
     switch (step) {
-    case Step::First: return m_cursor.moveFirst();
+    case Step::First: moved = m_cursor.moveFirst(); break;
     case Step::Previous: return m_cursor.movePrevious();
     case Step::Next: return m_cursor.moveNext();
-    case Step::Last: return m_cursor.moveLast();
+    case Step::Last: moved = m_cursor.moveLast(); break;
     }
-    return {};
+    recordJump(before, wasWholeBook, by);
+    return moved;
 }
 
 bool ReadingSession::canStep(Step step) const
@@ -101,8 +108,10 @@ bool ReadingSession::canStep(Step step) const
     return false;
 }
 
-MoveResult ReadingSession::find(const Criteria &criteria, Direction direction)
+MoveResult ReadingSession::find(const Criteria &criteria, Direction direction, Moved by)
 {
+    const std::optional<ReadingPlace> before = placeShown();
+    const bool wasWholeBook = isWholeBook();
     StoreResult found;
     switch (direction) {
     case Direction::First: found = m_cursor.findFirst(criteria); break;
@@ -114,32 +123,44 @@ MoveResult ReadingSession::find(const Criteria &criteria, Direction direction)
         return failedWith(found);
     if (m_cursor.latestFindFoundNothing())
         return {MoveResult::Outcome::NotFound, {}};
+    recordJump(before, wasWholeBook, by);
     return {};
 }
 
-StoreResult ReadingSession::goToSection(qint64 id)
+StoreResult ReadingSession::goToSection(qint64 id, Moved by)
 {
-    return m_cursor.setBookmark(Bookmark{id});
+    const std::optional<ReadingPlace> before = placeShown();
+    const bool wasWholeBook = isWholeBook();
+    const StoreResult moved = m_cursor.setBookmark(Bookmark{id});
+    if (moved)
+        recordJump(before, wasWholeBook, by);
+    return moved;
 }
 
 bool ReadingSession::seekPage(int page)
 {
     // A page on which no section begins leads to the first of the next ten pages on which one does; the
     // misses on the way are no news to the reader.
+    const std::optional<ReadingPlace> before = placeShown();
+    const bool wasWholeBook = isWholeBook();
     m_seekingPage = true;
     bool moved = false;
     for (int k = 0; k <= 10 && !moved; ++k) {
-        const MoveResult tried = find(Criteria::equal(BookField::Page, page + k), Direction::First);
+        const MoveResult tried = find(Criteria::equal(BookField::Page, page + k), Direction::First, Moved::ByProgram);
         if (tried.failed())
             break;
         moved = tried.moved();
     }
     m_seekingPage = false;
+    if (moved)
+        recordJump(before, wasWholeBook, Moved::ByReader);
     return moved;
 }
 
 StoreResult ReadingSession::narrow(const Query &query)
 {
+    const std::optional<ReadingPlace> shownBefore = placeShown();
+    const bool wasWholeBook = isWholeBook();
     m_queryActive = true;
     const RecordSource before = m_cursor.recordSource();
     m_cursor.setRecordSource(RecordSource::fromQuery(query));
@@ -148,6 +169,10 @@ StoreResult ReadingSession::narrow(const Query &query)
         m_cursor.setRecordSource(before);
         return refreshed;
     }
+    // Back, once the query is over, returns to the page the reader left for it.
+    if (wasWholeBook && shownBefore)
+        m_bookHistory.record(*shownBefore);
+    sectionsShownChanged(wasWholeBook);
     return {};
 }
 
@@ -159,8 +184,97 @@ void ReadingSession::unNarrow()
 
 void ReadingSession::showWholeBook()
 {
+    const bool wasWholeBook = isWholeBook();
     m_cursor.setRecordSource(RecordSource::wholeTable());
     m_cursor.refresh();
+    sectionsShownChanged(wasWholeBook);
+}
+
+void ReadingSession::sectionsShownChanged(bool wasWholeBook)
+{
+    // A query's places belong to it alone: a new query, or the whole book again, starts without them.
+    if (!(wasWholeBook && isWholeBook()))
+        m_queryHistory.clear();
+    emit historyChanged();
+}
+
+ReadingHistory &ReadingSession::history()
+{
+    return isWholeBook() ? m_bookHistory : m_queryHistory;
+}
+
+const ReadingHistory &ReadingSession::history() const
+{
+    return isWholeBook() ? m_bookHistory : m_queryHistory;
+}
+
+ReadingPlace ReadingSession::currentPlace() const
+{
+    return {m_page.sectionId, m_display.ParagraphsPerPage};
+}
+
+std::optional<ReadingPlace> ReadingSession::placeShown() const
+{
+    if (m_page.isEmpty() || !m_cursor.hasCurrentRecord())
+        return std::nullopt;
+    return currentPlace();
+}
+
+void ReadingSession::recordJump(const std::optional<ReadingPlace> &before, bool wasWholeBook, Moved by)
+{
+    if (by == Moved::ByProgram || !before || wasWholeBook != isWholeBook() || m_page.isEmpty()
+        || m_page.sectionId == before->sectionId)
+        return;
+    history().record(*before);
+    emit historyChanged();
+}
+
+bool ReadingSession::canGoBack() const
+{
+    return !m_page.isEmpty() && history().canGoBack(currentPlace());
+}
+
+bool ReadingSession::canGoForward() const
+{
+    return !m_page.isEmpty() && history().canGoForward(currentPlace());
+}
+
+StoreResult ReadingSession::goBack()
+{
+    if (!canGoBack())
+        return {};
+    return returnTo(history().back(currentPlace()));
+}
+
+StoreResult ReadingSession::goForward()
+{
+    if (!canGoForward())
+        return {};
+    return returnTo(history().forward(currentPlace()));
+}
+
+StoreResult ReadingSession::returnTo(std::optional<ReadingPlace> place)
+{
+    if (!place)
+        return {};
+    // The pending note is written by the move, as by any other; when it cannot be, nothing moved and
+    // the place stays to be tried again. A place whose section has left the book is passed over.
+    const StoreResult moved = m_cursor.setBookmark(Bookmark{place->sectionId});
+    if (!moved && hasUnsavedNote())
+        history().undo();
+    if (moved && place->sectionsPerPage != m_display.ParagraphsPerPage)
+        emit sectionsPerPageWanted(place->sectionsPerPage);
+    emit historyChanged();
+    return moved;
+}
+
+std::vector<PageSection> ReadingSession::pageSections() const
+{
+    if (!m_cursor.hasCurrentRecord())
+        return {};
+    std::vector<BookSection> rows;
+    m_cursor.sectionsFrom(m_cursor.position(), m_display.ParagraphsPerPage, rows);
+    return PageSections::of(rows, m_display.ParagraphsPerPage);
 }
 
 StoreResult ReadingSession::readHeaders(int limit, HeaderList &headers) const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "reading/page.h"
+#include "reading/readinghistory.h"
+#include "reading/pagesections.h"
 #include "store/booksection.h"
 #include "store/criteria.h"
 #include "store/recordcursor.h"
@@ -52,6 +54,9 @@ class ReadingSession : public QObject
 public:
     enum class Step { First, Previous, Next, Last };
     enum class Direction { First, Last, Next, Previous };
+    // Who made a move: the reader's jumps are kept for Back; the moves a program makes on its own way
+    // (setting up a query's first page, reopening where the reader left off) are not.
+    enum class Moved { ByReader, ByProgram };
 
     explicit ReadingSession(const DisplaySettings &display, QObject *parent = nullptr);
     ~ReadingSession() override;
@@ -72,16 +77,27 @@ public:
     // The pages 3 to 339, widened to the book's own first and last page where those lie outside them.
     PageRange pageRange() const;
 
-    // One section on, back, or to either end of the sections shown; the page follows.
-    StoreResult step(Step step);
+    // One section on, back, or to either end of the sections shown; the page follows. First and Last are
+    // jumps, kept for Back; Next and Previous are steps.
+    StoreResult step(Step step, Moved by = Moved::ByReader);
     bool canStep(Step step) const;
     // The next, previous, first or last section that meets `criteria` within the sections shown. With none,
     // nothingFound() tells the reader and the page is composed again where it was.
-    MoveResult find(const Criteria &criteria, Direction direction);
+    MoveResult find(const Criteria &criteria, Direction direction, Moved by = Moved::ByReader);
     // The section with this ID, when it is among the sections shown; nothing is said when it is not.
-    StoreResult goToSection(qint64 id);
+    StoreResult goToSection(qint64 id, Moved by = Moved::ByReader);
     // The first section that begins on `page`, or on one of the ten pages after it. Silent when none does.
     bool seekPage(int page);
+
+    // Back to the page shown before the latest jump, and Forward again after a Back, within the sections
+    // shown: a query keeps a history of its own, which ends with it. A page left by a jump is kept with
+    // its first section and its number of sections; sectionsPerPageWanted() asks for that number back.
+    StoreResult goBack();
+    StoreResult goForward();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    // The sections on the page shown, each with where its text begins in the page text.
+    std::vector<PageSection> pageSections() const;
 
     // Only the sections that meet `query` are shown from now on, from the first of them; with none, the
     // reader is told and the whole book comes back while the query still counts as in force. A query the
@@ -140,12 +156,24 @@ signals:
     void noteJoined(const QString &section);
     // A find or a query found nothing; the notice says so in the reader's words.
     void nothingFound(const QString &notice);
+    // Back or Forward may have become possible or impossible.
+    void historyChanged();
+    // Back or Forward returns to a page that showed this many sections; the display setting is to follow.
+    void sectionsPerPageWanted(int sectionsPerPage);
 
 private:
     void onRepositioned();
     void onNoteWriteFailed(const QString &message);
     void onNoteJoined(qint64 id);
     void compose();
+    ReadingHistory &history();
+    const ReadingHistory &history() const;
+    ReadingPlace currentPlace() const;
+    // Keeps `before` for Back when the reader's move left its page for another in the same sections.
+    void recordJump(const std::optional<ReadingPlace> &before, bool wasWholeBook, Moved by);
+    std::optional<ReadingPlace> placeShown() const;
+    StoreResult returnTo(std::optional<ReadingPlace> place);
+    void sectionsShownChanged(bool wasWholeBook);
 
     const DisplaySettings &m_display;
     RecordCursor m_cursor;
@@ -156,4 +184,6 @@ private:
     bool m_queryActive = false;
     bool m_seekingPage = false;
     bool m_savingInBackground = false;
+    ReadingHistory m_bookHistory;
+    ReadingHistory m_queryHistory;
 };

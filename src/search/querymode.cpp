@@ -101,7 +101,7 @@ void QueryMode::DisplaySQLResults()
         ShowNumberFound(QStringLiteral("Clear"));
         emit headersWanted();
     } else {
-        reading.step(ReadingSession::Step::Last);
+        reading.step(ReadingSession::Step::Last, ReadingSession::Moved::ByProgram);
         ShowNumberFound(QString());
     }
     if (reading.isWholeBook()) {
@@ -110,7 +110,8 @@ void QueryMode::DisplaySQLResults()
         window->repaint();
         reading.recompose();
     }
-    reading.step(ReadingSession::Step::First);
+    // Setting up the result's first page is no jump of the reader's: Back has nothing to return to yet.
+    reading.step(ReadingSession::Step::First, ReadingSession::Moved::ByProgram);
     if (m_dialog)
         m_dialog->unload();
     m_dialog = nullptr;

@@ -166,3 +166,34 @@ StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName
 {
     return store.write(application, section, communityNameWritten, communityName);
 }
+
+namespace {
+
+const QString reopenAtLastPageKey = QStringLiteral("ReopenAtLastPage");
+const QString lastSectionIdKey = QStringLiteral("LastSectionID");
+
+} // namespace
+
+bool LoadReopenAtLastPage(const SettingsStore &store)
+{
+    return readFlag(store, reopenAtLastPageKey, true);
+}
+
+std::optional<qint64> LoadLastSectionID(const SettingsStore &store, const QString &bookGroup)
+{
+    bool ok = false;
+    const qint64 id = store.read(application, bookGroup, lastSectionIdKey, QString()).trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+StoreResult SaveReopenAtLastPage(SettingsStore &store, bool reopen)
+{
+    return store.write(application, section, reopenAtLastPageKey, flagText(reopen));
+}
+
+StoreResult SaveLastSectionID(SettingsStore &store, qint64 id, const QString &bookGroup)
+{
+    return store.write(application, bookGroup, lastSectionIdKey, QString::number(id));
+}

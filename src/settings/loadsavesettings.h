@@ -5,6 +5,7 @@
 #include "store/storeresult.h"
 
 #include <QString>
+#include <optional>
 
 class SettingsStore;
 
@@ -42,3 +43,12 @@ StoreResult SaveBookmarks(SettingsStore &store, const BookmarkTable &bookmarks,
 
 // The feast wizard keeps the community name the moment the reader leaves its first step.
 StoreResult SaveCommunityName(SettingsStore &store, const QString &communityName);
+
+// Reopening where the reader left off: whether the program does (true when never set), and the ID of
+// the first section of the page shown at the last close (nothing when missing or not a whole number;
+// whether the book holds it is for the caller to find out). The ID belongs to its book, so it is kept in
+// the book's own group, beside its bookmarks.
+bool LoadReopenAtLastPage(const SettingsStore &store);
+std::optional<qint64> LoadLastSectionID(const SettingsStore &store, const QString &bookGroup = bookmarksGroupFor({}));
+StoreResult SaveReopenAtLastPage(SettingsStore &store, bool reopen);
+StoreResult SaveLastSectionID(SettingsStore &store, qint64 id, const QString &bookGroup = bookmarksGroupFor({}));

@@ -118,6 +118,12 @@ QVariant SqlStatement::columnValue(int column) const
     return QString(reinterpret_cast<const QChar *>(text), bytes / int(sizeof(char16_t)));
 }
 
+QByteArrayView SqlStatement::columnUtf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
+}
+
 QString SqlStatement::errorMessage() const
 {
     return engineMessage(m_db);

@@ -2,6 +2,7 @@
 
 #include "storeresult.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -34,6 +35,10 @@ public:
     qint64 columnInt64(int column) const;
     // Null as an invalid QVariant, integers as qint64, text as QString (an empty text stays non-null).
     QVariant columnValue(int column) const;
+
+    // A text column's bytes as the engine keeps them (UTF-8 in a book made here), valid until the next
+    // step or reset: long texts are read without the engine converting each one first.
+    QByteArrayView columnUtf8(int column) const;
 
     // The engine's last message on this connection (a malformed pattern says what is wrong here).
     QString errorMessage() const;

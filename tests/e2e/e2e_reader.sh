@@ -171,10 +171,13 @@ if [ "$user_book" != "$system_book" ]; then
   cmp -s "$system_book" "$work/pristine.mdb" || fail "the read-only system book was changed"
 fi
 
-# --- again: one section a page from the settings, and the bookmark in the BookMark menu.
+[ "$(setting LastSectionID)" = 8 ] || fail "the settings file holds LastSectionID=$(setting LastSectionID), not 8"
+
+# --- again: one section a page from the settings, where the reader left off, and the bookmark in the
+# BookMark menu.
 start_app "$program" "${wrapper[@]}"
 main="$(wait_window 'Lumivane - Section: .*')"
-wait_title "$main" "Lumivane - Section: I  p.3"
+wait_title "$main" "Lumivane - Section: VIII  pp.10-12"
 wait_active "$main"
 keys alt+b Up Return
 wait_title "$main" "Lumivane - Section: III  pp.4-5"

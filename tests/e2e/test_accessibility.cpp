@@ -238,6 +238,11 @@ void TestAccessibility::everyWindowOpensReadyAndNamed_data()
     // The filter has the focus: what is typed narrows the list at once.
     QTest::newRow("All notes") << QStringList{"mnuTools_7"} << "frmAllNotes"
                                << QStringList{"txtFilter", "lstNotes", "cmdExport", "cmdClose"} << "unity" << "unity";
+    // The find box's text is there, selected, so that what is typed searches at once; with nothing found
+    // for "unity", Go to waits, disabled, out of the Tab cycle.
+    QTest::newRow("Find All") << QStringList{"mnuEdit_3"} << "frmFindAll"
+                              << QStringList{"txtFindAll", "chkWholeWords", "lstFindAll", "cmdClose"} << "unity"
+                              << "unity";
     QTest::newRow("Query by Alt+Q") << QStringList{"key:Alt+Q"} << "frmQuery" << query << "unity" << "unity";
 }
 
@@ -278,7 +283,8 @@ void TestAccessibility::everyWindowOpensReadyAndNamed()
     QVERIFY2(controls > 0, "the window was found with its controls");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 
-    QCOMPARE(tabCycle(), tabOrder);
+    const QStringList cycle = tabCycle();
+    QVERIFY2(cycle == tabOrder, qPrintable(cycle.join(u' ')));
 }
 
 // The page tip changes its caption while the thumb is dragged; a screen reader must hear the page shown.

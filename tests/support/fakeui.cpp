@@ -1,5 +1,6 @@
 #include "support/fakeui.h"
 
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 MessageAnswer FakeUi::showMessage(const Message &message)
@@ -75,4 +76,21 @@ std::optional<QColor> FakeUi::askColor(const QColor &initial)
     const std::optional<QColor> chosen = colors.front();
     colors.pop_front();
     return chosen;
+}
+
+bool FakeUi::showPrintPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint)
+{
+    ++printPreviews;
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &preview, [&paint](QPrinter *target) { paint(*target); });
+    preview.updatePreview();
+    previewPageCount = preview.pageCount();
+    if (!previewPrints)
+        return false;
+    if (!printerOutputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printerOutputFile);
+    }
+    preview.print();
+    return true;
 }

@@ -20,6 +20,9 @@ public:
     bool askPrinter(QPrinter &printer) override;
     std::optional<FontChoice> askFont(const FontChoice &initial) override;
     std::optional<QColor> askColor(const QColor &initial) override;
+    // Renders the preview as the preview dialog does, counting its pages; with previewPrints, prints
+    // from it as its Print button does, to printerOutputFile when that is set.
+    bool showPrintPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint) override;
 
     // Answers for the next Yes/No questions, in order.
     void queueAnswer(MessageAnswer answer) { m_answers.push_back(answer); }
@@ -36,6 +39,9 @@ public:
     QList<FontChoice> fontRequests;
     QList<QColor> colorRequests;
     int printerDialogs = 0;
+    int printPreviews = 0;
+    int previewPageCount = -1;   // pages the latest preview showed
+    bool previewPrints = false;
     // Run while a Yes/No question is up, before it is answered: what the reader does meanwhile.
     std::function<void()> onQuestion;
 

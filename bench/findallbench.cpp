@@ -1,0 +1,128 @@
+#include "findallbench.h"
+
+#include "median.h"
+#include "processrun.h"
+#include "silentui.h"
+
+#include "app/bookopening.h"
+#include "common/roomcontext.h"
+#include "common/session.h"
+#include "findall/findallmodel.h"
+#include "findall/findallwindow.h"
+#include "reader/mainwindow.h"
+#include "reading/readingsession.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTextStream>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Timing
+{
+    double firstMs = 0;
+    double wholeMs = 0;
+    int found = 0;
+};
+
+// One search as the reader starts it: the text typed into the window's box, the list filled by the
+// window's own event loop, until the window says the search is over.
+Timing searchOnce(FindAllWindow &window, const QString &word)
+{
+    Timing timing;
+    bool first = false;
+    QEventLoop loop;
+    const auto start = Clock::now();
+    const QMetaObject::Connection rows = QObject::connect(&window.model(), &QAbstractItemModel::rowsInserted, &loop, [&] {
+        if (!first) {
+            first = true;
+            timing.firstMs = msSince(start);
+        }
+    });
+    const QMetaObject::Connection done = QObject::connect(&window, &FindAllWindow::searchFinished, &loop, [&](int count) {
+        timing.wholeMs = msSince(start);
+        timing.found = count;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    window.findBox()->setText(word);
+    loop.exec();
+    QObject::disconnect(rows);
+    QObject::disconnect(done);
+    return timing;
+}
+
+} // namespace
+
+namespace FindAllBench {
+
+void run(const QString &bookPath, const QString &bodiesPath, int runs)
+{
+    // A word in every section, and one in four sections of five: the list as long as it gets, and long.
+    const QStringList words{QStringLiteral("the"), QStringLiteral("trust")};
+    std::fprintf(stderr, "Find All on %s\n", qPrintable(bookPath));
+
+    SilentUi ui;
+    Session session;
+    InitTables(session);
+    ReadingSession reading(session.display);
+    MainWindow window(session, ui, reading);
+    BookPlaces places = BookPlaces::fromEnvironment(QString());
+    places.dataHome = QFileInfo(bookPath).path() + QStringLiteral("/..");
+    places.dataDirs = {};
+    if (!LoadDataBase(places, ui, reading) || !openBook(ui, reading)) {
+        std::fprintf(stderr, "the reader could not open %s\n", qPrintable(bookPath));
+        return;
+    }
+    window.load();
+    window.show();
+    FindAllWindow findAll(RoomContext{session, ui, reading, window.shell()}, &window);
+    findAll.show();
+
+    QTextStream out(stdout);
+    out << "\nFind All, " << reading.sectionCount() << " sections, median of " << runs << " runs\n\n";
+    out << "| figure | Lumivane | reference | ratio | goal | met |\n|---|---|---|---|---|---|\n";
+    for (const QString &word : words) {
+        std::vector<double> first, whole;
+        int found = 0;
+        searchOnce(findAll, word); // the book's pages into the cache, the search threads' connections opened
+        for (int i = 0; i < runs; ++i) {
+            findAll.findBox()->clear();
+            const Timing timing = searchOnce(findAll, word);
+            first.push_back(timing.firstMs);
+            whole.push_back(timing.wholeMs);
+            found = timing.found;
+        }
+        const QStringList grep{QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"), word, bodiesPath};
+        ProcessRun counted = runProcess(QStringLiteral("/usr/bin/grep"), grep, {}, true); // warms the file cache
+        std::vector<double> grepMs;
+        for (int i = 0; i < runs; ++i) {
+            counted = runProcess(QStringLiteral("/usr/bin/grep"), grep, {}, true);
+            grepMs.push_back(counted.seconds * 1000);
+        }
+        const double wholeMs = median(whole), firstMs = median(first), referenceMs = median(grepMs);
+        out << "| \"" << word << "\": whole list, " << found << " sections (grep counts " << counted.output.trimmed()
+            << ") | " << QString::number(wholeMs, 'f', 1) << " ms | grep -c -i -F "
+            << QString::number(referenceMs, 'f', 1) << " ms | " << QString::number(wholeMs / referenceMs, 'f', 2)
+            << " | <= 2 x grep | " << (wholeMs <= 2 * referenceMs ? "yes" : "NO") << " |\n";
+        out << "| \"" << word << "\": first line shown | " << QString::number(firstMs, 'f', 1)
+            << " ms | - | - | <= 100 ms | " << (firstMs <= 100 ? "yes" : "NO") << " |\n";
+    }
+    out.flush();
+    findAll.close();
+    window.hide();
+}
+
+} // namespace FindAllBench

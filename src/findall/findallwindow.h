@@ -1,0 +1,89 @@
+#pragma once
+
+#include "common/roomcontext.h"
+#include "store/criteria.h"
+
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+
+class FindAllModel;
+class FindAllSearch;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
+struct FindRequest;
+
+// frmFindAll: every section that holds a text, in book order, with the words around its first match.
+// The list fills while the book is read on another thread; typing again starts over. Choosing a line
+// shows that section's page in the main window with the match selected, and the window stays open.
+// While a query is shown, only the query's sections are looked through.
+class FindAllWindow : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FindAllWindow)
+
+public:
+    // After this long a search shows how far it has come.
+    static constexpr int progressDelayMs = 500;
+
+    explicit FindAllWindow(const RoomContext &room, QWidget *parent = nullptr);
+    ~FindAllWindow() override;
+
+    // The find box's text and its Whole Word choice, as the window is opened from the menu. An empty
+    // find box leaves the text the window had.
+    void prefill(const FindRequest &request);
+
+    QLineEdit *findBox() const { return m_txtFindAll; }
+    QCheckBox *wholeWordsBox() const { return m_chkWholeWords; }
+    QLabel *countLine() const { return m_lblCount; }
+    QProgressBar *progressBar() const { return m_prgSearch; }
+    QTreeView *list() const { return m_lstFound; }
+    FindAllModel &model() const { return *m_model; }
+    QPushButton *goButton() const { return m_cmdGoTo; }
+    QPushButton *closeButton() const { return m_cmdClose; }
+    bool isSearching() const;
+
+    // Shows the page of the list's current line (the first when none is current) with its match selected.
+    void goToSelected();
+
+    // The line above the list: "37 sections", "No sections contain «love».", and the same for a query.
+    static QString countText(int count, const QString &text, bool inQuery, bool finished);
+
+signals:
+    // The search for the text in the box is over; the list holds all it found.
+    void searchFinished(int count);
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void buildControls();
+    void search();
+    void onFound(int total);
+    void onFinished(int count);
+    void onFailed(const QString &message);
+    void onPageChanged();
+    void goTo(const QModelIndex &index);
+    void showProgressIfStillSearching();
+
+    RoomContext m_room;
+    QLineEdit *m_txtFindAll = nullptr;
+    QCheckBox *m_chkWholeWords = nullptr;
+    QLabel *m_lblCount = nullptr;
+    QProgressBar *m_prgSearch = nullptr;
+    QTreeView *m_lstFound = nullptr;
+    QPushButton *m_cmdGoTo = nullptr;
+    QPushButton *m_cmdClose = nullptr;
+    FindAllModel *m_model = nullptr;
+    FindAllSearch *m_search = nullptr;
+    QTimer m_progressDelay;
+    RecordSource m_searchedSource; // the sections the list was found in
+    QString m_searchedText;        // as the reader typed it, for the line above the list
+    bool m_searchedInQuery = false;
+    bool m_prefilling = false;
+};

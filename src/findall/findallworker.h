@@ -1,0 +1,51 @@
+#pragma once
+
+#include "findall/findallhit.h"
+#include "findall/findallrequest.h"
+#include "store/sectionscan.h"
+
+#include <QObject>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The search itself, on the search thread: it reads the book through connections of its own and hands
+// the sections found on in batches, the first of them at once, so the list fills while it reads. A walk
+// that must read every text is shared out by slices of the book among helper threads, and handed on in
+// book order. A search stops as soon as a newer one is asked for.
+class FindAllWorker : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FindAllWorker)
+
+public:
+    // `latest` is the number of the newest search asked for; any other search is stale and stops.
+    explicit FindAllWorker(std::shared_ptr<const std::atomic<quint64>> latest, QObject *parent = nullptr);
+    ~FindAllWorker() override;
+
+    // How long found sections wait to be handed on together.
+    static constexpr int batchMs = 40;
+    // The most threads a walk through every text is shared out among.
+    static constexpr int mostHelpers = 8;
+
+    void search(const FindAllRequest &request, quint64 number);
+
+signals:
+    void found(quint64 number, const QList<FindAllHit> &hits);
+    void progressed(quint64 number, double share);
+    void finished(quint64 number, int count);
+    void failed(quint64 number, const QString &message);
+
+private:
+    // What one search does with the sections it finds, in book order.
+    class Delivery;
+
+    StoreResult searchInOrder(const FindAllRequest &request, const Criteria &wanted, Delivery &delivery);
+    StoreResult searchShared(const FindAllRequest &request, const Criteria &wanted, const SectionScan::IdRange &ids,
+                             Delivery &delivery);
+    StoreResult openHelpers(std::size_t count, const QString &path);
+
+    std::shared_ptr<const std::atomic<quint64>> m_latest;
+    SectionScan m_scan;
+    std::vector<std::unique_ptr<SectionScan>> m_helpers;
+};

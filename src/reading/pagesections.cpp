@@ -1,0 +1,31 @@
+#include "reading/pagesections.h"
+
+#include "reading/pagecomposer.h"
+
+#include <algorithm>
+
+namespace PageSections {
+
+std::vector<PageSection> of(const std::vector<BookSection> &rows, int perPage)
+{
+    std::vector<PageSection> sections;
+    const std::size_t shown = std::min(rows.size(), static_cast<std::size_t>(std::max(perPage, 1)));
+    int offset = 0;
+    for (std::size_t i = 0; i < shown; ++i) {
+        sections.push_back({rows[i].id, rows[i].roman, rows[i].page, offset});
+        offset += static_cast<int>(PageComposer::sectionText(rows[i].body).size());
+    }
+    return sections;
+}
+
+const PageSection *holding(const std::vector<PageSection> &sections, int offset)
+{
+    if (sections.empty())
+        return nullptr;
+    // The last section that begins at or before the offset.
+    const auto after = std::upper_bound(sections.begin(), sections.end(), offset,
+                                        [](int at, const PageSection &section) { return at < section.offset; });
+    return after == sections.begin() ? &sections.front() : &*(after - 1);
+}
+
+} // namespace PageSections

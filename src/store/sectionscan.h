@@ -1,0 +1,83 @@
+#pragma once
+
+#include "criteria.h"
+#include "storeresult.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+struct sqlite3;
+
+// A walk, in book order, over the sections of a record source that meet a criterion, on a read-only
+// connection of its own: a search that runs on another thread than the reader's cursor. It writes
+// nothing, holds the book's read lock for one slice of the book at a time (so a note being saved waits
+// at most for that slice), and stops soon after its caller says so.
+class SectionScan
+{
+public:
+    // One section met, as long as the visit lasts: the body is read into a buffer the next one reuses.
+    struct Section
+    {
+        qint64 id = 0;
+        QVariant roman; // Null stays invalid
+        qint64 page = 0;
+        QStringView body;
+    };
+    // False stops the walk.
+    using Visit = std::function<bool(const Section &section)>;
+    // How far through the book the walk is, 0 to 1, after each slice.
+    using Progress = std::function<void(double share)>;
+    // Asked now and then while the engine works; true stops the walk.
+    using Stopped = std::function<bool()>;
+
+    SectionScan() = default;
+    ~SectionScan();
+    SectionScan(const SectionScan &) = delete;
+    SectionScan &operator=(const SectionScan &) = delete;
+
+    // The book at `path` for reading only; the search functions are registered on the connection.
+    StoreResult open(const QString &path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString &path() const { return m_path; }
+
+    // The IDs from the book's first to its last; empty for a book without sections.
+    struct IdRange
+    {
+        qint64 first = 0;
+        qint64 last = -1;
+        bool isEmpty() const { return last < first; }
+    };
+    StoreResult bounds(IdRange &range) const;
+
+    // True when no index can narrow the walk, so it reads every text of `source`: such a walk may be
+    // shared out by ID ranges among several scans, each on its own thread.
+    bool readsEveryText(const RecordSource &source, const Criteria &wanted) const;
+
+    // Calls `visit` for every section of `source` that meets `wanted`, in ascending ID, within `range`
+    // when one is given. A walk that was stopped reports no failure.
+    StoreResult run(const RecordSource &source, const Criteria &wanted, const Visit &visit,
+                    const Progress &progress = {}, const Stopped &stopped = {},
+                    const std::optional<IdRange> &range = std::nullopt);
+
+    // About this many IDs are read in one slice of a walk that reads every text.
+    static constexpr qint64 sliceIds = 1024;
+
+private:
+    QStringView decoded(QByteArrayView utf8);
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QString m_body; // the buffer every body is read into
+    struct Decision
+    {
+        RecordSource source;
+        Criteria wanted;
+        bool everyText = true;
+    };
+    mutable std::optional<Decision> m_decided;
+};
