@@ -411,32 +411,7 @@ StoreResult RecordCursor::writePendingNote()
 
 StoreResult RecordCursor::storeNote(qint64 id, const QVariant &note)
 {
-    sqlite3 *db = m_connection.handle();
-    if (!db)
-        return StoreResult::failure(QStringLiteral("the book is not open"));
-    if (StoreResult inPlace = m_connection.checkInPlace(); !inPlace)
-        return inPlace;
-    const auto rolledBack = [db](const QString &reason) {
-        if (!sqlite3_get_autocommit(db))
-            execSql(db, "ROLLBACK");
-        return StoreResult::failure(reason);
-    };
-    if (StoreResult begun = execSql(db, "BEGIN IMMEDIATE"); !begun)
-        return rolledBack(begun.message());
-    const bool indexed = TextIndex::isCurrent(db);
-    {
-        SqlStatement statement(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-        statement.bindAll({note, QVariant::fromValue(id)});
-        if (statement.step() != SQLITE_DONE)
-            return rolledBack(statement.errorMessage());
-        if (sqlite3_changes(db) != 1)
-            return rolledBack(QStringLiteral("its section is no longer in the book"));
-    }
-    // The note is what must be kept: a failure here only leaves the index marked out of step.
-    TextIndex::noteWritten(db, id, note, indexed);
-    if (StoreResult committed = execSql(db, "COMMIT"); !committed)
-        return rolledBack(committed.message());
-    return {};
+    return m_connection.writeNote(id, note);
 }
 
 void RecordCursor::notify(bool noMatch)
