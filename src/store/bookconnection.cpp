@@ -358,10 +358,10 @@ StoreResult BookConnection::open(const QString &path)
     }
     // No memory-mapped reads: a book cut short by another program while it is open would end the
     // program with SIGBUS instead of an error the reader can be told about.
-    // A book made before the search index, or written by another program since, gets it now; when
-    // that cannot be done the book still opens and its searches scan every section.
-    TextIndex::ensure(db);
-    TextIndex::attachVocabulary(db);
+    // An index missing or out of step is built by the reader's cursor in the background
+    // (TextIndexBuilder); until then searches scan every section.
+    if (TextIndex::isCurrent(db))
+        TextIndex::attachVocabulary(db);
     m_db = db;
     m_path = path;
     m_checkedWhole = wholeCheck;

@@ -37,8 +37,8 @@ public:
     // says what is wrong (no such file, not a database, a Jet file, no tblMain, a missing field, a
     // damaged file), the connection stays closed and nothing has been written to the file. The whole
     // file is read to check it only when this user's program has not found it sound before as it now
-    // stands (CheckedBooks); otherwise the header and the schema are looked at. A writable book that
-    // lacks the search index (textindex.h), or whose index is out of step, has it built here.
+    // stands (CheckedBooks); otherwise the header and the schema are looked at. Nothing is written to
+    // the book: a missing or out-of-step search index is left to TextIndexBuilder.
     StoreResult open(const QString &path);
     void close();
 

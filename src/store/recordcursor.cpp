@@ -4,6 +4,7 @@
 #include "likepattern.h"
 #include "sqlstatement.h"
 #include "textindex.h"
+#include "textindexbuilder.h"
 
 #include <QDir>
 
@@ -53,7 +54,10 @@ bool sameNote(const QVariant &a, const QVariant &b)
 RecordCursor::RecordCursor(QObject *parent) : QObject(parent) {}
 
 // Writes nothing: the window calls update() while it can still tell the reader about a failure.
-RecordCursor::~RecordCursor() = default;
+RecordCursor::~RecordCursor()
+{
+    m_indexBuilder.reset();
+}
 
 void RecordCursor::setDatabaseName(const QString &path)
 {
@@ -68,8 +72,11 @@ void RecordCursor::setRecordSource(RecordSource source)
 void RecordCursor::adoptConnection(BookConnection connection)
 {
     forgetSet();
+    m_indexBuilder.reset();
+    m_indexBuildUnderway = false;
     m_connection = std::move(connection);
     m_databaseName = m_connection.path();
+    startIndexBuild();
 }
 
 void RecordCursor::forgetSet()
@@ -88,9 +95,12 @@ StoreResult RecordCursor::refresh()
         return written;
     if (!m_connection.isOpen() || m_connection.path() != m_databaseName) {
         forgetSet();
+        m_indexBuilder.reset();
+        m_indexBuildUnderway = false;
         m_connection.close();
         if (StoreResult opened = m_connection.open(m_databaseName); !opened)
             return opened;
+        startIndexBuild();
     }
     if (StoreResult checked = checkPatterns(m_source.query()); !checked)
         return checked;
@@ -412,6 +422,33 @@ StoreResult RecordCursor::writePendingNote()
 StoreResult RecordCursor::storeNote(qint64 id, const QVariant &note)
 {
     return m_connection.writeNote(id, note);
+}
+
+void RecordCursor::startIndexBuild()
+{
+    m_indexBuilder.reset();
+    m_indexBuildUnderway = false;
+    sqlite3 *db = m_connection.handle();
+    if (!db || sqlite3_db_readonly(db, "main") != 0 || !TextIndex::needsBuilding(db))
+        return;
+    m_indexBuilder = std::make_unique<TextIndexBuilder>(m_connection.path());
+    connect(m_indexBuilder.get(), &TextIndexBuilder::progressed, this, &RecordCursor::indexProgress);
+    connect(m_indexBuilder.get(), &TextIndexBuilder::ready, this, [this] {
+        m_indexBuildUnderway = false;
+        if (!m_connection.isOpen())
+            return;
+        TextIndex::attachVocabulary(m_connection.handle());
+        emit indexReady();
+    });
+    connect(m_indexBuilder.get(), &TextIndexBuilder::finished, this, [this] { m_indexBuildUnderway = false; });
+    m_indexBuildUnderway = true;
+    // Once the event loop turns again: the first page is composed before the build competes for the book.
+    QMetaObject::invokeMethod(m_indexBuilder.get(), &TextIndexBuilder::start, Qt::QueuedConnection);
+}
+
+bool RecordCursor::isBuildingIndex() const
+{
+    return m_indexBuildUnderway;
 }
 
 void RecordCursor::notify(bool noMatch)

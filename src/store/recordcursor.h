@@ -14,6 +14,7 @@
 #include <vector>
 
 class SqlStatement;
+class TextIndexBuilder;
 
 // A remembered position in a cursor's record set.
 struct Bookmark
@@ -105,10 +106,19 @@ public:
     // (composing a page, the headers index). The current record's note reads as its pending edit.
     StoreResult sectionsFrom(qsizetype position, int count, std::vector<BookSection> &sections) const;
 
+    // A writable book whose search index is missing or out of step has it built in the background from
+    // the moment the event loop next turns after the cursor opens it (TextIndexBuilder); searches scan
+    // until then. True from the open until the index is ready or the build has given up.
+    bool isBuildingIndex() const;
+
 signals:
     void repositioned();
     // A pending note could not be written; the note is still pending and the cursor did not move.
     void noteWriteFailed(const QString &message);
+    // The background build of the search index: sections done out of the book's sections, after each
+    // chunk; then indexReady() once searches use the index.
+    void indexProgress(int done, int total);
+    void indexReady();
 
 private:
     enum class FindDirection { First, Last, Next, Previous };
@@ -127,6 +137,7 @@ private:
     StoreResult writePendingNote();
     StoreResult storeNote(qint64 id, const QVariant &note);
     void notify(bool noMatch);
+    void startIndexBuild();
 
     QString m_databaseName;
     RecordSource m_source;
@@ -142,4 +153,6 @@ private:
     mutable std::unique_ptr<SqlStatement> m_readRow;
     std::optional<QVariant> m_pendingNote;
     qint64 m_pendingId = -1;
+    std::unique_ptr<TextIndexBuilder> m_indexBuilder;
+    bool m_indexBuildUnderway = false;
 };

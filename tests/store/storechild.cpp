@@ -3,6 +3,9 @@
 //
 //   storechild open BOOK            open the book; prints "whole" or "header" (how it was checked)
 //   storechild note BOOK ID TEXT    write one note through the record cursor; prints "written"
+//   storechild build BOOK           open through the record cursor and let the index be built in the
+//                                   background; prints "progress DONE TOTAL" after each chunk and
+//                                   "ready" once searches use the index, then ends
 //
 // Any failure prints "refused: MESSAGE" and exits with 3.
 
@@ -35,7 +38,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.size() < 2)
-        return refused(QStringLiteral("usage: storechild open|note BOOK ..."));
+        return refused(QStringLiteral("usage: storechild open|note|build BOOK ..."));
     const QString &mode = arguments.at(0);
     const QString &book = arguments.at(1);
 
@@ -62,5 +65,19 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    if (mode == QLatin1String("build")) {
+        QObject::connect(&cursor, &RecordCursor::indexProgress, [](int done, int total) {
+            say(QByteArray("progress ") + QByteArray::number(done) + ' ' + QByteArray::number(total));
+        });
+        QObject::connect(&cursor, &RecordCursor::indexReady, &app, [] {
+            say("ready");
+            QCoreApplication::quit();
+        });
+        if (!cursor.isBuildingIndex()) {
+            say("ready");
+            return 0;
+        }
+        return app.exec();
+    }
     return refused(QStringLiteral("unknown mode %1").arg(mode));
 }

@@ -119,6 +119,7 @@ enum class Change {
     StateCut,
     BookTouched,
     BookCopiedOverItself,
+    IndexBuilt,
 };
 
 } // namespace
@@ -160,6 +161,7 @@ void TestCheckedBooks::checksWholeOnlyWhenChanged_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("nothing changed") << Change::Nothing << "header";
     QTest::newRow("a note written by the reader") << Change::OwnNote << "header";
+    QTest::newRow("the index built in the background") << Change::IndexBuilt << "header";
     QTest::newRow("a note written by another program") << Change::OutsideNote << "whole";
     QTest::newRow("the state file removed") << Change::StateRemoved << "whole";
     QTest::newRow("the state file not one of ours") << Change::StateNotOurs << "whole";
@@ -177,6 +179,10 @@ void TestCheckedBooks::checksWholeOnlyWhenChanged()
     QVERIFY2(book.isValid(), qPrintable(book.errorString()));
     // A book the store has just made is known to it as it stands.
     QCOMPARE(openedAs(book.path()), QStringLiteral("header"));
+    if (change == Change::IndexBuilt) {
+        QVERIFY(runOutside(book.path(), "DROP TABLE tblMainIndexState; DROP TABLE tblMainBodyIndex"));
+        QCOMPARE(openedAs(book.path()), QStringLiteral("whole"));
+    }
 
     const QString state = CheckedBooks::stateFile();
     switch (change) {
@@ -185,6 +191,9 @@ void TestCheckedBooks::checksWholeOnlyWhenChanged()
     case Change::OwnNote:
         QCOMPARE(child({QStringLiteral("note"), book.path(), QStringLiteral("7"), QStringLiteral("Mine.")}),
                  QStringLiteral("written"));
+        break;
+    case Change::IndexBuilt:
+        QCOMPARE(child({QStringLiteral("build"), book.path()}), QStringLiteral("progress 0 40"));
         break;
     case Change::OutsideNote:
         QVERIFY(runOutside(book.path(), "UPDATE tblMain SET note = 'theirs' WHERE ID = 7"));
