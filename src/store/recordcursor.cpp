@@ -82,6 +82,8 @@ void RecordCursor::adoptConnection(BookConnection connection)
 void RecordCursor::forgetSet()
 {
     m_readRow.reset();
+    m_readRange.reset();
+    m_readListed.reset();
     m_ids.clear();
     m_position = -1;
     m_row = {};
@@ -328,22 +330,68 @@ StoreResult RecordCursor::sectionsFrom(qsizetype position, int count, std::vecto
         return notOpen();
     const qsizetype from = std::max<qsizetype>(position, 0);
     const qsizetype to = std::min<qsizetype>(qsizetype(m_ids.size()), from + std::max(count, 0));
-    sections.reserve(std::size_t(std::max<qsizetype>(to - from, 0)));
-    for (qsizetype p = from; p < to; ++p) {
-        Row row;
-        if (p == m_position) {
-            row = m_row;
-        } else if (StoreResult read = readRow(m_ids[std::size_t(p)], row); !read) {
-            sections.clear();
-            return read;
+    if (from >= to)
+        return {};
+    if (StoreResult inPlace = m_connection.checkInPlace(); !inPlace)
+        return inPlace;
+    const qint64 first = m_ids[std::size_t(from)];
+    const qint64 last = m_ids[std::size_t(to - 1)];
+    // One statement for all of them: the stretch of the table they lie in when the set is dense
+    // there (the whole book, most queries), else the wanted IDs themselves, looked up in order.
+    const bool dense = last - first < 2 * (to - from);
+    std::unique_ptr<SqlStatement> &statement = dense ? m_readRange : m_readListed;
+    if (!statement) {
+        statement = std::make_unique<SqlStatement>(
+            m_connection.handle(),
+            dense ? QStringLiteral("SELECT ID, roman, page, body, note FROM tblMain WHERE ID BETWEEN ? AND ? ORDER BY ID")
+                  : QStringLiteral("SELECT ID, roman, page, body, note FROM tblMain "
+                                   "WHERE ID IN (SELECT value FROM json_each(?)) ORDER BY ID"));
+    }
+    statement->reset();
+    if (dense) {
+        statement->bindAll({QVariant::fromValue(first), QVariant::fromValue(last)});
+    } else {
+        QByteArray listed = "[";
+        for (qsizetype p = from; p < to; ++p)
+            listed += (p > from ? "," : "") + QByteArray::number(m_ids[std::size_t(p)]);
+        statement->bind(1, QString::fromLatin1(listed + ']'));
+    }
+
+    sections.reserve(std::size_t(to - from));
+    qsizetype p = from;
+    int step = SQLITE_DONE;
+    while (p < to && (step = statement->step()) == SQLITE_ROW) {
+        const qint64 id = statement->columnInt64(0);
+        if (id != m_ids[std::size_t(p)]) {
+            if (id > m_ids[std::size_t(p)])
+                break; // a section of the set is gone from the book
+            continue;  // a row added since the set was built, not in it
         }
         BookSection section;
-        section.id = m_ids[std::size_t(p)];
-        section.roman = row.values[static_cast<int>(BookField::Roman)];
-        section.page = row.values[static_cast<int>(BookField::Page)].toLongLong();
-        section.body = row.values[static_cast<int>(BookField::Body)];
-        section.note = (p == m_position && m_pendingNote) ? *m_pendingNote : row.values[static_cast<int>(BookField::Note)];
+        section.id = id;
+        if (p == m_position) {
+            section.roman = m_row.values[static_cast<int>(BookField::Roman)];
+            section.page = m_row.values[static_cast<int>(BookField::Page)].toLongLong();
+            section.body = m_row.values[static_cast<int>(BookField::Body)];
+            section.note = m_pendingNote ? *m_pendingNote : m_row.values[static_cast<int>(BookField::Note)];
+        } else {
+            section.roman = statement->columnValue(1);
+            section.page = statement->columnInt64(2);
+            section.body = statement->columnValue(3);
+            section.note = statement->columnValue(4);
+        }
         sections.push_back(std::move(section));
+        ++p;
+    }
+    const bool failed = p < to && step != SQLITE_DONE && step != SQLITE_ROW;
+    const QString reason = failed ? statement->errorMessage() : QStringLiteral("it is no longer in the book");
+    statement->reset(); // a statement left stepped would hold the file's read lock
+    if (p < to) {
+        const qint64 missing = m_ids[std::size_t(p)];
+        sections.clear();
+        return StoreResult::failure(QStringLiteral("Section %1 could not be read from %2: %3.")
+                                        .arg(missing)
+                                        .arg(QDir::toNativeSeparators(m_connection.path()), reason));
     }
     return {};
 }

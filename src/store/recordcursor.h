@@ -151,6 +151,8 @@ private:
     Row m_row;                   // the current record, read once per move
     // Prepared once per connection: a walk reads one row per move.
     mutable std::unique_ptr<SqlStatement> m_readRow;
+    mutable std::unique_ptr<SqlStatement> m_readRange;  // sectionsFrom over a stretch of the table
+    mutable std::unique_ptr<SqlStatement> m_readListed; // sectionsFrom by listed IDs
     std::optional<QVariant> m_pendingNote;
     qint64 m_pendingId = -1;
     std::unique_ptr<TextIndexBuilder> m_indexBuilder;
