@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -46,21 +45,20 @@ QStringView textOf(sqlite3_value *value)
 }
 
 // What one jet_like call site keeps from row to row: the compiled pattern, and for a book stored as
-// UTF-8 a buffer the text is decoded into, so that no row costs an allocation.
+// UTF-8 a buffer the text is decoded into when it must be, so that no row costs an allocation.
 struct LikeCall
 {
     LikePattern pattern;
     QString scratch;
 
-    QStringView decoded(sqlite3_value *value)
+    bool matchesUtf8(sqlite3_value *value)
     {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        const qsizetype size = sqlite3_value_bytes(value);
-        if (scratch.size() < size)
-            scratch.resize(size);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QChar *end = decoder.appendToBuffer(scratch.data(), QByteArrayView(bytes, size));
-        return QStringView(scratch.constData(), end - scratch.constData());
+        // A text read as a blob comes straight from the page: asking for text would copy it first,
+        // only to end it with a zero no matcher has use for.
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_type(value) == SQLITE_TEXT
+                                                               ? sqlite3_value_blob(value)
+                                                               : sqlite3_value_text(value));
+        return pattern.matchesUtf8(QByteArrayView(bytes, sqlite3_value_bytes(value)), scratch);
     }
 };
 
@@ -80,8 +78,10 @@ void jetLike(sqlite3_context *context, int, sqlite3_value **arguments)
         return;
     }
     const auto matches = [&](LikeCall &call) {
-        const QStringView text = utf8 ? call.decoded(arguments[1]) : textOf(arguments[1]);
-        return call.pattern.matches(text) ? 1 : 0;
+        if constexpr (utf8)
+            return call.matchesUtf8(arguments[1]) ? 1 : 0;
+        else
+            return call.pattern.matches(textOf(arguments[1])) ? 1 : 0;
     };
     if (auto *cached = static_cast<LikeCall *>(sqlite3_get_auxdata(context, 0))) {
         sqlite3_result_int(context, matches(*cached));

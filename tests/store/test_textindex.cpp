@@ -162,6 +162,10 @@ void TestTextIndex::indexedAndPlainSearchesAgree_data()
     body("no match", "*xylquorb*", true, {});
     body("runs too short", "*l?ve*", false, {1});
     body("two letters", "*ov*", false, {1});
+    body("two letters in capitals", "*KI*", false, {1});
+    body("two letters, one a long s in the text", "*su*", false, {6});
+    body("two letters across a line break", "*g\r*", false, {3});
+    body("two letters, no match", "*zq*", false, {});
     body("scattered letters", "*x*y*z*", false, {});
     body("star alone takes every text", "*", false, {1, 2, 3, 4, 5, 6, 7, 9, 10});
     body("empty pattern takes the empty text", "", false, {9});
@@ -259,6 +263,25 @@ void TestTextIndex::indexedAndPlainQueriesAgree_data()
     QTest::newRow("accents and capitals") << Query{{term(And, Body, QStringLiteral("*CAFÉ AU*")),
                                                     term(Or, Body, QStringLiteral("*σοφια*"))}}
                                           << true << Ids{2, 4};
+    QTest::newRow("OR of seven words, some in no section")
+        << Query{{term(And, Body, "*KIND*"), term(Or, Body, "*xylquorb*"), term(Or, Body, "*STRASSE*"),
+                  term(Or, Body, "*qorvanthe*"), term(Or, Body, "*ferryman*"), term(Or, Body, "*zindrel*"),
+                  term(Or, Body, "*plover*")}}
+        << true << Ids{1, 3, 5};
+    QTest::newRow("OR of signs that fold") << Query{{term(And, Body, "*kelvin k*"), term(Or, Body, "*long sun*")}}
+                                           << true << Ids{6};
+    QTest::newRow("OR of two-letter texts") << Query{{term(And, Body, "*ov*"), term(Or, Body, "*xq*")}} << false
+                                            << Ids{1};
+    QTest::newRow("OR of a word and two letters")
+        << Query{{term(And, Body, "*ferryman*"), term(Or, Body, "*af*")}} << false << Ids{2, 3};
+    QTest::newRow("AND and OR with two letters in each group")
+        << Query{{term(And, Body, "*love*"), term(And, Body, "*is*"), term(Or, Body, "*river*"),
+                  term(And, Body, "*ss*")}}
+        << true << Ids{1, 3};
+    QTest::newRow("AND and OR, one group with nothing in the book")
+        << Query{{term(And, Body, "*river*"), term(And, Body, "*xylquorb*"), term(Or, Body, "*caf\u00e9*"),
+                  term(And, Body, "*lait*")}}
+        << true << Ids{2};
     QTest::newRow("an equality beside a pattern")
         << Query{{term(And, Body, "*the*"), {And, Criteria::equal(BookField::Page, 2)}}} << true << Ids{3};
 }
