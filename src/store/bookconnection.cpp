@@ -405,6 +405,8 @@ StoreResult BookConnection::createEmpty(const QString &path)
     if (opened != SQLITE_OK)
         result = StoreResult::failure(db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened)));
     else
+        result = execSql(db, BookSchema::pageSize);
+    if (result)
         result = execSql(db, BookSchema::createTable);
     // Without FTS5 in the engine the book is still a book; it is only searched by scanning.
     if (result)
