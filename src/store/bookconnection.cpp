@@ -344,7 +344,11 @@ StoreResult BookConnection::open(const QString &path)
     const BookStamp stamp = BookStamp::of(db, path);
     const bool wholeCheck = needsWholeCheck(canonicalPath, stamp);
     if (wholeCheck) {
-        if (StoreResult contents = checkBookContents(db, path); !contents)
+        // The check reads every page once: keeping them would only raise the peak memory.
+        execSql(db, "PRAGMA cache_size = -256");
+        StoreResult contents = checkBookContents(db, path);
+        execSql(db, "PRAGMA cache_size = -2000"); // the engine's default
+        if (!contents)
             return refused(contents);
     }
     execSql(db, "COMMIT");
