@@ -40,6 +40,10 @@ void TextIndexBuilder::start()
 void TextIndexBuilder::cancel()
 {
     m_cancelled = true;
+    // Safe from any thread; what was cut short is rolled back with its chunk.
+    const std::lock_guard lock(m_connectionMutex);
+    if (m_connection)
+        sqlite3_interrupt(m_connection);
 }
 
 void TextIndexBuilder::pause(std::chrono::milliseconds length) const
@@ -57,6 +61,10 @@ void TextIndexBuilder::run()
     bool inStep = false;
     // The reader's own connection has just opened and checked the book; this one only adds to it.
     if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        {
+            const std::lock_guard lock(m_connectionMutex);
+            m_connection = db;
+        }
         sqlite3_busy_timeout(db, busyTimeoutMs);
         execSql(db, "PRAGMA synchronous = FULL");
         execSql(db, QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB).toUtf8().constData());
@@ -90,6 +98,10 @@ void TextIndexBuilder::run()
             }
             pause(pauseBetweenChunks);
         }
+    }
+    {
+        const std::lock_guard lock(m_connectionMutex);
+        m_connection = nullptr;
     }
     sqlite3_close(db);
     // The chunks' commits carried the book's "checked and sound" record forward; keep it.

@@ -4,8 +4,11 @@
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <thread>
+
+struct sqlite3;
 
 // Builds a book's search index (textindex.h) on a thread and a connection of its own, in chunks that
 // each hold the book for a few tens of milliseconds, so that the first page never waits for it and a
@@ -24,7 +27,8 @@ public:
 
     // Starts the thread; a second call does nothing.
     void start();
-    // The thread stops after the section it is at; finished(false) follows.
+    // The thread stops after the section it is at, or at once where the engine is at work on one
+    // statement (adding the page and ID indexes reads the whole table); finished(false) follows.
     void cancel();
     bool isRunning() const { return m_running.load(); }
 
@@ -47,6 +51,8 @@ private:
 
     QString m_path;
     std::thread m_thread;
+    std::mutex m_connectionMutex; // guards m_connection between the thread and cancel()
+    sqlite3 *m_connection = nullptr;
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_running{false};
 };
