@@ -157,6 +157,7 @@ private slots:
     void noteWrittenDuringBuildIsInTheIndex();
     void outsideWriteDuringBuildStartsItOver();
     void threadBuildsWhileNotesAreWritten();
+    void cancelledBuildGoesOnNextTime_data();
     void cancelledBuildGoesOnNextTime();
     void killDuringBuildLeavesSoundBook_data();
     void killDuringBuildLeavesSoundBook();
@@ -264,23 +265,36 @@ void TestTextIndexBuilder::threadBuildsWhileNotesAreWritten()
     QCOMPARE(walkForward(cursor, Criteria::like(BookField::Note, QStringLiteral("*whitsun*"))), Ids({1, 5, 3000}));
 }
 
+void TestTextIndexBuilder::cancelledBuildGoesOnNextTime_data()
+{
+    QTest::addColumn<bool>("atOnce"); // cancelled at once, most likely while the ID and page indexes are made
+    QTest::newRow("at once") << true;
+    QTest::newRow("after the first sections") << false;
+}
+
 void TestTextIndexBuilder::cancelledBuildGoesOnNextTime()
 {
+    QFETCH(bool, atOnce);
     TestBook book(wordyRows(3000));
     QVERIFY2(book.isValid(), qPrintable(book.errorString()));
     QVERIFY(runOutside(book.path(), withoutIndex));
     {
         TextIndexBuilder builder(book.path());
         QSignalSpy progress(&builder, &TextIndexBuilder::progressed);
+        QSignalSpy finished(&builder, &TextIndexBuilder::finished);
         builder.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() > 0, buildTimeoutMs);
-        // The destructor cancels and waits for the thread.
+        if (!atOnce)
+            QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().at(0).toInt() > 0, buildTimeoutMs);
+        builder.cancel();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, buildTimeoutMs);
+        QCOMPARE(finished.first().at(0).toBool(), false);
     }
     QVERIFY(!indexInStep(book.path()));
     QVERIFY(!QFile::exists(book.path() + QStringLiteral("-journal")));
     QCOMPARE(scalar(book.path(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     const qint64 builtTo = scalar(book.path(), QStringLiteral("SELECT builtTo FROM tblMainIndexState")).toLongLong();
-    QVERIFY2(builtTo > 0 && builtTo < 3000, qPrintable(QString::number(builtTo)));
+    if (!atOnce)
+        QVERIFY2(builtTo > 0 && builtTo < 3000, qPrintable(QString::number(builtTo)));
 
     TextIndexBuilder again(book.path());
     QSignalSpy progress(&again, &TextIndexBuilder::progressed);
@@ -289,7 +303,7 @@ void TestTextIndexBuilder::cancelledBuildGoesOnNextTime()
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, buildTimeoutMs);
     QCOMPARE(finished.first().at(0).toBool(), true);
     // It went on from where the first build stopped.
-    QVERIFY(progress.first().at(0).toLongLong() >= builtTo);
+    QVERIFY(progress.first().at(0).toLongLong() >= (atOnce ? 0 : builtTo));
     QVERIFY(indexInStep(book.path()));
     QCOMPARE(scalar(book.path(), QStringLiteral("SELECT merged FROM tblMainIndexState")), QStringLiteral("1"));
     QCOMPARE(found(book.path(), BookField::Body, QStringLiteral("Section 2999:")), Ids{2999});
