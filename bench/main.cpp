@@ -362,8 +362,12 @@ void measureBackgroundBuild(const Options &options, const QString &name)
                      readyMs, {}, -1, {}, true});
     if (!saves.empty()) {
         const double worst = *std::max_element(saves.begin(), saves.end());
+        std::vector<double> sorted = saves;
+        std::sort(sorted.begin(), sorted.end());
         table.push_back({QStringLiteral("note save while the index is built (median of %1)").arg(saves.size()),
                          bookLabel(name), median(saves), {}, -1, {}, true});
+        table.push_back({QStringLiteral("note save while the index is built (95th percentile)"), bookLabel(name),
+                         sorted[sorted.size() * 95 / 100], {}, -1, {}, true});
         table.push_back({QStringLiteral("note save while the index is built (worst of %1)").arg(saves.size()),
                          bookLabel(name), worst, {}, -1, QStringLiteral("<= 50 ms"), worst <= 50});
     }

@@ -86,11 +86,24 @@ const char *const orderings[] = {
     "CREATE INDEX IF NOT EXISTS tblMainOrder ON tblMain(ID)",
 };
 
+bool hasIndex(sqlite3 *db, const char *name)
+{
+    SqlStatement statement(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    statement.bind(1, QString::fromLatin1(name));
+    return statement.step() == SQLITE_ROW && statement.columnInt64(0) == 1;
+}
+
 bool hasOrderings(sqlite3 *db)
 {
-    SqlStatement statement(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
-                                              "AND name IN ('tblMainPage', 'tblMainOrder')"));
-    return statement.step() == SQLITE_ROW && statement.columnInt64(0) == 2;
+    return hasIndex(db, "tblMainPage") && hasIndex(db, "tblMainOrder");
+}
+
+// One of the missing page and ID indexes: each reads the whole table, so each is a chunk of its own.
+StoreResult addOneOrdering(sqlite3 *db)
+{
+    if (!hasIndex(db, "tblMainPage"))
+        return execSql(db, orderings[0]);
+    return execSql(db, orderings[1]);
 }
 
 template<std::size_t count>
@@ -289,7 +302,7 @@ TextIndex::BuildProgress TextIndex::buildSome(sqlite3 *db, std::chrono::millisec
     StoredState stored = readState(db);
     const bool sameVersion = stored.present && stored.version == version;
     if (!hasOrderings(db)) {
-        if (StoreResult made = runAll(db, orderings); !made)
+        if (StoreResult made = addOneOrdering(db); !made)
             return failed(made);
     } else if (!(sameVersion && stored.inStep)) {
         if (!sameVersion) {

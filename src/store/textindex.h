@@ -62,8 +62,8 @@ struct BuildProgress
 };
 // One chunk of the build, in a write transaction of its own (WriteTransaction): as many sections as
 // `budget` allows (at least one, at most about 12 ms of them), or until `cancelled` is set, and a
-// bounded step of merging; once in step, chunks merge what is left. Adding the page and ID indexes a
-// book lacks is a chunk of its own, the one chunk that may take longer (it reads the table once).
+// bounded step of merging; once in step, chunks merge what is left. Adding the page index and the ID
+// index a book lacks is a chunk each, the chunks that may take longer (each reads the table once).
 BuildProgress buildSome(sqlite3 *db, std::chrono::milliseconds budget, const std::atomic<bool> *cancelled = nullptr);
 // The whole build at once, for tools: builds when the index is missing or out of step; a
 // connection that cannot write, or an engine without FTS5, leaves the book as it is.

@@ -170,13 +170,14 @@ void TestTextIndexBuilder::noteWrittenDuringBuildIsInTheIndex_data()
     QTest::addColumn<QVariant>("note");
     QTest::addColumn<Ids>("expected"); // the sections whose notes hold "whitsun" once the build is done
 
-    // The first chunk adds the page and ID indexes; each one after it takes one section.
+    // The first two chunks add the page and the ID index; each one after them takes one section, so
+    // after nine chunks the build stands at section 7.
     QTest::newRow("before the build began") << 0 << qint64(3) << QVariant("whitsun") << Ids{3, 5};
-    QTest::newRow("on a section the build has passed") << 8 << qint64(3) << QVariant("WHITSUN") << Ids{3, 5};
-    QTest::newRow("on the section the build stands at") << 8 << qint64(7) << QVariant("whitsun") << Ids{5, 7};
-    QTest::newRow("on a section still ahead") << 8 << qint64(20) << QVariant("whitsun") << Ids{5, 20};
-    QTest::newRow("a passed note emptied") << 8 << qint64(5) << QVariant() << Ids{};
-    QTest::newRow("a passed note changed") << 8 << qint64(5) << QVariant("pentecost") << Ids{};
+    QTest::newRow("on a section the build has passed") << 9 << qint64(3) << QVariant("WHITSUN") << Ids{3, 5};
+    QTest::newRow("on the section the build stands at") << 9 << qint64(7) << QVariant("whitsun") << Ids{5, 7};
+    QTest::newRow("on a section still ahead") << 9 << qint64(20) << QVariant("whitsun") << Ids{5, 20};
+    QTest::newRow("a passed note emptied") << 9 << qint64(5) << QVariant() << Ids{};
+    QTest::newRow("a passed note changed") << 9 << qint64(5) << QVariant("pentecost") << Ids{};
     QTest::newRow("in step, not yet merged") << -1 << qint64(29) << QVariant("whitsun") << Ids{5, 29};
 }
 
@@ -218,7 +219,7 @@ void TestTextIndexBuilder::outsideWriteDuringBuildStartsItOver()
     QVERIFY(runOutside(book.path(), withoutIndex));
     BookConnection builder;
     QVERIFY(builder.open(book.path()));
-    QVERIFY(buildChunks(builder.handle(), 10));
+    QVERIFY(buildChunks(builder.handle(), 11));
     QCOMPARE(scalar(book.path(), QStringLiteral("SELECT builtTo FROM tblMainIndexState")), QStringLiteral("9"));
 
     // Another program changes a section the build has passed: what the build did so far is thrown away.
@@ -313,9 +314,9 @@ void TestTextIndexBuilder::cancelledBuildGoesOnNextTime()
 void TestTextIndexBuilder::killDuringBuildLeavesSoundBook_data()
 {
     QTest::addColumn<int>("progressLines"); // lines the child prints before it is killed
-    // The first line comes from the chunk that adds the page and ID indexes.
-    QTest::newRow("after the page and ID indexes") << 1;
-    QTest::newRow("after the first sections") << 2;
+    // The first two lines come from the chunks that add the page and the ID index.
+    QTest::newRow("after the page index") << 1;
+    QTest::newRow("after the first sections") << 3;
     QTest::newRow("after a dozen chunks") << 12;
 }
 
