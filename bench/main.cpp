@@ -254,21 +254,17 @@ void measureStart(const Options &options, const QString &name, const QString &pl
         readerMemory.push_back(double(r.peakKiB) / 1024);
     }
     const double bareMs = median(bareTimes), readerMs = median(readerTimes);
+    // The start-up goals: the sample book, the real big book with its index in place, the
+    // limit book; peak memory on each.
     const bool sample = name == QLatin1String("sample");
-    const double factor = sample || name == kjvName ? 1.5 : 2.0;
+    const double factor = sample ? 1.3 : (name == kjvName ? 1.5 : 2.0);
     table.push_back({QStringLiteral("start to first page, ") + platform, bookLabel(name), readerMs,
                      QStringLiteral("bare Qt window"), bareMs,
                      QStringLiteral("<= %1 x bare").arg(factor), readerMs <= factor * bareMs});
     const double bareMiB = median(bareMemory), readerMiB = median(readerMemory);
     Row memory{QStringLiteral("peak memory at start, ") + platform, bookLabel(name), readerMiB,
-               QStringLiteral("bare Qt window"), bareMiB, {}, true, QStringLiteral("MiB")};
-    if (sample) {
-        memory.goal = QStringLiteral("<= 1.3 x bare");
-        memory.met = readerMiB <= 1.3 * bareMiB;
-    } else {
-        memory.goal = QStringLiteral("<= bare + 40 MiB");
-        memory.met = readerMiB <= bareMiB + 40;
-    }
+               QStringLiteral("bare Qt window"), bareMiB, QStringLiteral("<= 1.25 x bare"),
+               readerMiB <= 1.25 * bareMiB, QStringLiteral("MiB")};
     table.push_back(memory);
 }
 
