@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -13,6 +15,11 @@ int main(int argc, char *argv[])
     text->setPlainText(QStringLiteral("Lumivane"));
     window.setCentralWidget(text);
     window.show();
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    QTimer::singleShot(0, &app, [] {
+        // The moment the reader's timed start would say its first page is there.
+        std::fputs("first page\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
     return app.exec();
 }

@@ -3,9 +3,11 @@
 #include "store/bookconnection.h"
 #include "store/booksection.h"
 #include "store/sqlstatement.h"
+#include "store/textindex.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -14,7 +16,6 @@
 
 namespace {
 
-constexpr qsizetype sectionSize = 3000;
 
 // A small generator of our own, so the books do not change with the standard library.
 class SplitMix
@@ -69,7 +70,7 @@ QString readSentences(const QString &samplePath, QStringList &sentences, QString
     return {};
 }
 
-QString sectionBody(const QStringList &sentences, int index, const QStringList &planted)
+QString sectionBody(const QStringList &sentences, int index, const QStringList &planted, qsizetype sectionSize)
 {
     SplitMix random(0x4C756D69ull + std::uint64_t(index));
     QString body;
@@ -86,7 +87,7 @@ QString sectionBody(const QStringList &sentences, int index, const QStringList &
 
 } // namespace
 
-QString BenchBook::build(const QString &samplePath, int sections, const QString &path)
+QString BenchBook::build(const QString &samplePath, int sections, const QString &path, int sectionSize)
 {
     QStringList sentences;
     QStringList noteSentences;
@@ -109,7 +110,7 @@ QString BenchBook::build(const QString &samplePath, int sections, const QString 
         section.id = i + 1;
         section.roman = roman(i + 1);
         section.page = 3 + qint64(i) * 336 / sections;
-        section.body = sectionBody(sentences, i, rareSections.contains(i) ? QStringList{rare} : QStringList{});
+        section.body = sectionBody(sentences, i, rareSections.contains(i) ? QStringList{rare} : QStringList{}, sectionSize);
         if (i == noteSection)
             section.note = QStringLiteral("Read again with the %1 in mind.").arg(QLatin1StringView(noteWord));
         else if (i % 25 == 7)
@@ -122,6 +123,54 @@ QString BenchBook::build(const QString &samplePath, int sections, const QString 
         }
     }
     return {};
+}
+
+QString BenchBook::index(const QString &path)
+{
+    BookConnection book;
+    if (StoreResult opened = book.open(path); !opened)
+        return opened.message();
+    if (StoreResult built = TextIndex::ensure(book.handle()); !built)
+        return built.message();
+    return {};
+}
+
+QString BenchBook::removeIndex(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(db,
+                        "DROP TRIGGER IF EXISTS tblMainIndexInsert; DROP TRIGGER IF EXISTS tblMainIndexDelete; "
+                        "DROP TRIGGER IF EXISTS tblMainIndexUpdate; DROP TABLE IF EXISTS tblMainBodyIndex; "
+                        "DROP TABLE IF EXISTS tblMainNoteIndex; DROP TABLE IF EXISTS tblMainIndexState; "
+                        "DROP INDEX IF EXISTS tblMainPage; DROP INDEX IF EXISTS tblMainOrder; VACUUM",
+                        nullptr, nullptr, nullptr)
+               != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return error;
+}
+
+int BenchBook::pageSize(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    int size = 0;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        size = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return size;
+}
+
+int BenchBook::newBookPageSize()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.mdb"));
+    return BookConnection::createEmpty(path) ? pageSize(path) : 0;
 }
 
 QString BenchBook::writeTexts(const QString &bookPath, const QString &bodiesPath, const QString &notesPath)

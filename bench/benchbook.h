@@ -12,9 +12,19 @@ inline constexpr const char *rareWord = "qorvanthe";   // in three sections, the
 inline constexpr const char *absentWord = "xylquorb";  // in none
 inline constexpr const char *noteWord = "zindrel";     // in one note, nine tenths of the way in
 
-// Writes a book of `sections` sections to `path` (replacing nothing: the file must not exist), its
-// sentences taken from the book at `samplePath`. Gives an error text, empty on success.
-QString build(const QString &samplePath, int sections, const QString &path);
+// Writes a book of `sections` sections of about `sectionSize` characters to `path` (replacing
+// nothing: the file must not exist), its sentences taken from the book at `samplePath`. Gives an
+// error text, empty on success.
+QString build(const QString &samplePath, int sections, const QString &path, int sectionSize = 3000);
+
+// Builds the search index of the book at `path` now, in one go, as a tool would.
+QString index(const QString &path);
+// Takes the search index and the page and ID indexes out of the book at `path`, as a book made by an
+// older program stands.
+QString removeIndex(const QString &path);
+// The page size of the book at `path`, and of a book the store makes now.
+int pageSize(const QString &path);
+int newBookPageSize();
 
 // Writes every body, then every note, of the book at `bookPath` to two text files, one section a
 // line, for grep to read the same text the reader searches.

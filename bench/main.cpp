@@ -21,14 +21,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -40,11 +45,16 @@ namespace {
 struct Options
 {
     QString work;        // where the books and their texts are kept between runs
-    QString binaries;    // bench_bare and bench_reader
+    QString binaries;    // bench_bare, bench_reader and makebook
     QString display;     // an X display for the xcb runs, empty to skip them
+    QString kjvSource;   // the King James Bible as a makebook source; empty: a synthetic stand-in
     QList<int> sizes{1840, 18400, 32767};
     int runs = 11;
 };
+
+// The real big book: one section a verse (31,102 of them), made by makebook.
+const QString kjvName = QStringLiteral("kjv");
+constexpr int kjvSections = 31102;
 
 struct Row
 {
@@ -102,7 +112,56 @@ QString sizeName(int sections)
 
 QString bookLabel(const QString &name)
 {
-    return name == QLatin1String("sample") ? QStringLiteral("sample (184)") : name.mid(1);
+    if (name == QLatin1String("sample"))
+        return QStringLiteral("sample (184)");
+    if (name == kjvName)
+        return QStringLiteral("KJV (%1)").arg(kjvSections);
+    return name.mid(1);
+}
+
+// The same book as it stands before its first open: without the search index (as makebook and older
+// programs leave a book).
+QString plainPath(const Options &options, const QString &name)
+{
+    return options.work + QLatin1Char('/') + name + QStringLiteral("-plain.mdb");
+}
+
+bool report(const QString &error)
+{
+    if (!error.isEmpty())
+        progress(error);
+    return error.isEmpty();
+}
+
+// A book built before the store's page size or index changed is built again.
+bool isCurrentBook(const QString &path)
+{
+    return BenchBook::pageSize(path) == BenchBook::newBookPageSize();
+}
+
+bool prepareKjv(const Options &options)
+{
+    const QString plain = plainPath(options, kjvName);
+    const QString path = bookPath(options, kjvName);
+    if (QFileInfo::exists(path) && QFileInfo::exists(plain))
+        return true;
+    QFile::remove(path);
+    QFile::remove(plain);
+    QDir().mkpath(QFileInfo(path).path());
+    if (!options.kjvSource.isEmpty() && QFileInfo::exists(options.kjvSource)) {
+        progress(QStringLiteral("making the KJV book with makebook"));
+        const ProcessRun made = runProcess(options.binaries + QStringLiteral("/makebook"), {options.kjvSource, plain}, {});
+        if (!made.ok) {
+            progress(QStringLiteral("makebook could not make the KJV book from %1").arg(options.kjvSource));
+            return false;
+        }
+    } else {
+        progress(QStringLiteral("no KJV source: a synthetic book of %1 short sections stands in").arg(kjvSections));
+        const QString sample = bookPath(options, QStringLiteral("sample"));
+        if (!report(BenchBook::build(sample, kjvSections, plain, 140)) || !report(BenchBook::removeIndex(plain)))
+            return false;
+    }
+    return QFile::copy(plain, path) && report(BenchBook::index(path));
 }
 
 bool prepareBooks(const Options &options)
@@ -113,10 +172,19 @@ bool prepareBooks(const Options &options)
         progress(QStringLiteral("cannot copy the sample book %1").arg(QStringLiteral(LUMIVANE_SAMPLE_BOOK)));
         return false;
     }
+    const QString samplePlain = plainPath(options, QStringLiteral("sample"));
+    if (!QFileInfo::exists(samplePlain) && !QFile::copy(QStringLiteral(LUMIVANE_SAMPLE_BOOK), samplePlain))
+        return false;
+    // makebook leaves a book without its index; the searches are timed with it in place.
+    if (!report(BenchBook::index(sample)))
+        return false;
     for (int sections : options.sizes) {
         const QString path = bookPath(options, sizeName(sections));
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(path) && isCurrentBook(path))
             continue;
+        QFile::remove(path);
+        QFile::remove(plainPath(options, sizeName(sections)));
+        QFile::remove(bookFolder(options, sizeName(sections)) + QStringLiteral("/bodies.txt"));
         QDir().mkpath(QFileInfo(path).path());
         progress(QStringLiteral("building the book of %1 sections").arg(sections));
         const double ms = milliseconds([&] {
@@ -129,7 +197,16 @@ bool prepareBooks(const Options &options)
             return false;
         progress(QStringLiteral("  built in %1 s").arg(ms / 1000, 0, 'f', 1));
     }
-    QStringList names{QStringLiteral("sample")};
+    // The limit book as it stands before its first open.
+    const QString limit = sizeName(options.sizes.back());
+    if (!QFileInfo::exists(plainPath(options, limit))) {
+        if (!QFile::copy(bookPath(options, limit), plainPath(options, limit))
+            || !report(BenchBook::removeIndex(plainPath(options, limit))))
+            return false;
+    }
+    if (!prepareKjv(options))
+        return false;
+    QStringList names{QStringLiteral("sample"), kjvName};
     for (int sections : options.sizes)
         names << sizeName(sections);
     for (const QString &name : names) {
@@ -152,6 +229,7 @@ QStringList startEnvironment(const Options &options, const QString &name, const 
                             QStringLiteral("XDG_DATA_HOME=") + bookFolder(options, name),
                             QStringLiteral("XDG_DATA_DIRS=") + options.work + QStringLiteral("/nowhere"),
                             QStringLiteral("XDG_CONFIG_HOME=") + options.work + QStringLiteral("/config"),
+                            QStringLiteral("XDG_STATE_HOME=") + options.work + QStringLiteral("/state"),
                             QStringLiteral("HOME=") + options.work + QStringLiteral("/home")};
     if (platform == QLatin1String("xcb"))
         environment << QStringLiteral("DISPLAY=") + options.display;
@@ -181,22 +259,119 @@ void measureStart(const Options &options, const QString &name, const QString &pl
         readerMemory.push_back(double(r.peakKiB) / 1024);
     }
     const double bareMs = median(bareTimes), readerMs = median(readerTimes);
+    // The start-up goals: the sample book, the real big book with its index in place, the
+    // limit book; peak memory on each.
     const bool sample = name == QLatin1String("sample");
-    const double factor = sample ? 1.5 : 2.0;
+    const double factor = sample ? 1.3 : (name == kjvName ? 1.5 : 2.0);
     table.push_back({QStringLiteral("start to first page, ") + platform, bookLabel(name), readerMs,
                      QStringLiteral("bare Qt window"), bareMs,
                      QStringLiteral("<= %1 x bare").arg(factor), readerMs <= factor * bareMs});
     const double bareMiB = median(bareMemory), readerMiB = median(readerMemory);
     Row memory{QStringLiteral("peak memory at start, ") + platform, bookLabel(name), readerMiB,
-               QStringLiteral("bare Qt window"), bareMiB, {}, true, QStringLiteral("MiB")};
-    if (sample) {
-        memory.goal = QStringLiteral("<= 1.3 x bare");
-        memory.met = readerMiB <= 1.3 * bareMiB;
-    } else {
-        memory.goal = QStringLiteral("<= bare + 40 MiB");
-        memory.met = readerMiB <= bareMiB + 40;
-    }
+               QStringLiteral("bare Qt window"), bareMiB, QStringLiteral("<= 1.25 x bare"),
+               readerMiB <= 1.25 * bareMiB, QStringLiteral("MiB")};
     table.push_back(memory);
+}
+
+// The first open of a book that has no index yet and is new to this user, so that it is also read
+// through to be checked: a fresh copy of it before each run. Timed to the moment the first page is
+// composed (the program says so), against the bare window's moment to quit.
+void measureFirstOpen(const Options &options, const QString &name, const QString &platform)
+{
+    const QString folder = options.work + QStringLiteral("/first-open");
+    const QString book = folder + QStringLiteral("/velluna/velluna.mdb");
+    QDir().mkpath(QFileInfo(book).path());
+    QStringList environment = startEnvironment(options, name, platform);
+    environment.replaceInStrings(QRegularExpression(QStringLiteral("^XDG_DATA_HOME=.*")),
+                                 QStringLiteral("XDG_DATA_HOME=") + folder);
+    const auto freshCopy = [&] {
+        QFile::remove(book);
+        QFile::remove(book + QStringLiteral("-journal"));
+        return QFile::copy(plainPath(options, name), book);
+    };
+    const QString bare = options.binaries + QStringLiteral("/bench_bare");
+    const QString reader = options.binaries + QStringLiteral("/bench_reader");
+    freshCopy();
+    runProcess(bare, {}, environment, true);
+    runProcess(reader, {}, environment, true);
+    std::vector<double> bareTimes, readerTimes;
+    for (int i = 0; i < options.runs; ++i) {
+        if (!freshCopy()) {
+            progress(QStringLiteral("cannot copy %1").arg(plainPath(options, name)));
+            return;
+        }
+        const ProcessRun b = runProcess(bare, {}, environment, true);
+        const ProcessRun r = runProcess(reader, {}, environment, true);
+        if (!b.ok || !r.ok || b.firstOutputSeconds < 0 || r.firstOutputSeconds < 0) {
+            progress(QStringLiteral("a first-open run failed on %1 (%2)").arg(name, platform));
+            return;
+        }
+        bareTimes.push_back(b.firstOutputSeconds * 1000);
+        readerTimes.push_back(r.firstOutputSeconds * 1000);
+    }
+    const double bareMs = median(bareTimes), readerMs = median(readerTimes);
+    table.push_back({QStringLiteral("first open without the index, to first page, ") + platform, bookLabel(name),
+                     readerMs, QStringLiteral("bare Qt window"), bareMs, QStringLiteral("<= 2 x bare"),
+                     readerMs <= 2 * bareMs});
+}
+
+// The index the first open leaves to the background: how long until searches use it, and how long a
+// note save waits meanwhile (one save every 40 ms, each a durable commit).
+void measureBackgroundBuild(const Options &options, const QString &name)
+{
+    const QString book = options.work + QStringLiteral("/background-build.mdb");
+    QFile::remove(book);
+    QFile::remove(book + QStringLiteral("-journal"));
+    if (!QFile::copy(plainPath(options, name), book))
+        return;
+    RecordCursor cursor;
+    QElapsedTimer clock;
+    clock.start();
+    cursor.setDatabaseName(book);
+    if (!cursor.refresh()) {
+        progress(QStringLiteral("cannot open %1").arg(book));
+        return;
+    }
+    std::vector<BookSection> page;
+    cursor.sectionsFrom(0, 10, page);
+    const double firstPage = double(clock.nsecsElapsed()) / 1e6;
+    std::vector<double> saves;
+    QEventLoop loop;
+    QTimer saver;
+    int k = 0;
+    QObject::connect(&saver, &QTimer::timeout, &loop, [&] {
+        cursor.editNote(QStringLiteral("A note saved while the index is built, number %1.").arg(++k));
+        saves.push_back(milliseconds([&] { cursor.update(); }));
+    });
+    double readyMs = -1;
+    QObject::connect(&cursor, &RecordCursor::indexReady, &loop, [&] {
+        readyMs = double(clock.nsecsElapsed()) / 1e6;
+        loop.quit();
+    });
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    saver.start(40);
+    if (cursor.isBuildingIndex())
+        loop.exec();
+    saver.stop();
+    if (readyMs < 0) {
+        progress(QStringLiteral("the index of %1 was not ready in time").arg(name));
+        return;
+    }
+    table.push_back({QStringLiteral("first open without the index: open to page, in the store"), bookLabel(name),
+                     firstPage, {}, -1, {}, true});
+    table.push_back({QStringLiteral("first open without the index: searches use the index after"), bookLabel(name),
+                     readyMs, {}, -1, {}, true});
+    if (!saves.empty()) {
+        const double worst = *std::max_element(saves.begin(), saves.end());
+        std::vector<double> sorted = saves;
+        std::sort(sorted.begin(), sorted.end());
+        table.push_back({QStringLiteral("note save while the index is built (median of %1)").arg(saves.size()),
+                         bookLabel(name), median(saves), {}, -1, {}, true});
+        table.push_back({QStringLiteral("note save while the index is built (95th percentile)"), bookLabel(name),
+                         sorted[sorted.size() * 95 / 100], {}, -1, {}, true});
+        table.push_back({QStringLiteral("note save while the index is built (worst of %1)").arg(saves.size()),
+                         bookLabel(name), worst, {}, -1, QStringLiteral("<= 50 ms"), worst <= 50});
+    }
 }
 
 double grepMs(const Options &options, const QStringList &terms, const QString &file)
@@ -273,7 +448,7 @@ void measureReader(const Options &options, const QString &name, int sections, bo
     const QString bodies = bookFolder(options, name) + QStringLiteral("/bodies.txt");
     const QString notes = bookFolder(options, name) + QStringLiteral("/notes.txt");
 
-    if (limit || name == QLatin1String("sample")) {
+    if (limit || name == QLatin1String("sample") || name == kjvName) {
         const Criteria middle = Criteria::equal(BookField::Id, qint64(sections / 2));
         const double compose = timed(options.runs, [&] { reading.recompose(); },
                                      [&] { reading.find(middle, ReadingSession::Direction::First); });
@@ -301,6 +476,16 @@ void measureReader(const Options &options, const QString &name, int sections, bo
         if (shown == 0)
             progress(QStringLiteral("the store walk read nothing on %1").arg(name));
         table.push_back({QStringLiteral("headers walk of 500, store moves alone"), bookLabel(name), moves, {}, -1, {}, true});
+        // What the headers index will read once it reads in one statement: 500 sections from the
+        // middle of the book, without moving the cursor.
+        std::vector<BookSection> read;
+        const int from = walker.recordCount() / 2;
+        const double sectionsFrom = timed(options.runs, [&] { walker.sectionsFrom(from, 500, read); });
+        if (int(read.size()) != std::min(500, walker.recordCount() - from))
+            progress(QStringLiteral("sectionsFrom read %1 sections on %2").arg(read.size()).arg(name));
+        table.push_back({QStringLiteral("headers walk of 500, one statement (sectionsFrom)"), bookLabel(name),
+                         sectionsFrom, {}, -1, limit ? QStringLiteral("<= 5 ms") : QString(),
+                         !limit || sectionsFrom <= 5});
         toFirst();
         const QVariant original = reading.page().note;
         int k = 0;
@@ -334,7 +519,7 @@ void measureReader(const Options &options, const QString &name, int sections, bo
     // Two letters are too few for the index: the plain scan decides every section.
     const double shortText = timed(options.runs, [&] { press(QStringLiteral("zq")); }, fromStart);
     searchRow(QStringLiteral("Find, no match, two letters (scan)"), name, sections, shortText, QStringLiteral("grep"),
-              grepMs(options, {QStringLiteral("zq")}, bodies), limit, false);
+              grepMs(options, {QStringLiteral("zq")}, bodies), limit);
 
     const auto runQuery = [&](const Query &query) { reading.narrow(query); };
     const auto wholeBook = [&] { reading.unNarrow(); };
@@ -430,6 +615,8 @@ Options parse(const QStringList &arguments)
             options.binaries = value;
         else if (key == QLatin1String("--display"))
             options.display = value;
+        else if (key == QLatin1String("--kjv-source"))
+            options.kjvSource = value;
         else if (key == QLatin1String("--runs"))
             options.runs = value.toInt();
         else if (key == QLatin1String("--sizes")) {
@@ -449,10 +636,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Options options = parse(app.arguments());
     if (options.work.isEmpty() || options.binaries.isEmpty() || options.runs < 1 || options.sizes.isEmpty()) {
-        std::fprintf(stderr, "usage: lumivane_bench --work DIR --bin DIR [--display :N] [--runs N] [--sizes a,b,c]\n");
+        std::fprintf(stderr, "usage: lumivane_bench --work DIR --bin DIR [--display :N] [--runs N] [--sizes a,b,c] "
+                             "[--kjv-source FILE]\n");
         return 2;
     }
     qputenv("XDG_CONFIG_HOME", (options.work + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (options.work + QStringLiteral("/state")).toLocal8Bit());
     QDir().mkpath(options.work + QStringLiteral("/home"));
     if (!prepareBooks(options))
         return 1;
@@ -461,13 +650,23 @@ int main(int argc, char *argv[])
     if (!options.display.isEmpty())
         platforms << QStringLiteral("xcb");
     for (const QString &platform : platforms) {
-        for (const QString &name : {QStringLiteral("sample"), limit}) {
+        for (const QString &name : {QStringLiteral("sample"), kjvName, limit}) {
             progress(QStringLiteral("start-up on %1, %2").arg(name, platform));
             measureStart(options, name, platform);
         }
+        for (const QString &name : {QStringLiteral("sample"), kjvName, limit}) {
+            progress(QStringLiteral("first open without the index on %1, %2").arg(name, platform));
+            measureFirstOpen(options, name, platform);
+        }
+    }
+    for (const QString &name : {QStringLiteral("sample"), kjvName, limit}) {
+        progress(QStringLiteral("background index build on %1").arg(name));
+        measureBackgroundBuild(options, name);
     }
     progress(QStringLiteral("reader actions on the sample book"));
     measureReader(options, QStringLiteral("sample"), 184, false);
+    progress(QStringLiteral("reader actions on the KJV book"));
+    measureReader(options, kjvName, kjvSections, false);
     for (int sections : options.sizes) {
         progress(QStringLiteral("reader actions on %1 sections").arg(sections));
         measureReader(options, sizeName(sections), sections, sections == options.sizes.back());

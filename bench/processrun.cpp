@@ -60,8 +60,11 @@ ProcessRun runProcess(const QString &program, const QStringList &arguments, cons
         QByteArray text;
         char buffer[4096];
         ssize_t got;
-        while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+            if (text.isEmpty())
+                run.firstOutputSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             text.append(buffer, got);
+        }
         ::close(pipeEnds[0]);
         run.output = QString::fromLocal8Bit(text);
     }

@@ -9,6 +9,7 @@ struct ProcessRun
     bool ok = false;       // it ran and exited with status 0
     double seconds = 0;
     long peakKiB = 0;      // the kernel's high-water mark of its resident set
+    double firstOutputSeconds = -1; // from just before the fork to its first output, when kept
     QString output;        // what it wrote to standard output, when asked for
 };
 

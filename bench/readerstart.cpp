@@ -1,6 +1,7 @@
 // The program's own start-up sequence, unchanged, ended the moment the main window holds its first
 // composed page: a timer polls from inside the event loop, which runLumivane enters only after the
-// book is open and page one is composed.
+// book is open and page one is composed. It says so on standard output at that moment, so that the
+// time to the first page can be told from the time the program then takes to end.
 #include "app/qtuiservices.h"
 #include "app/startup.h"
 #include "common/session.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 bool firstPageComposed()
@@ -30,8 +33,11 @@ int main(int argc, char *argv[])
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [] {
-        if (firstPageComposed())
+        if (firstPageComposed()) {
+            std::fputs("first page\n", stdout);
+            std::fflush(stdout);
             QCoreApplication::exit(0);
+        }
     });
     poll.start(0);
 

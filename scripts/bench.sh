@@ -13,6 +13,25 @@ if ! cmake --build "$build" --target samplebook --parallel "${BENCH_JOBS:-4}" >/
 fi
 cmake --build "$build" --target lumivane_bench --parallel "${BENCH_JOBS:-4}" >/dev/null
 
+# The real big book: the King James Bible from Debian's sword-text-kjv module, read through diatheke.
+# Only the benchmark needs them, so only it installs them (CI does not).
+kjv_source="$build/books/kjv-source.txt"
+kjv_args=()
+if ! command -v diatheke >/dev/null || ! dpkg-query -W -f='${Status}' sword-text-kjv 2>/dev/null | grep -q "install ok installed"; then
+  as_root=()
+  [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+  echo "bench: installing diatheke and sword-text-kjv" >&2
+  { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends diatheke sword-text-kjv \
+      || { "${as_root[@]}" apt-get update -q && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+             apt-get install -y -q --no-install-recommends diatheke sword-text-kjv; }; } >/dev/null 2>&1 || true
+fi
+mkdir -p "$build/books"
+if [ -f "$kjv_source" ] || { command -v diatheke >/dev/null && "$root/bench/kjvsource.sh" "$kjv_source"; }; then
+  kjv_args=(--kjv-source "$kjv_source")
+else
+  echo "bench: no KJV text (diatheke or sword-text-kjv missing); a synthetic book of 31,102 sections stands in" >&2
+fi
+
 display_args=()
 xvfb_pid=""
 if command -v Xvfb >/dev/null; then
@@ -29,4 +48,4 @@ if command -v Xvfb >/dev/null; then
 fi
 
 "$build/bin/lumivane_bench" --work "$build/books" --bin "$build/bin" \
-  --runs "${BENCH_RUNS:-11}" --sizes "${BENCH_SIZES:-1840,18400,32767}" "${display_args[@]}"
+  --runs "${BENCH_RUNS:-11}" --sizes "${BENCH_SIZES:-1840,18400,32767}" "${display_args[@]}" "${kjv_args[@]}"

@@ -2,20 +2,24 @@
 
 #include "bookfield.h"
 #include "bookschema.h"
+#include "bookstamp.h"
+#include "checkedbooks.h"
 #include "likepattern.h"
+#include "notejoin.h"
 #include "sentence.h"
 #include "sqlstatement.h"
 #include "textfold.h"
 #include "textindex.h"
+#include "writetransaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -43,21 +47,20 @@ QStringView textOf(sqlite3_value *value)
 }
 
 // What one jet_like call site keeps from row to row: the compiled pattern, and for a book stored as
-// UTF-8 a buffer the text is decoded into, so that no row costs an allocation.
+// UTF-8 a buffer the text is decoded into when it must be, so that no row costs an allocation.
 struct LikeCall
 {
     LikePattern pattern;
     QString scratch;
 
-    QStringView decoded(sqlite3_value *value)
+    bool matchesUtf8(sqlite3_value *value)
     {
-        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        const qsizetype size = sqlite3_value_bytes(value);
-        if (scratch.size() < size)
-            scratch.resize(size);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QChar *end = decoder.appendToBuffer(scratch.data(), QByteArrayView(bytes, size));
-        return QStringView(scratch.constData(), end - scratch.constData());
+        // A text read as a blob comes straight from the page: asking for text would copy it first,
+        // only to end it with a zero no matcher has use for.
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_type(value) == SQLITE_TEXT
+                                                               ? sqlite3_value_blob(value)
+                                                               : sqlite3_value_text(value));
+        return pattern.matchesUtf8(QByteArrayView(bytes, sqlite3_value_bytes(value)), scratch);
     }
 };
 
@@ -77,8 +80,10 @@ void jetLike(sqlite3_context *context, int, sqlite3_value **arguments)
         return;
     }
     const auto matches = [&](LikeCall &call) {
-        const QStringView text = utf8 ? call.decoded(arguments[1]) : textOf(arguments[1]);
-        return call.pattern.matches(text) ? 1 : 0;
+        if constexpr (utf8)
+            return call.matchesUtf8(arguments[1]) ? 1 : 0;
+        else
+            return call.pattern.matches(textOf(arguments[1])) ? 1 : 0;
     };
     if (auto *cached = static_cast<LikeCall *>(sqlite3_get_auxdata(context, 0))) {
         sqlite3_result_int(context, matches(*cached));
@@ -190,9 +195,24 @@ StoreResult checkBookContents(sqlite3 *db, const QString &path)
     return {};
 }
 
-StoreResult checkFormat(const QString &path)
+BookFileFormat formatOf(const QByteArray &header)
 {
-    const BookFileFormat format = BookConnection::fileFormat(path);
+    if (header.isEmpty())
+        return BookFileFormat::Empty;
+    if (header.size() >= 16 && std::memcmp(header.constData(), "SQLite format 3\0", 16) == 0)
+        return BookFileFormat::SQLite;
+    if (header.size() >= 19 && std::memcmp(header.constData(), "\x00\x01\x00\x00", 4) == 0) {
+        const QByteArray signature = header.mid(4, 15);
+        if (signature == "Standard Jet DB")
+            return BookFileFormat::Jet;
+        if (signature == "Standard ACE DB")
+            return BookFileFormat::Ace;
+    }
+    return BookFileFormat::Other;
+}
+
+StoreResult formatResult(BookFileFormat format, const QString &path)
+{
     switch (format) {
     case BookFileFormat::SQLite:
         return {};
@@ -226,6 +246,29 @@ StoreResult checkFormat(const QString &path)
     return StoreResult::failure(notABook(path, QStringLiteral("it is not an SQLite database")));
 }
 
+// The first bytes of the file through the engine's own handle: another descriptor of ours, opened
+// and closed on a file this process already has open, would drop the locks held on it (by the
+// index builder, say), letting another program write in the middle of a transaction.
+QByteArray headerThroughEngine(sqlite3 *db, qint64 fileSize)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return {};
+    QByteArray header(int(std::min<qint64>(fileSize, 20)), '\0');
+    if (header.isEmpty())
+        return header;
+    if (file->pMethods->xRead(file, header.data(), int(header.size()), 0) != SQLITE_OK)
+        return {};
+    return header;
+}
+
+// Whether the book must be read through to be checked: yes when it is new to this user, or differs
+// in any way from how it was when last found sound, or its pages do not fill it as they should.
+bool needsWholeCheck(const QString &canonicalPath, const BookStamp &stamp)
+{
+    return !stamp.pagesFillFile() || !CheckedBooks::isSound(canonicalPath, stamp);
+}
+
 } // namespace
 
 BookConnection::~BookConnection()
@@ -234,7 +277,8 @@ BookConnection::~BookConnection()
 }
 
 BookConnection::BookConnection(BookConnection &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path))
+    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)),
+      m_checkedWhole(std::exchange(other.m_checkedWhole, false))
 {
 }
 
@@ -244,6 +288,7 @@ BookConnection &BookConnection::operator=(BookConnection &&other) noexcept
         close();
         m_db = std::exchange(other.m_db, nullptr);
         m_path = std::move(other.m_path);
+        m_checkedWhole = std::exchange(other.m_checkedWhole, false);
     }
     return *this;
 }
@@ -261,25 +306,22 @@ BookFileFormat BookConnection::fileFormat(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return BookFileFormat::Unreadable;
     const QByteArray header = file.read(20);
-    if (header.isEmpty())
-        return file.error() == QFileDevice::NoError ? BookFileFormat::Empty : BookFileFormat::Unreadable;
-    if (header.size() >= 16 && std::memcmp(header.constData(), "SQLite format 3\0", 16) == 0)
-        return BookFileFormat::SQLite;
-    if (header.size() >= 19 && std::memcmp(header.constData(), "\x00\x01\x00\x00", 4) == 0) {
-        const QByteArray signature = header.mid(4, 15);
-        if (signature == "Standard Jet DB")
-            return BookFileFormat::Jet;
-        if (signature == "Standard ACE DB")
-            return BookFileFormat::Ace;
-    }
-    return BookFileFormat::Other;
+    if (header.isEmpty() && file.error() != QFileDevice::NoError)
+        return BookFileFormat::Unreadable;
+    return formatOf(header);
 }
 
 StoreResult BookConnection::open(const QString &path)
 {
     close();
-    if (StoreResult format = checkFormat(path); !format)
-        return format;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return formatResult(BookFileFormat::Missing, path);
+    if (info.isDir())
+        return formatResult(BookFileFormat::Folder, path);
+    // A pipe would hold the first read of its header until something wrote to it.
+    if (!info.isFile())
+        return formatResult(BookFileFormat::Special, path);
 
     sqlite3 *db = nullptr;
     // Never SQLITE_OPEN_CREATE: a missing book must not turn into an empty one.
@@ -287,33 +329,56 @@ StoreResult BookConnection::open(const QString &path)
     if (opened != SQLITE_OK) {
         const QString reason = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened));
         sqlite3_close(db);
+        if (QFile file(path); !file.open(QIODevice::ReadOnly))
+            return formatResult(BookFileFormat::Unreadable, path);
         return StoreResult::failure(Sentence::withCause(
             QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(shown(path)), reason));
     }
+    const auto refused = [db](const StoreResult &result) {
+        if (!sqlite3_get_autocommit(db))
+            execSql(db, "ROLLBACK");
+        sqlite3_close(db);
+        return result;
+    };
+    if (StoreResult format = formatResult(formatOf(headerThroughEngine(db, info.size())), path); !format)
+        return refused(format);
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    if (StoreResult schema = checkBookSchema(db, path); !schema) {
-        sqlite3_close(db);
-        return schema;
+    registerFunctions(db);
+
+    // One read transaction for the checks, so the stamp taken is of the file they looked at.
+    if (StoreResult begun = execSql(db, "BEGIN"); !begun)
+        return refused(StoreResult::failure(notABook(path, begun.message())));
+    if (StoreResult schema = checkBookSchema(db, path); !schema)
+        return refused(schema);
+    const QString canonicalPath = info.canonicalFilePath();
+    const BookStamp stamp = BookStamp::of(db, path);
+    const bool wholeCheck = needsWholeCheck(canonicalPath, stamp);
+    if (wholeCheck) {
+        // The check reads every page once: keeping them would only raise the peak memory.
+        execSql(db, "PRAGMA cache_size = -256");
+        StoreResult contents = checkBookContents(db, path);
+        execSql(db, "PRAGMA cache_size = -2000"); // the engine's default
+        if (!contents)
+            return refused(contents);
     }
-    if (StoreResult contents = checkBookContents(db, path); !contents) {
-        sqlite3_close(db);
-        return contents;
-    }
+    execSql(db, "COMMIT");
+    if (wholeCheck)
+        CheckedBooks::rememberSound(canonicalPath, stamp);
+
     // A note write must be on the disk when it returns; the default rollback journal stays.
     if (StoreResult durable = execSql(db, "PRAGMA synchronous = FULL"); !durable) {
-        sqlite3_close(db);
-        return StoreResult::failure(Sentence::withCause(
-            QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(shown(path)), durable.message()));
+        return refused(StoreResult::failure(Sentence::withCause(
+            QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(shown(path)), durable.message())));
     }
     // No memory-mapped reads: a book cut short by another program while it is open would end the
     // program with SIGBUS instead of an error the reader can be told about.
-    registerFunctions(db);
-    // A book made before the search index, or written by another program since, gets it now; when
-    // that cannot be done the book still opens and its searches scan every section.
-    TextIndex::ensure(db);
-    TextIndex::attachVocabulary(db);
+    // An index missing or out of step is built by the reader's cursor in the background
+    // (TextIndexBuilder); until then searches scan every section.
+    if (TextIndex::isCurrent(db))
+        TextIndex::attachVocabulary(db);
     m_db = db;
     m_path = path;
+    m_checkedWhole = wholeCheck;
     return {};
 }
 
@@ -335,8 +400,11 @@ void BookConnection::close()
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        // What this connection's writes did to the "checked and sound" record is kept for next time.
+        CheckedBooks::save();
     }
     m_path.clear();
+    m_checkedWhole = false;
 }
 
 StoreResult BookConnection::createEmpty(const QString &path)
@@ -351,6 +419,8 @@ StoreResult BookConnection::createEmpty(const QString &path)
     if (opened != SQLITE_OK)
         result = StoreResult::failure(db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened)));
     else
+        result = execSql(db, BookSchema::pageSize);
+    if (result)
         result = execSql(db, BookSchema::createTable);
     // Without FTS5 in the engine the book is still a book; it is only searched by scanning.
     if (result)
@@ -369,14 +439,13 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
     if (!m_db)
         return StoreResult::failure(QStringLiteral("No book is open."));
     const auto failed = [this](const QString &reason) {
-        if (!sqlite3_get_autocommit(m_db))
-            execSql(m_db, "ROLLBACK");
         return StoreResult::failure(
             Sentence::withCause(QStringLiteral("The sections could not be written to %1").arg(shown(m_path)), reason));
     };
-    if (StoreResult begun = execSql(m_db, "BEGIN IMMEDIATE"); !begun)
+    WriteTransaction transaction(m_db);
+    if (StoreResult begun = transaction.begin(); !begun)
         return failed(begun.message());
-    const bool indexed = TextIndex::isCurrent(m_db);
+    const TextIndex::State index = TextIndex::state(m_db);
     {
         SqlStatement insert(m_db, QStringLiteral(
                                       "INSERT INTO tblMain (ID, roman, page, body, note) VALUES (?, ?, ?, ?, ?)"));
@@ -390,10 +459,53 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
                 return failed(QStringLiteral("section %1: %2").arg(section.id).arg(insert.errorMessage()));
         }
     }
-    TextIndex::sectionsInserted(m_db, sections, indexed);
-    if (StoreResult committed = execSql(m_db, "COMMIT"); !committed)
+    TextIndex::sectionsInserted(m_db, sections, index);
+    if (StoreResult committed = transaction.commit(); !committed)
         return failed(committed.message());
     return {};
+}
+
+StoreResult BookConnection::writeNote(qint64 id, const QVariant &note, const QVariant &base, const QDate &today,
+                                  NoteWrite &outcome)
+{
+    outcome = {};
+    if (!m_db)
+        return StoreResult::failure(QStringLiteral("the book is not open"));
+    if (StoreResult inPlace = checkInPlace(); !inPlace)
+        return inPlace;
+    WriteTransaction transaction(m_db);
+    if (StoreResult begun = transaction.begin(); !begun)
+        return begun;
+    // Compare and set, in the one transaction: the note goes in over the text it was written against.
+    QVariant stored;
+    {
+        SqlStatement read(m_db, QStringLiteral("SELECT note FROM tblMain WHERE ID = ?"));
+        read.bind(1, QVariant::fromValue(id));
+        const int step = read.step();
+        if (step == SQLITE_DONE)
+            return StoreResult::failure(QStringLiteral("its section is no longer in the book"));
+        if (step != SQLITE_ROW)
+            return StoreResult::failure(read.errorMessage());
+        stored = read.columnValue(0);
+    }
+    const bool changedMeanwhile = !sameNote(stored, base) && !sameNote(stored, note);
+    outcome.written = changedMeanwhile ? joinedNote(stored, note, today) : note;
+    outcome.joined = changedMeanwhile && !sameNote(outcome.written, note);
+    if (sameNote(outcome.written, stored))
+        return transaction.commit();
+    // Read inside the transaction, so no chunk of an index build can come between it and the write.
+    const TextIndex::State index = TextIndex::state(m_db);
+    {
+        SqlStatement statement(m_db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
+        statement.bindAll({outcome.written, QVariant::fromValue(id)});
+        if (statement.step() != SQLITE_DONE)
+            return StoreResult::failure(statement.errorMessage());
+        if (sqlite3_changes(m_db) != 1)
+            return StoreResult::failure(QStringLiteral("its section is no longer in the book"));
+    }
+    // The note is what must be kept: a failure here only leaves the index marked out of step.
+    TextIndex::noteWritten(m_db, id, outcome.written, index);
+    return transaction.commit();
 }
 
 void BookConnection::registerFunctions(sqlite3 *db)

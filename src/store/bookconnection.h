@@ -3,7 +3,9 @@
 #include "booksection.h"
 #include "storeresult.h"
 
+#include <QDate>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,13 @@ enum class BookFileFormat {
     Other,
 };
 
+// What a note write put in the record: the note, or the joined form of it and another writer's.
+struct NoteWrite
+{
+    QVariant written;
+    bool joined = false;
+};
+
 // One open SQLite connection to a book file, with the Jet LIKE function and case-blind text
 // collation registered on it. Opening checks that the file really is a book and writes nothing to it.
 class BookConnection
@@ -35,13 +44,17 @@ public:
     BookConnection &operator=(BookConnection &&) noexcept;
 
     // Opens an existing book for reading and writing notes. On failure the result names the path and
-    // says what is wrong (no such file, not a database, a Jet file, no tblMain, a missing field), the
-    // connection stays closed and nothing has been written to the file. A writable book that lacks
-    // the search index (textindex.h), or whose index is out of step, has it built here.
+    // says what is wrong (no such file, not a database, a Jet file, no tblMain, a missing field, a
+    // damaged file), the connection stays closed and nothing has been written to the file. The whole
+    // file is read to check it only when this user's program has not found it sound before as it now
+    // stands (CheckedBooks); otherwise the header and the schema are looked at. Nothing is written to
+    // the book: a missing or out-of-step search index is left to TextIndexBuilder.
     StoreResult open(const QString &path);
     void close();
 
     bool isOpen() const { return m_db != nullptr; }
+    // Whether the last open read the whole book to check it.
+    bool checkedWhole() const { return m_checkedWhole; }
     // Fails, naming the file, when another program has deleted or replaced the file since it was
     // opened: what the connection would read then is no longer the book at that path.
     StoreResult checkInPlace() const;
@@ -55,6 +68,12 @@ public:
     // Writes whole sections in one transaction. Only the book builder and test fixtures call this;
     // the reader itself only ever writes notes, through the record cursor.
     StoreResult insertSections(const std::vector<BookSection> &sections);
+    // Writes one note (an invalid QVariant is Null) durably, keeping the search index in step, or in
+    // step with a build under way, over the note `base` it was written against. When another writer has
+    // changed the stored note since, both are kept (joinedNote) and the outcome says so. The failure
+    // says why, for the caller's message.
+    StoreResult writeNote(qint64 id, const QVariant &note, const QVariant &base, const QDate &today,
+                          NoteWrite &outcome);
 
     // Looks at the file's header only, so that a Jet file can be offered for import untouched.
     static BookFileFormat fileFormat(const QString &path);
@@ -65,6 +84,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
+    bool m_checkedWhole = false;
 };
 
 // The SQL function and collation names the store registers; SQL text built by the store uses these.

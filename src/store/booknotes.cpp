@@ -2,6 +2,7 @@
 
 #include "sqlstatement.h"
 #include "textindex.h"
+#include "writetransaction.h"
 
 #include <QDir>
 
@@ -73,30 +74,30 @@ StoreResult writeAll(const BookConnection &book, const std::vector<NoteChange> &
         return inPlace;
     sqlite3 *db = book.handle();
     const QString shown = QDir::toNativeSeparators(book.path());
-    const auto rolledBack = [db, &shown](const QString &reason) {
-        if (!sqlite3_get_autocommit(db))
-            execSql(db, "ROLLBACK");
+    const auto failed = [&shown](const QString &reason) {
         return StoreResult::failure(
             QStringLiteral("The notes could not be written to %1: %2. The book was left as it was.").arg(shown, reason));
     };
-    if (StoreResult begun = execSql(db, "BEGIN IMMEDIATE"); !begun)
-        return rolledBack(begun.message());
-    const bool indexed = TextIndex::isCurrent(db);
+    // Taken in turn with the program's other writers; what is not committed is rolled back.
+    WriteTransaction transaction(db);
+    if (StoreResult begun = transaction.begin(); !begun)
+        return failed(begun.message());
+    const TextIndex::State index = TextIndex::state(db);
     // "IS" compares Null with Null too: the note goes in only over the very text it was read as.
     SqlStatement update(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ? AND note IS ?"));
     for (const NoteChange &change : changes) {
         update.reset();
         update.bindAll({change.after, QVariant::fromValue(change.id), change.before});
         if (update.step() != SQLITE_DONE)
-            return rolledBack(update.errorMessage());
+            return failed(update.errorMessage());
         if (sqlite3_changes(db) != 1)
-            return rolledBack(QStringLiteral("the note of the section with ID %1 was changed by another program "
-                                             "meanwhile, or the section is gone")
-                                  .arg(change.id));
-        TextIndex::noteWritten(db, change.id, change.after, indexed);
+            return failed(QStringLiteral("the note of the section with ID %1 was changed by another program "
+                                         "meanwhile, or the section is gone")
+                              .arg(change.id));
+        TextIndex::noteWritten(db, change.id, change.after, index);
     }
-    if (StoreResult committed = execSql(db, "COMMIT"); !committed)
-        return rolledBack(committed.message());
+    if (StoreResult committed = transaction.commit(); !committed)
+        return failed(committed.message());
     return {};
 }
 

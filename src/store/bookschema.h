@@ -7,5 +7,9 @@ inline constexpr const char *createTable =
     "CREATE TABLE tblMain (ID INTEGER PRIMARY KEY, roman TEXT, page INTEGER NOT NULL, "
     "body TEXT, note TEXT)";
 inline constexpr const char *fileName = "velluna.mdb";
+// Set before the first table. Sections of a few kilobytes fill pages of 32 KB well (pages of 4 KB
+// hold one each, a quarter empty), and a search that reads every text reads a tenth as many pages:
+// at the limit book a two-letter Find took 67 ms with 4 KB pages and 31 ms with these.
+inline constexpr const char *pageSize = "PRAGMA page_size = 32768";
 inline constexpr int maxSectionId = 32767; // IDs must fit a 16-bit signed integer
 }

@@ -1,9 +1,13 @@
 #include "likepattern.h"
 
+#include "bytefinder.h"
 #include "foldedfinder.h"
 #include "textfold.h"
 
+#include <QStringDecoder>
+
 #include <array>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +69,22 @@ struct Segment
     qsizetype size() const { return qsizetype(tokens.size()); }
 };
 
+// The characters outside ASCII that fold to an ASCII letter (the long s, the Kelvin sign), each with
+// its UTF-8 form: the one way a text can match a run of ASCII letters where its bytes do not.
+const std::vector<std::pair<char16_t, std::string>> &foldsIntoAscii()
+{
+    static const std::vector<std::pair<char16_t, std::string>> table = [] {
+        std::vector<std::pair<char16_t, std::string>> found;
+        for (char32_t unit = 0x80; unit <= 0xFFFF; ++unit) {
+            const char16_t folded = foldUnit(char16_t(unit));
+            if (folded < 0x80)
+                found.emplace_back(folded, QString(QChar(char16_t(unit))).toStdString());
+        }
+        return found;
+    }();
+    return table;
+}
+
 } // namespace
 
 struct LikePattern::Compiled
@@ -74,6 +94,75 @@ struct LikePattern::Compiled
     std::vector<Segment> segments;
     std::vector<CharSet> sets;
     bool hasStar = false;
+
+    // For *run*run*...* with ASCII runs only: the runs, searched for in the UTF-8 bytes in turn, and
+    // the UTF-8 forms of the characters outside ASCII that fold into one of their letters.
+    bool bytesDirect = false;
+    std::vector<ByteFinder> byteRuns;
+    std::vector<std::string> wideForms;
+
+    void prepareBytes()
+    {
+        bytesDirect = hasStar && segments.front().tokens.empty() && segments.back().tokens.empty();
+        std::u16string used;
+        for (std::size_t i = 1; bytesDirect && i + 1 < segments.size(); ++i) {
+            std::string run;
+            for (const Token &token : segments[i].tokens) {
+                if (token.kind != Token::Kind::Literal || token.unit >= 0x80 || token.unit == 0)
+                    bytesDirect = false;
+                run.push_back(char(token.unit));
+                used.push_back(token.unit);
+            }
+            byteRuns.emplace_back(std::move(run));
+        }
+        if (!bytesDirect) {
+            byteRuns.clear();
+            return;
+        }
+        for (const auto &[folded, utf8] : foldsIntoAscii()) {
+            if (used.find(folded) != std::u16string::npos)
+                wideForms.push_back(utf8);
+        }
+    }
+
+    bool matchesBytes(QByteArrayView text, bool &certain) const
+    {
+        qsizetype at = 0;
+        bool found = true;
+        for (const ByteFinder &run : byteRuns) {
+            const qsizetype place = run.find(text, at);
+            if (place < 0) {
+                found = false;
+                break;
+            }
+            at = place + run.size();
+        }
+        certain = true;
+        if (found)
+            return true;
+        for (const std::string &form : wideForms) {
+            if (holds(text, form))
+                certain = false;
+        }
+        return false;
+    }
+
+    // memchr on the first byte runs many bytes a cycle; the rest is compared where it stops.
+    static bool holds(QByteArrayView text, const std::string &form)
+    {
+        const char *at = text.data();
+        const char *end = text.data() + text.size();
+        const qsizetype rest = qsizetype(form.size()) - 1;
+        while (end - at > rest) {
+            const auto *lead = static_cast<const char *>(std::memchr(at, form[0], std::size_t(end - at - rest)));
+            if (!lead)
+                return false;
+            if (std::memcmp(lead + 1, form.data() + 1, std::size_t(rest)) == 0)
+                return true;
+            at = lead + 1;
+        }
+        return false;
+    }
 
     bool tokenMatches(const Token &token, char16_t c) const
     {
@@ -268,6 +357,7 @@ std::optional<LikePattern> LikePattern::compile(QStringView pattern, QString *er
     }
     for (Segment &segment : compiled->segments)
         finishSegment(segment);
+    compiled->prepareBytes();
     if (error)
         error->clear();
     return LikePattern(std::move(compiled));
@@ -276,6 +366,21 @@ std::optional<LikePattern> LikePattern::compile(QStringView pattern, QString *er
 bool LikePattern::matches(QStringView text) const
 {
     return m_compiled->matches(text);
+}
+
+bool LikePattern::matchesUtf8(QByteArrayView text, QString &scratch) const
+{
+    if (m_compiled->bytesDirect) {
+        bool certain = false;
+        const bool matched = m_compiled->matchesBytes(text, certain);
+        if (certain)
+            return matched;
+    }
+    if (scratch.size() < text.size())
+        scratch.resize(text.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar *end = decoder.appendToBuffer(scratch.data(), text);
+    return m_compiled->matches(QStringView(scratch.constData(), end - scratch.constData()));
 }
 
 std::vector<std::u16string> LikePattern::literalRuns() const

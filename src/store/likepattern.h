@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -17,6 +18,10 @@ public:
     static std::optional<LikePattern> compile(QStringView pattern, QString *error = nullptr);
 
     bool matches(QStringView text) const;
+    // The same answer for text held as UTF-8 (as the engine hands a book's text over). A pattern that
+    // only looks for runs of ASCII characters (as *word* does) is matched on the bytes themselves; any
+    // other is matched on the text decoded into `scratch`, which is kept from call to call.
+    bool matchesUtf8(QByteArrayView text, QString &scratch) const;
 
     // The runs of plain characters, folded, that every text the pattern matches holds somewhere:
     // what an index may look for before the pattern itself decides.

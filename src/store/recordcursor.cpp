@@ -2,9 +2,11 @@
 
 #include "criteriasql.h"
 #include "likepattern.h"
+#include "notejoin.h"
 #include "sentence.h"
 #include "sqlstatement.h"
 #include "textindex.h"
+#include "textindexbuilder.h"
 
 #include <QDir>
 
@@ -42,19 +44,16 @@ StoreResult checkPatterns(const Query &query)
     return {};
 }
 
-bool sameNote(const QVariant &a, const QVariant &b)
-{
-    if (a.isValid() != b.isValid())
-        return false;
-    return !a.isValid() || a.toString() == b.toString();
-}
 
 } // namespace
 
 RecordCursor::RecordCursor(QObject *parent) : QObject(parent) {}
 
 // Writes nothing: the window calls update() while it can still tell the reader about a failure.
-RecordCursor::~RecordCursor() = default;
+RecordCursor::~RecordCursor()
+{
+    m_indexBuilder.reset();
+}
 
 void RecordCursor::setDatabaseName(const QString &path)
 {
@@ -69,13 +68,18 @@ void RecordCursor::setRecordSource(RecordSource source)
 void RecordCursor::adoptConnection(BookConnection connection)
 {
     forgetSet();
+    m_indexBuilder.reset();
+    m_indexBuildUnderway = false;
     m_connection = std::move(connection);
     m_databaseName = m_connection.path();
+    startIndexBuild();
 }
 
 void RecordCursor::forgetSet()
 {
     m_readRow.reset();
+    m_readRange.reset();
+    m_readListed.reset();
     m_ids.clear();
     m_position = -1;
     m_row = {};
@@ -89,9 +93,12 @@ StoreResult RecordCursor::refresh()
         return written;
     if (!m_connection.isOpen() || m_connection.path() != m_databaseName) {
         forgetSet();
+        m_indexBuilder.reset();
+        m_indexBuildUnderway = false;
         m_connection.close();
         if (StoreResult opened = m_connection.open(m_databaseName); !opened)
             return opened;
+        startIndexBuild();
     }
     if (StoreResult checked = checkPatterns(m_source.query()); !checked)
         return checked;
@@ -220,16 +227,7 @@ void RecordCursor::editNote(const QVariant &note)
 
 QVariant RecordCursor::joinedNote(const QVariant &stored, const QVariant &edit, const QDate &date)
 {
-    const QString before = stored.isValid() ? stored.toString() : QString();
-    const QString after = edit.isValid() ? edit.toString() : QString();
-    if (before.isEmpty())
-        return edit;
-    if (after.isEmpty())
-        return stored;
-    QString joined = before;
-    if (!joined.endsWith(QLatin1String("\r\n")))
-        joined += QLatin1String("\r\n");
-    return joined + QStringLiteral("----- ") + date.toString(Qt::ISODate) + QLatin1String("\r\n") + after;
+    return ::joinedNote(stored, edit, date);
 }
 
 StoreResult RecordCursor::update()
@@ -336,21 +334,69 @@ StoreResult RecordCursor::sectionsFrom(qsizetype position, int count, std::vecto
         return notOpen();
     const qsizetype from = std::max<qsizetype>(position, 0);
     const qsizetype to = std::min<qsizetype>(qsizetype(m_ids.size()), from + std::max(count, 0));
-    sections.reserve(std::size_t(std::max<qsizetype>(to - from, 0)));
-    for (qsizetype p = from; p < to; ++p) {
-        Row row;
-        if (p == m_position) {
-            row = m_row;
-        } else if (StoreResult read = readRow(m_ids[std::size_t(p)], row); !read) {
-            return read;
+    if (from >= to)
+        return {};
+    if (StoreResult inPlace = m_connection.checkInPlace(); !inPlace)
+        return inPlace;
+    const qint64 first = m_ids[std::size_t(from)];
+    const qint64 last = m_ids[std::size_t(to - 1)];
+    // One statement for all of them: the stretch of the table they lie in when the set is dense
+    // there (the whole book, most queries), else the wanted IDs themselves, looked up in order.
+    const bool dense = last - first < 2 * (to - from);
+    std::unique_ptr<SqlStatement> &statement = dense ? m_readRange : m_readListed;
+    if (!statement) {
+        statement = std::make_unique<SqlStatement>(
+            m_connection.handle(),
+            dense ? QStringLiteral("SELECT ID, roman, page, body, note FROM tblMain WHERE ID BETWEEN ? AND ? ORDER BY ID")
+                  : QStringLiteral("SELECT ID, roman, page, body, note FROM tblMain "
+                                   "WHERE ID IN (SELECT value FROM json_each(?)) ORDER BY ID"));
+    }
+    statement->reset();
+    if (dense) {
+        statement->bindAll({QVariant::fromValue(first), QVariant::fromValue(last)});
+    } else {
+        QByteArray listed = "[";
+        for (qsizetype p = from; p < to; ++p)
+            listed += (p > from ? "," : "") + QByteArray::number(m_ids[std::size_t(p)]);
+        statement->bind(1, QString::fromLatin1(listed + ']'));
+    }
+
+    sections.reserve(std::size_t(to - from));
+    qsizetype p = from;
+    int step = SQLITE_DONE;
+    while (p < to && (step = statement->step()) == SQLITE_ROW) {
+        const qint64 id = statement->columnInt64(0);
+        if (id != m_ids[std::size_t(p)]) {
+            if (id > m_ids[std::size_t(p)])
+                break; // a section of the set is gone from the book
+            continue;  // a row added since the set was built, not in it
         }
         BookSection section;
-        section.id = m_ids[std::size_t(p)];
-        section.roman = row.values[static_cast<int>(BookField::Roman)];
-        section.page = row.values[static_cast<int>(BookField::Page)].toLongLong();
-        section.body = row.values[static_cast<int>(BookField::Body)];
-        section.note = (p == m_position && m_pendingNote) ? *m_pendingNote : row.values[static_cast<int>(BookField::Note)];
+        section.id = id;
+        if (p == m_position) {
+            section.roman = m_row.values[static_cast<int>(BookField::Roman)];
+            section.page = m_row.values[static_cast<int>(BookField::Page)].toLongLong();
+            section.body = m_row.values[static_cast<int>(BookField::Body)];
+            section.note = m_pendingNote ? *m_pendingNote : m_row.values[static_cast<int>(BookField::Note)];
+        } else {
+            section.roman = statement->columnValue(1);
+            section.page = statement->columnInt64(2);
+            section.body = statement->columnValue(3);
+            section.note = statement->columnValue(4);
+        }
         sections.push_back(std::move(section));
+        ++p;
+    }
+    const bool failed = p < to && step != SQLITE_DONE && step != SQLITE_ROW;
+    const QString reason = failed ? statement->errorMessage() : QStringLiteral("it is no longer in the book");
+    statement->reset(); // a statement left stepped would hold the file's read lock
+    if (p < to) {
+        // The sections before the one that failed stay in `sections`, for a view that shows what it can.
+        const qint64 missing = m_ids[std::size_t(p)];
+        return StoreResult::failure(Sentence::withCause(QStringLiteral("Section %1 could not be read from %2")
+                                                            .arg(missing)
+                                                            .arg(QDir::toNativeSeparators(m_connection.path())),
+                                                        reason));
     }
     return {};
 }
@@ -448,51 +494,38 @@ StoreResult RecordCursor::writePendingNote()
 StoreResult RecordCursor::storeNote(qint64 id, const QVariant &note, const QVariant &base, QVariant &written,
                                     bool &joined)
 {
+    NoteWrite outcome;
+    const StoreResult stored = m_connection.writeNote(id, note, base, m_today(), outcome);
+    written = outcome.written;
+    joined = outcome.joined;
+    return stored;
+}
+
+void RecordCursor::startIndexBuild()
+{
+    m_indexBuilder.reset();
+    m_indexBuildUnderway = false;
     sqlite3 *db = m_connection.handle();
-    if (!db)
-        return StoreResult::failure(QStringLiteral("the book is not open"));
-    if (StoreResult inPlace = m_connection.checkInPlace(); !inPlace)
-        return inPlace;
-    const auto rolledBack = [db](const QString &reason) {
-        if (!sqlite3_get_autocommit(db))
-            execSql(db, "ROLLBACK");
-        return StoreResult::failure(reason);
-    };
-    if (StoreResult begun = execSql(db, "BEGIN IMMEDIATE"); !begun)
-        return rolledBack(begun.message());
-    // Compare and set, in the one transaction: the note goes in over the text it was written against.
-    QVariant stored;
-    {
-        SqlStatement read(db, QStringLiteral("SELECT note FROM tblMain WHERE ID = ?"));
-        read.bind(1, QVariant::fromValue(id));
-        const int step = read.step();
-        if (step == SQLITE_DONE)
-            return rolledBack(QStringLiteral("its section is no longer in the book"));
-        if (step != SQLITE_ROW)
-            return rolledBack(read.errorMessage());
-        stored = read.columnValue(0);
-    }
-    joined = !sameNote(stored, base) && !sameNote(stored, note);
-    written = joined ? joinedNote(stored, note, m_today()) : note;
-    joined = joined && !sameNote(written, note);
-    if (sameNote(written, stored)) {
-        execSql(db, "COMMIT");
-        return {};
-    }
-    const bool indexed = TextIndex::isCurrent(db);
-    {
-        SqlStatement statement(db, QStringLiteral("UPDATE tblMain SET note = ? WHERE ID = ?"));
-        statement.bindAll({written, QVariant::fromValue(id)});
-        if (statement.step() != SQLITE_DONE)
-            return rolledBack(statement.errorMessage());
-        if (sqlite3_changes(db) != 1)
-            return rolledBack(QStringLiteral("its section is no longer in the book"));
-    }
-    // The note is what must be kept: a failure here only leaves the index marked out of step.
-    TextIndex::noteWritten(db, id, written, indexed);
-    if (StoreResult committed = execSql(db, "COMMIT"); !committed)
-        return rolledBack(committed.message());
-    return {};
+    if (!db || sqlite3_db_readonly(db, "main") != 0 || !TextIndex::needsBuilding(db))
+        return;
+    m_indexBuilder = std::make_unique<TextIndexBuilder>(m_connection.path());
+    connect(m_indexBuilder.get(), &TextIndexBuilder::progressed, this, &RecordCursor::indexProgress);
+    connect(m_indexBuilder.get(), &TextIndexBuilder::ready, this, [this] {
+        m_indexBuildUnderway = false;
+        if (!m_connection.isOpen())
+            return;
+        TextIndex::attachVocabulary(m_connection.handle());
+        emit indexReady();
+    });
+    connect(m_indexBuilder.get(), &TextIndexBuilder::finished, this, [this] { m_indexBuildUnderway = false; });
+    m_indexBuildUnderway = true;
+    // Once the event loop turns again: the first page is composed before the build competes for the book.
+    QMetaObject::invokeMethod(m_indexBuilder.get(), &TextIndexBuilder::start, Qt::QueuedConnection);
+}
+
+bool RecordCursor::isBuildingIndex() const
+{
+    return m_indexBuildUnderway;
 }
 
 void RecordCursor::notify(bool noMatch)

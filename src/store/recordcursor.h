@@ -17,6 +17,7 @@
 #include <vector>
 
 class SqlStatement;
+class TextIndexBuilder;
 
 // A remembered position in a cursor's record set.
 struct Bookmark
@@ -123,6 +124,11 @@ public:
     // The whole book's page range and its sections' numerals, whatever the set shows; moves nothing.
     StoreResult readOutline(BookOutline &outline) const;
 
+    // A writable book whose search index is missing or out of step has it built in the background from
+    // the moment the event loop next turns after the cursor opens it (TextIndexBuilder); searches scan
+    // until then. True from the open until the index is ready or the build has given up.
+    bool isBuildingIndex() const;
+
 signals:
     void repositioned();
     // A pending note could not be written; the note is still pending and the cursor did not move.
@@ -131,6 +137,10 @@ signals:
     void noteWritten(qint64 id);
     // Another writer had changed the note of record `id`; what was written keeps both texts.
     void noteJoined(qint64 id);
+    // The background build of the search index: sections done out of the book's sections, after each
+    // chunk; then indexReady() once searches use the index.
+    void indexProgress(int done, int total);
+    void indexReady();
 
 private:
     enum class FindDirection { First, Last, Next, Previous };
@@ -149,6 +159,7 @@ private:
     StoreResult writePendingNote();
     StoreResult storeNote(qint64 id, const QVariant &note, const QVariant &base, QVariant &written, bool &joined);
     void notify(bool noMatch);
+    void startIndexBuild();
 
     QString m_databaseName;
     RecordSource m_source;
@@ -162,8 +173,12 @@ private:
     Row m_row;                   // the current record, read once per move
     // Prepared once per connection: a walk reads one row per move.
     mutable std::unique_ptr<SqlStatement> m_readRow;
+    mutable std::unique_ptr<SqlStatement> m_readRange;  // sectionsFrom over a stretch of the table
+    mutable std::unique_ptr<SqlStatement> m_readListed; // sectionsFrom by listed IDs
     std::optional<QVariant> m_pendingNote;
     QVariant m_pendingBase;      // the note as read with the record the edit is for
     qint64 m_pendingId = -1;
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };
+    std::unique_ptr<TextIndexBuilder> m_indexBuilder;
+    bool m_indexBuildUnderway = false;
 };

@@ -3,12 +3,13 @@
 #include "likepattern.h"
 #include "sqlstatement.h"
 #include "textfold.h"
+#include "writetransaction.h"
 
 #include <sqlite3.h>
 
 #include <QStringList>
 
-#include <functional>
+#include <limits>
 #include <set>
 
 namespace {
@@ -17,24 +18,64 @@ namespace {
 // and past a few dozen each extra one narrows almost nothing.
 constexpr std::size_t trigramLimit = 48;
 
-const char *const schema[] = {
+// builtTo before the first section of a build that starts over.
+constexpr qint64 nothingBuilt = std::numeric_limits<qint64>::min();
+
+// While a build fills the index, FTS5's own merging is off: it would now and then rewrite a whole
+// level of the index inside one chunk (60-90 ms on the limit book). Each chunk instead ends with a
+// merge of this much work (in FTS5's pages of about a kilobyte), and once the index is in step
+// further chunks of the same size merge what is left (about 20 ms each on the limit book).
+constexpr int mergeWorkPerChunk = 16;
+// How long a chunk fills before its merge and commit: the whole chunk stays near 30 ms.
+constexpr std::chrono::milliseconds fillShare{12};
+
+const char *const textTables[] = {
     "CREATE VIRTUAL TABLE tblMainBodyIndex USING fts5(body, content='', detail=none, "
     "tokenize='trigram case_sensitive 1')",
     // Notes change, so this one keeps its (folded) text and a row can be taken out by its ID.
     "CREATE VIRTUAL TABLE tblMainNoteIndex USING fts5(note, detail=none, tokenize='trigram case_sensitive 1')",
-    "CREATE TABLE tblMainIndexState (version INTEGER NOT NULL, inStep INTEGER NOT NULL)",
-    "CREATE TRIGGER tblMainIndexInsert AFTER INSERT ON tblMain BEGIN UPDATE tblMainIndexState SET inStep = 0; END",
-    "CREATE TRIGGER tblMainIndexDelete AFTER DELETE ON tblMain BEGIN UPDATE tblMainIndexState SET inStep = 0; END",
-    "CREATE TRIGGER tblMainIndexUpdate AFTER UPDATE OF ID, body, note ON tblMain "
-    "BEGIN UPDATE tblMainIndexState SET inStep = 0; END",
 };
 
-const char *const dropped[] = {
+const char *const mergingByChunks[] = {
+    "INSERT INTO tblMainBodyIndex (tblMainBodyIndex, rank) VALUES ('automerge', 0)",
+    "INSERT INTO tblMainBodyIndex (tblMainBodyIndex, rank) VALUES ('crisismerge', 2000)",
+    "INSERT INTO tblMainNoteIndex (tblMainNoteIndex, rank) VALUES ('automerge', 0)",
+    "INSERT INTO tblMainNoteIndex (tblMainNoteIndex, rank) VALUES ('crisismerge', 2000)",
+    "UPDATE tblMainIndexState SET merged = 0",
+};
+
+// FTS5's defaults, for the few writes an index takes once built (notes).
+const char *const mergingByItself[] = {
+    "INSERT INTO tblMainBodyIndex (tblMainBodyIndex, rank) VALUES ('automerge', 4)",
+    "INSERT INTO tblMainBodyIndex (tblMainBodyIndex, rank) VALUES ('crisismerge', 16)",
+    "INSERT INTO tblMainNoteIndex (tblMainNoteIndex, rank) VALUES ('automerge', 4)",
+    "INSERT INTO tblMainNoteIndex (tblMainNoteIndex, rank) VALUES ('crisismerge', 16)",
+    "UPDATE tblMainIndexState SET merged = 1",
+};
+
+const char *const textTablesDropped[] = {
+    "DROP TABLE IF EXISTS tblMainBodyIndex",
+    "DROP TABLE IF EXISTS tblMainNoteIndex",
+};
+
+// A write by anyone marks the index out of step and throws away the progress of a build, which may
+// already have passed the section written.
+const char *const stateAndTriggers[] = {
+    // merged: the build has finished merging the index's segments (searches use it before that).
+    "CREATE TABLE tblMainIndexState (version INTEGER NOT NULL, inStep INTEGER NOT NULL, builtTo INTEGER, "
+    "merged INTEGER NOT NULL DEFAULT 1)",
+    "CREATE TRIGGER tblMainIndexInsert AFTER INSERT ON tblMain "
+    "BEGIN UPDATE tblMainIndexState SET inStep = 0, builtTo = NULL; END",
+    "CREATE TRIGGER tblMainIndexDelete AFTER DELETE ON tblMain "
+    "BEGIN UPDATE tblMainIndexState SET inStep = 0, builtTo = NULL; END",
+    "CREATE TRIGGER tblMainIndexUpdate AFTER UPDATE OF ID, body, note ON tblMain "
+    "BEGIN UPDATE tblMainIndexState SET inStep = 0, builtTo = NULL; END",
+};
+
+const char *const stateAndTriggersDropped[] = {
     "DROP TRIGGER IF EXISTS tblMainIndexInsert",
     "DROP TRIGGER IF EXISTS tblMainIndexDelete",
     "DROP TRIGGER IF EXISTS tblMainIndexUpdate",
-    "DROP TABLE IF EXISTS tblMainBodyIndex",
-    "DROP TABLE IF EXISTS tblMainNoteIndex",
     "DROP TABLE IF EXISTS tblMainIndexState",
 };
 
@@ -45,17 +86,31 @@ const char *const orderings[] = {
     "CREATE INDEX IF NOT EXISTS tblMainOrder ON tblMain(ID)",
 };
 
-bool hasOrderings(sqlite3 *db)
+bool hasIndex(sqlite3 *db, const char *name)
 {
-    SqlStatement statement(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
-                                              "AND name IN ('tblMainPage', 'tblMainOrder')"));
-    return statement.step() == SQLITE_ROW && statement.columnInt64(0) == 2;
+    SqlStatement statement(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    statement.bind(1, QString::fromLatin1(name));
+    return statement.step() == SQLITE_ROW && statement.columnInt64(0) == 1;
 }
 
-StoreResult runAll(sqlite3 *db, const char *const *statements, std::size_t count)
+bool hasOrderings(sqlite3 *db)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (StoreResult ran = execSql(db, statements[i]); !ran)
+    return hasIndex(db, "tblMainPage") && hasIndex(db, "tblMainOrder");
+}
+
+// One of the missing page and ID indexes: each reads the whole table, so each is a chunk of its own.
+StoreResult addOneOrdering(sqlite3 *db)
+{
+    if (!hasIndex(db, "tblMainPage"))
+        return execSql(db, orderings[0]);
+    return execSql(db, orderings[1]);
+}
+
+template<std::size_t count>
+StoreResult runAll(sqlite3 *db, const char *const (&statements)[count])
+{
+    for (const char *statement : statements) {
+        if (StoreResult ran = execSql(db, statement); !ran)
             return ran;
     }
     return {};
@@ -63,8 +118,15 @@ StoreResult runAll(sqlite3 *db, const char *const *statements, std::size_t count
 
 StoreResult markInStep(sqlite3 *db)
 {
-    SqlStatement statement(db, QStringLiteral("UPDATE tblMainIndexState SET version = ?, inStep = 1"));
+    SqlStatement statement(db, QStringLiteral("UPDATE tblMainIndexState SET version = ?, inStep = 1, builtTo = NULL"));
     statement.bind(1, TextIndex::version);
+    return statement.run();
+}
+
+StoreResult markBuiltTo(sqlite3 *db, qint64 id)
+{
+    SqlStatement statement(db, QStringLiteral("UPDATE tblMainIndexState SET builtTo = ?"));
+    statement.bind(1, QVariant::fromValue(id));
     return statement.run();
 }
 
@@ -77,11 +139,104 @@ StoreResult insertText(SqlStatement &insert, qint64 id, const QVariant &text)
     return insert.run();
 }
 
-StoreResult fill(sqlite3 *db)
+StoreResult replaceNote(sqlite3 *db, qint64 id, const QVariant &note)
 {
-    SqlStatement rows(db, QStringLiteral("SELECT ID, body, note FROM tblMain"));
+    SqlStatement removed(db, QStringLiteral("DELETE FROM tblMainNoteIndex WHERE rowid = ?"));
+    removed.bind(1, QVariant::fromValue(id));
+    if (StoreResult gone = removed.run(); !gone)
+        return gone;
+    SqlStatement notes(db, QStringLiteral("INSERT INTO tblMainNoteIndex (rowid, note) VALUES (?, ?)"));
+    return insertText(notes, id, note);
+}
+
+qint64 countOf(sqlite3 *db, const QString &sql, const QVariantList &parameters = {})
+{
+    SqlStatement count(db, sql);
+    count.bindAll(parameters);
+    return count.step() == SQLITE_ROW ? count.columnInt64(0) : 0;
+}
+
+struct StoredState
+{
+    bool present = false; // the state table and its row are there
+    int version = 0;
+    bool inStep = false;
+    bool merged = false;
+    std::optional<qint64> builtTo;
+
+    bool complete() const { return present && version == TextIndex::version && inStep && merged; }
+};
+
+StoredState readState(sqlite3 *db)
+{
+    // A book without the state table (made before the index, or by another program) fails to prepare.
+    SqlStatement statement(db, QStringLiteral("SELECT version, inStep, builtTo, merged FROM tblMainIndexState"));
+    StoredState state;
+    if (statement.isPrepared() && statement.step() == SQLITE_ROW) {
+        state.present = true;
+        state.version = int(statement.columnInt64(0));
+        state.inStep = statement.columnInt64(1) == 1;
+        const QVariant builtTo = statement.columnValue(2);
+        if (builtTo.isValid())
+            state.builtTo = builtTo.toLongLong();
+        state.merged = statement.columnInt64(3) == 1;
+    }
+    return state;
+}
+
+// One bounded step of merging the index's segments; false when there was nothing left to merge.
+StoreResult mergeStep(sqlite3 *db, bool &worked)
+{
+    worked = false;
+    for (const char *table : {"tblMainBodyIndex", "tblMainNoteIndex"}) {
+        const sqlite3_int64 before = sqlite3_total_changes64(db);
+        SqlStatement merge(db, QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('merge', ?)").arg(QLatin1StringView(table)));
+        merge.bind(1, mergeWorkPerChunk);
+        if (StoreResult merged = merge.run(); !merged)
+            return merged;
+        // The engine's own sign of work done: two or more changes.
+        worked = worked || sqlite3_total_changes64(db) - before >= 2;
+    }
+    return {};
+}
+
+// A new set of tables, state and triggers, with nothing in them yet.
+StoreResult startAfresh(sqlite3 *db)
+{
+    if (StoreResult cleared = runAll(db, stateAndTriggersDropped); !cleared)
+        return cleared;
+    if (StoreResult cleared = runAll(db, textTablesDropped); !cleared)
+        return cleared;
+    if (StoreResult made = runAll(db, stateAndTriggers); !made)
+        return made;
+    if (StoreResult made = runAll(db, textTables); !made)
+        return made;
+    SqlStatement state(db, QStringLiteral("INSERT INTO tblMainIndexState (version, inStep, builtTo) VALUES (?, 0, ?)"));
+    state.bindAll({TextIndex::version, QVariant::fromValue(nothingBuilt)});
+    if (StoreResult made = state.run(); !made)
+        return made;
+    return runAll(db, mergingByChunks);
+}
+
+StoreResult recreateTextTables(sqlite3 *db)
+{
+    if (StoreResult cleared = runAll(db, textTablesDropped); !cleared)
+        return cleared;
+    if (StoreResult made = runAll(db, textTables); !made)
+        return made;
+    return runAll(db, mergingByChunks);
+}
+
+// The texts of the sections after `from`, in ID order, until the budget is spent; gives the last ID
+// taken, or nothing when the end of the book was reached.
+StoreResult fillFrom(sqlite3 *db, qint64 from, std::chrono::steady_clock::time_point deadline,
+                     const std::atomic<bool> *cancelled, std::optional<qint64> &lastTaken)
+{
+    SqlStatement rows(db, QStringLiteral("SELECT ID, body, note FROM tblMain WHERE ID > ? ORDER BY ID"));
+    rows.bind(1, QVariant::fromValue(from));
     SqlStatement bodies(db, QStringLiteral("INSERT INTO tblMainBodyIndex (rowid, body) VALUES (?, ?)"));
     SqlStatement notes(db, QStringLiteral("INSERT INTO tblMainNoteIndex (rowid, note) VALUES (?, ?)"));
+    lastTaken.reset();
     int step;
     while ((step = rows.step()) == SQLITE_ROW) {
         const qint64 id = rows.columnInt64(0);
@@ -89,22 +244,14 @@ StoreResult fill(sqlite3 *db)
             return body;
         if (StoreResult note = insertText(notes, id, rows.columnValue(2)); !note)
             return note;
+        lastTaken = id;
+        if (std::chrono::steady_clock::now() >= deadline || (cancelled && cancelled->load()))
+            return {};
     }
     if (step != SQLITE_DONE)
         return StoreResult::failure(rows.errorMessage());
+    lastTaken.reset();
     return {};
-}
-
-StoreResult inTransaction(sqlite3 *db, const std::function<StoreResult()> &work)
-{
-    if (StoreResult begun = execSql(db, "BEGIN IMMEDIATE"); !begun)
-        return begun;
-    StoreResult done = work();
-    if (done)
-        done = execSql(db, "COMMIT");
-    if (!done && !sqlite3_get_autocommit(db))
-        execSql(db, "ROLLBACK");
-    return done;
 }
 
 bool isSurrogate(char16_t unit)
@@ -116,36 +263,112 @@ bool isSurrogate(char16_t unit)
 
 StoreResult TextIndex::create(sqlite3 *db)
 {
-    return inTransaction(db, [db]() -> StoreResult {
-        if (StoreResult made = runAll(db, schema, std::size(schema)); !made)
-            return made;
-        if (StoreResult made = runAll(db, orderings, std::size(orderings)); !made)
-            return made;
-        if (StoreResult state = execSql(db, "INSERT INTO tblMainIndexState (version, inStep) VALUES (0, 0)"); !state)
-            return state;
-        return markInStep(db);
-    });
+    WriteTransaction transaction(db);
+    if (StoreResult begun = transaction.begin(); !begun)
+        return begun;
+    if (StoreResult made = startAfresh(db); !made)
+        return made;
+    // An empty index grows by whole transactions of sections (insertSections): FTS5 merges as it goes.
+    if (StoreResult merging = runAll(db, mergingByItself); !merging)
+        return merging;
+    if (StoreResult made = runAll(db, orderings); !made)
+        return made;
+    if (StoreResult state = markInStep(db); !state)
+        return state;
+    return transaction.commit();
+}
+
+TextIndex::BuildProgress TextIndex::buildSome(sqlite3 *db, std::chrono::milliseconds budget,
+                                              const std::atomic<bool> *cancelled)
+{
+    BuildProgress progress;
+    if (sqlite3_db_readonly(db, "main") != 0) {
+        progress.result = StoreResult::failure(QStringLiteral("the book cannot be written"));
+        return progress;
+    }
+    WriteTransaction transaction(db);
+    if (StoreResult begun = transaction.begin(); !begun) {
+        progress.result = begun;
+        return progress;
+    }
+    const auto failed = [&](const StoreResult &result) {
+        transaction.rollback();
+        progress.result = result;
+        return progress;
+    };
+
+    // A tool's build in one go lets FTS5 merge as it goes, as for any large write.
+    const bool allAtOnce = budget >= std::chrono::minutes(1);
+    StoredState stored = readState(db);
+    const bool sameVersion = stored.present && stored.version == version;
+    if (!hasOrderings(db)) {
+        if (StoreResult made = addOneOrdering(db); !made)
+            return failed(made);
+    } else if (!(sameVersion && stored.inStep)) {
+        if (!sameVersion) {
+            if (StoreResult made = startAfresh(db); !made)
+                return failed(made);
+            stored.builtTo = nothingBuilt;
+        } else if (!stored.builtTo) {
+            // A write since the build began may have changed a section it had passed: start over.
+            if (StoreResult made = recreateTextTables(db); !made)
+                return failed(made);
+            stored.builtTo = nothingBuilt;
+        }
+        if (allAtOnce) {
+            if (StoreResult merging = runAll(db, mergingByItself); !merging)
+                return failed(merging);
+        }
+        std::optional<qint64> lastTaken;
+        const auto fillUntil = std::chrono::steady_clock::now() + (allAtOnce ? budget : std::min(budget, fillShare));
+        if (StoreResult filled = fillFrom(db, *stored.builtTo, fillUntil, cancelled, lastTaken); !filled)
+            return failed(filled);
+        bool merged = false;
+        if (StoreResult step = allAtOnce ? StoreResult() : mergeStep(db, merged); !step)
+            return failed(step);
+        if (StoreResult marked = lastTaken ? markBuiltTo(db, *lastTaken) : markInStep(db); !marked)
+            return failed(marked);
+        stored = readState(db);
+    } else if (!stored.merged) {
+        bool worked = false;
+        if (StoreResult step = mergeStep(db, worked); !step)
+            return failed(step);
+        if (!worked) {
+            if (StoreResult done = runAll(db, mergingByItself); !done)
+                return failed(done);
+        }
+        stored = readState(db);
+    }
+    progress.inStep = sameVersion && stored.inStep;
+    progress.finished = stored.complete() && hasOrderings(db);
+    progress.total = countOf(db, QStringLiteral("SELECT count(*) FROM tblMain"));
+    if (progress.inStep)
+        progress.done = progress.total;
+    else if (stored.builtTo && *stored.builtTo != nothingBuilt)
+        progress.done = countOf(db, QStringLiteral("SELECT count(*) FROM tblMain WHERE ID <= ?"),
+                                {QVariant::fromValue(*stored.builtTo)});
+    progress.result = transaction.commit();
+    if (!progress.result) {
+        progress.finished = false;
+        progress.inStep = false;
+    }
+    return progress;
 }
 
 StoreResult TextIndex::ensure(sqlite3 *db)
 {
     if (sqlite3_db_readonly(db, "main") != 0)
         return {};
-    if (isCurrent(db) && hasOrderings(db))
-        return {};
-    return inTransaction(db, [db]() -> StoreResult {
-        if (StoreResult made = runAll(db, orderings, std::size(orderings)); !made)
-            return made;
-        if (StoreResult cleared = runAll(db, dropped, std::size(dropped)); !cleared)
-            return cleared;
-        if (StoreResult made = runAll(db, schema, std::size(schema)); !made)
-            return made;
-        if (StoreResult state = execSql(db, "INSERT INTO tblMainIndexState (version, inStep) VALUES (0, 0)"); !state)
-            return state;
-        if (StoreResult filled = fill(db); !filled)
-            return filled;
-        return markInStep(db);
-    });
+    for (;;) {
+        const BuildProgress progress = buildSome(db, std::chrono::hours(24));
+        if (!progress.result || progress.finished)
+            return progress.result;
+    }
+}
+
+bool TextIndex::needsBuilding(sqlite3 *db)
+{
+    return !readState(db).complete() || !hasOrderings(db);
 }
 
 bool TextIndex::isCurrent(sqlite3 *db)
@@ -158,32 +381,42 @@ bool TextIndex::isCurrent(sqlite3 *db)
     return statement.step() == SQLITE_ROW && statement.columnInt64(0) == 1;
 }
 
-void TextIndex::sectionsInserted(sqlite3 *db, const std::vector<BookSection> &sections, bool wasCurrent)
+TextIndex::State TextIndex::state(sqlite3 *db)
 {
-    // On any failure the triggers' mark stays, and the index is simply not used until rebuilt.
-    if (!wasCurrent)
+    const StoredState stored = readState(db);
+    State state;
+    if (stored.present && stored.version == version) {
+        state.current = stored.inStep;
+        if (!stored.inStep)
+            state.builtTo = stored.builtTo;
+    }
+    return state;
+}
+
+void TextIndex::sectionsInserted(sqlite3 *db, const std::vector<BookSection> &sections, const State &before)
+{
+    // On any failure the triggers' mark stays: the index is not used, and a build starts over.
+    if (!before.current && !before.builtTo)
         return;
     SqlStatement bodies(db, QStringLiteral("INSERT INTO tblMainBodyIndex (rowid, body) VALUES (?, ?)"));
     SqlStatement notes(db, QStringLiteral("INSERT INTO tblMainNoteIndex (rowid, note) VALUES (?, ?)"));
     for (const BookSection &section : sections) {
+        if (!before.current && section.id > *before.builtTo)
+            continue; // the build reads it when it gets there
         if (!insertText(bodies, section.id, section.body) || !insertText(notes, section.id, section.note))
             return;
     }
-    markInStep(db);
+    before.current ? markInStep(db) : markBuiltTo(db, *before.builtTo);
 }
 
-void TextIndex::noteWritten(sqlite3 *db, qint64 id, const QVariant &note, bool wasCurrent)
+void TextIndex::noteWritten(sqlite3 *db, qint64 id, const QVariant &note, const State &before)
 {
-    if (!wasCurrent)
+    if (!before.current && !before.builtTo)
         return;
-    SqlStatement removed(db, QStringLiteral("DELETE FROM tblMainNoteIndex WHERE rowid = ?"));
-    removed.bind(1, QVariant::fromValue(id));
-    if (!removed.run())
+    const bool passed = before.current || id <= *before.builtTo;
+    if (passed && !replaceNote(db, id, note))
         return;
-    SqlStatement notes(db, QStringLiteral("INSERT INTO tblMainNoteIndex (rowid, note) VALUES (?, ?)"));
-    if (!insertText(notes, id, note))
-        return;
-    markInStep(db);
+    before.current ? markInStep(db) : markBuiltTo(db, *before.builtTo);
 }
 
 std::vector<std::u16string> TextIndex::trigrams(const std::vector<std::u16string> &runs)

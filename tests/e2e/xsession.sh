@@ -2,6 +2,8 @@
 # program started in a home of its own, and waits on what the windows show from outside.
 
 work="$(mktemp -d)"
+# makebook and the program keep their record of checked books here, not in the home of who runs the test.
+export XDG_STATE_HOME="$work/state"
 titles_seen="$work/titles.log"
 : >"$titles_seen"
 

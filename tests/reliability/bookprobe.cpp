@@ -16,6 +16,8 @@ sqlite3 *openReadOnly(const QString &path)
         sqlite3_close(db);
         return nullptr;
     }
+    // The reader may still be building the search index in the background: wait out its short writes.
+    sqlite3_busy_timeout(db, 10000);
     return db;
 }
 

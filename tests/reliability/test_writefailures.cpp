@@ -76,8 +76,9 @@ void WriteFailuresTest::noteWriteFails_data()
     QTest::addColumn<int>("noteLength");
     // Too small for the rollback journal: the write stops before the book is touched.
     QTest::newRow("journal cannot be written") << qint64(600) << 20;
-    // The journal fits, but the note needs pages beyond the book's end: the book must be rolled back.
-    QTest::newRow("book cannot grow") << qint64(-1) << 20000;
+    // The journal fits, but the note needs pages beyond the book's end (more than the free room of a
+    // page of any size): the book must be rolled back.
+    QTest::newRow("book cannot grow") << qint64(-1) << 100000;
 }
 
 void WriteFailuresTest::noteWriteFails()

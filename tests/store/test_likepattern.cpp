@@ -16,6 +16,8 @@ private slots:
     void malformed();
     void manyStarsDoNotBacktrackForever();
     void containsAgreesWithPlainFoldedSearch();
+    void bytesThatAreNoUtf8MatchAsTheirDecodedText_data();
+    void bytesThatAreNoUtf8MatchAsTheirDecodedText();
 };
 
 void TestLikePattern::matches_data()
@@ -111,6 +113,20 @@ void TestLikePattern::matches_data()
     QTest::newRow("greek") << "*σοφία*" << "Η ΣΟΦΊΑ" << true;
     QTest::newRow("kelvin sign folds to k") << "k" << QString(QChar(0x212A)) << true;
     QTest::newRow("contains, kelvin sign in text") << "*ok*" << QStringLiteral("bo\u212A") << true;
+    // Patterns of plain ASCII runs between stars are matched on UTF-8 bytes: the characters outside
+    // ASCII that fold into ASCII letters, and bytes that differ from a letter in its case bit only.
+    QTest::newRow("long s in text") << "*sun*" << QStringLiteral("long \u017fun") << true;
+    QTest::newRow("long s and kelvin sign") << "*KS*" << QStringLiteral("x\u212A\u017F") << true;
+    QTest::newRow("kelvin sign, no match past it") << "*kx*" << QStringLiteral("\u212Ay") << false;
+    QTest::newRow("an accent between") << "*ab*" << QStringLiteral("a\u00e9b") << false;
+    QTest::newRow("at sign is no backtick") << "*@*" << "`" << false;
+    QTest::newRow("bracket is no brace") << "*[[]*" << "{" << false;
+    QTest::newRow("digits") << "*12*" << "a1b12" << true;
+    QTest::newRow("two runs in order") << "*grace*lantern*" << "Grace by the LANTERN" << true;
+    QTest::newRow("two runs out of order") << "*grace*lantern*" << "lantern of grace" << false;
+    QTest::newRow("two runs sharing letters") << "*aba*aba*" << "ababa" << false;
+    QTest::newRow("two runs one after the other") << "*aba*aba*" << "abaaba" << true;
+    QTest::newRow("runs beside text outside ASCII") << "*ich*" << QStringLiteral("\u00c4rger und ICH") << true;
 }
 
 void TestLikePattern::matches()
@@ -123,6 +139,9 @@ void TestLikePattern::matches()
     const std::optional<LikePattern> compiled = LikePattern::compile(pattern, &error);
     QVERIFY2(compiled, qPrintable(error));
     QCOMPARE(compiled->matches(text), expected);
+    // The same text as the engine hands over a book's text.
+    QString scratch;
+    QCOMPARE(compiled->matchesUtf8(text.toUtf8(), scratch), expected);
 }
 
 void TestLikePattern::findsLiteralAnywhereInLongText_data()
@@ -160,6 +179,8 @@ void TestLikePattern::findsLiteralAnywhereInLongText()
     const std::optional<LikePattern> compiled = LikePattern::compile(pattern);
     QVERIFY(compiled);
     QCOMPARE(compiled->matches(text), expected);
+    QString scratch;
+    QCOMPARE(compiled->matchesUtf8(text.toUtf8(), scratch), expected);
 }
 
 void TestLikePattern::malformed_data()
@@ -196,9 +217,10 @@ void TestLikePattern::manyStarsDoNotBacktrackForever()
 
 void TestLikePattern::containsAgreesWithPlainFoldedSearch()
 {
-    // Letters in both cases, with the Kelvin sign and an accent, at every offset around the eight-
-    // place blocks the search steps in; checked against folding both sides and searching plainly.
-    const QString alphabet = QStringLiteral("aAbBk\u212A\u00e9\u00c9 ");
+    // Letters in both cases, with the Kelvin sign, the long s and an accent, at every offset around
+    // the eight- and sixteen-place blocks the searches step in, in UTF-16 and in UTF-8; checked
+    // against folding both sides and searching plainly.
+    const QString alphabet = QStringLiteral("aAbBk\u212AsS\u017F\u00e9\u00c9 ");
     const auto folded = [](const QString &text) {
         QString result = text;
         for (QChar &c : result)
@@ -208,7 +230,7 @@ void TestLikePattern::containsAgreesWithPlainFoldedSearch()
     QRandomGenerator random(20261222);
     for (int round = 0; round < 4000; ++round) {
         QString text, needle;
-        const int textLength = int(random.bounded(40));
+        const int textLength = int(random.bounded(70));
         const int needleLength = 1 + int(random.bounded(4));
         for (int i = 0; i < textLength; ++i)
             text += alphabet.at(int(random.bounded(alphabet.size())));
@@ -220,7 +242,34 @@ void TestLikePattern::containsAgreesWithPlainFoldedSearch()
         const bool expected = folded(text).contains(folded(needle));
         if (compiled->matches(text) != expected)
             QFAIL(qPrintable(QStringLiteral("*%1* against \"%2\" should give %3").arg(needle, text).arg(expected)));
+        QString scratch;
+        if (compiled->matchesUtf8(text.toUtf8(), scratch) != expected)
+            QFAIL(qPrintable(QStringLiteral("*%1* against UTF-8 \"%2\" should give %3").arg(needle, text).arg(expected)));
     }
+}
+
+void TestLikePattern::bytesThatAreNoUtf8MatchAsTheirDecodedText_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("stray continuation byte") << "*ab*" << QByteArray("a\x80" "b");
+    QTest::newRow("cut-off sequence") << "*ab*" << QByteArray("a\xe2\x84" "b");
+    QTest::newRow("cut-off kelvin sign") << "*ok*" << QByteArray("o\xe2\x84");
+    QTest::newRow("overlong A") << "*a*" << QByteArray("\xc1\x81");
+    QTest::newRow("overlong A, decoded") << "*\ufffd*" << QByteArray("\xc1\x81");
+    QTest::newRow("a zero byte") << "*a b*" << QByteArray("a\0b a b", 7);
+    QTest::newRow("lone surrogate encoded") << "*x*" << QByteArray("\xed\xa0\x80x");
+}
+
+void TestLikePattern::bytesThatAreNoUtf8MatchAsTheirDecodedText()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QByteArray, bytes);
+    const std::optional<LikePattern> compiled = LikePattern::compile(pattern);
+    QVERIFY(compiled);
+    QString scratch(QStringLiteral("left over from a longer text than this one"));
+    QCOMPARE(compiled->matchesUtf8(bytes, scratch), compiled->matches(QString::fromUtf8(bytes)));
 }
 
 QTEST_GUILESS_MAIN(TestLikePattern)

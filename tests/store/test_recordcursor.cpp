@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 Q_DECLARE_METATYPE(Query)
@@ -176,6 +178,8 @@ private slots:
     void adoptedConnectionIsUsedAndLetGo();
     void sectionsFromReadsWithoutMoving_data();
     void sectionsFromReadsWithoutMoving();
+    void sectionsFromReadsTheSetNotTheTable_data();
+    void sectionsFromReadsTheSetNotTheTable();
 };
 
 void TestRecordCursor::refreshShowsFirstRecordOnce()
@@ -807,6 +811,57 @@ void TestRecordCursor::sectionsFromReadsWithoutMoving_data()
     QTest::newRow("cut at the end of the set") << Query() << qint64(3) << 5 << Ids{5, 8};
     QTest::newRow("past the end") << Query() << qint64(5) << 2 << Ids{};
     QTest::newRow("within a query") << oneTerm(bodyLike("*l?ght*")) << qint64(0) << 10 << Ids{2, 3};
+    // IDs far apart: read by their IDs rather than by the stretch of the table between them.
+    QTest::newRow("a query set spread thin") << oneTerm(bodyLike("*a*")) << qint64(0) << 10 << Ids{1, 3, 8};
+    QTest::newRow("the end of a thin set") << oneTerm(bodyLike("*a*")) << qint64(1) << 5 << Ids{3, 8};
+    QTest::newRow("before the start") << Query() << qint64(-3) << 2 << Ids{1, 2};
+    QTest::newRow("none asked for") << Query() << qint64(1) << 0 << Ids{};
+}
+
+void TestRecordCursor::sectionsFromReadsTheSetNotTheTable_data()
+{
+    QTest::addColumn<Query>("query");
+    QTest::addColumn<QString>("sql"); // another program's write after the set was built
+    QTest::addColumn<Ids>("expected"); // with a section gone: those before it, and the read fails naming it
+    QTest::addColumn<qint64>("gone");
+    QTest::newRow("a section added between two of the set") << Query() << "INSERT INTO tblMain VALUES (4, 'IV', 2, 'new', NULL)"
+                                                         << Ids{1, 2, 3, 5, 8} << qint64(-1);
+    QTest::newRow("a section added to a thin set") << oneTerm(bodyLike("*a*"))
+                                                  << "INSERT INTO tblMain VALUES (4, 'IV', 2, 'a new one', NULL)"
+                                                  << Ids{1, 3, 8} << qint64(-1);
+    QTest::newRow("a section of the set deleted") << Query() << "DELETE FROM tblMain WHERE ID = 3" << Ids{1, 2} << qint64(3);
+    QTest::newRow("a section of a thin set deleted") << oneTerm(bodyLike("*a*")) << "DELETE FROM tblMain WHERE ID = 8"
+                                                    << Ids{1, 3} << qint64(8);
+}
+
+void TestRecordCursor::sectionsFromReadsTheSetNotTheTable()
+{
+    QFETCH(Query, query);
+    QFETCH(QString, sql);
+    QFETCH(Ids, expected);
+    QFETCH(qint64, gone);
+    CursorFixture f(studyRows(), query);
+    QVERIFY(f.open());
+    sqlite3 *db = nullptr;
+    QVERIFY(sqlite3_open_v2(f.book.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+    const int ran = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(ran, SQLITE_OK);
+
+    std::vector<BookSection> sections;
+    const StoreResult read = f.cursor.sectionsFrom(0, 10, sections);
+    Ids ids;
+    for (const BookSection &section : sections)
+        ids.append(section.id);
+    QCOMPARE(ids, expected);
+    if (gone < 0) {
+        QVERIFY2(read, qPrintable(read.message()));
+    } else {
+        QVERIFY(!read);
+        QCOMPARE(read.message(), QStringLiteral("Section %1 could not be read from %2: it is no longer in the book.")
+                                     .arg(gone)
+                                     .arg(QDir::toNativeSeparators(f.book.path())));
+    }
 }
 
 void TestRecordCursor::sectionsFromReadsWithoutMoving()

@@ -3,6 +3,7 @@
 #include "store/textindex.h"
 #include "support/testbook.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -13,6 +14,10 @@ Q_DECLARE_METATYPE(Query)
 namespace {
 
 using Ids = QList<qint64>;
+
+// A background build commits a few times even on a small book; on a machine busy with other disk
+// work each durable commit can take long.
+constexpr int buildTimeoutMs = 60000;
 
 // Texts where a prefilter could go wrong: letters whose folded form is another letter (final sigma,
 // the Kelvin sign, long s), accents, sharp s, pattern characters, quotes, line breaks, a character
@@ -76,10 +81,18 @@ bool indexInStep(const QString &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // A background build may be committing a chunk this very moment.
+    sqlite3_busy_timeout(db, 10000);
     const bool current = TextIndex::isCurrent(db);
     sqlite3_close(db);
     return current;
 }
+
+// A book made before the index, as an older program or another tool leaves it.
+const char *const withoutIndex = "DROP TRIGGER tblMainIndexInsert; DROP TRIGGER tblMainIndexDelete; "
+                                 "DROP TRIGGER tblMainIndexUpdate; DROP TABLE tblMainBodyIndex; "
+                                 "DROP TABLE tblMainNoteIndex; DROP TABLE tblMainIndexState; "
+                                 "DROP INDEX tblMainPage; DROP INDEX tblMainOrder";
 
 double shareOf(const QString &path, const Query &query)
 {
@@ -107,8 +120,8 @@ private slots:
     void noteWritesKeepIndexInStep();
     void outsideWriteIsNeverMissed_data();
     void outsideWriteIsNeverMissed();
-    void bookWithoutIndexGetsItOnOpen_data();
-    void bookWithoutIndexGetsItOnOpen();
+    void bookWithoutIndexIsBuiltInTheBackground_data();
+    void bookWithoutIndexIsBuiltInTheBackground();
 };
 
 void TestTextIndex::indexedAndPlainSearchesAgree_data()
@@ -149,6 +162,10 @@ void TestTextIndex::indexedAndPlainSearchesAgree_data()
     body("no match", "*xylquorb*", true, {});
     body("runs too short", "*l?ve*", false, {1});
     body("two letters", "*ov*", false, {1});
+    body("two letters in capitals", "*KI*", false, {1});
+    body("two letters, one a long s in the text", "*su*", false, {6});
+    body("two letters across a line break", "*g\r*", false, {3});
+    body("two letters, no match", "*zq*", false, {});
     body("scattered letters", "*x*y*z*", false, {});
     body("star alone takes every text", "*", false, {1, 2, 3, 4, 5, 6, 7, 9, 10});
     body("empty pattern takes the empty text", "", false, {9});
@@ -193,6 +210,22 @@ void TestTextIndex::indexedAndPlainSearchesAgree()
     QCOMPARE(querySet(cursor, criteria), expected);
     QCOMPARE(walkForward(cursor, criteria), expected);
     QCOMPARE(walkBackward(cursor, criteria), expected);
+
+    // A book without any index opens at once and scans; the index its cursor builds in the
+    // background then answers the same.
+    QVERIFY(runOutside(book.path(), withoutIndex));
+    RecordCursor fresh;
+    fresh.setDatabaseName(book.path());
+    QVERIFY(fresh.refresh());
+    QVERIFY(!indexInStep(book.path()));
+    QVERIFY(fresh.isBuildingIndex());
+    QCOMPARE(querySet(fresh, criteria), expected);
+    QCOMPARE(walkForward(fresh, criteria), expected);
+    QCOMPARE(walkBackward(fresh, criteria), expected);
+    QTRY_VERIFY_WITH_TIMEOUT(indexInStep(book.path()), buildTimeoutMs);
+    QCOMPARE(querySet(fresh, criteria), expected);
+    QCOMPARE(walkForward(fresh, criteria), expected);
+    QCOMPARE(walkBackward(fresh, criteria), expected);
 }
 
 namespace {
@@ -230,6 +263,25 @@ void TestTextIndex::indexedAndPlainQueriesAgree_data()
     QTest::newRow("accents and capitals") << Query{{term(And, Body, QStringLiteral("*CAFÉ AU*")),
                                                     term(Or, Body, QStringLiteral("*σοφια*"))}}
                                           << true << Ids{2, 4};
+    QTest::newRow("OR of seven words, some in no section")
+        << Query{{term(And, Body, "*KIND*"), term(Or, Body, "*xylquorb*"), term(Or, Body, "*STRASSE*"),
+                  term(Or, Body, "*qorvanthe*"), term(Or, Body, "*ferryman*"), term(Or, Body, "*zindrel*"),
+                  term(Or, Body, "*plover*")}}
+        << true << Ids{1, 3, 5};
+    QTest::newRow("OR of signs that fold") << Query{{term(And, Body, "*kelvin k*"), term(Or, Body, "*long sun*")}}
+                                           << true << Ids{6};
+    QTest::newRow("OR of two-letter texts") << Query{{term(And, Body, "*ov*"), term(Or, Body, "*xq*")}} << false
+                                            << Ids{1};
+    QTest::newRow("OR of a word and two letters")
+        << Query{{term(And, Body, "*ferryman*"), term(Or, Body, "*af*")}} << false << Ids{2, 3};
+    QTest::newRow("AND and OR with two letters in each group")
+        << Query{{term(And, Body, "*love*"), term(And, Body, "*is*"), term(Or, Body, "*river*"),
+                  term(And, Body, "*ss*")}}
+        << true << Ids{1, 3};
+    QTest::newRow("AND and OR, one group with nothing in the book")
+        << Query{{term(And, Body, "*river*"), term(And, Body, "*xylquorb*"), term(Or, Body, "*caf\u00e9*"),
+                  term(And, Body, "*lait*")}}
+        << true << Ids{2};
     QTest::newRow("an equality beside a pattern")
         << Query{{term(And, Body, "*the*"), {And, Criteria::equal(BookField::Page, 2)}}} << true << Ids{3};
 }
@@ -258,6 +310,21 @@ void TestTextIndex::indexedAndPlainQueriesAgree()
     QVERIFY(runOutside(book.path(), "UPDATE tblMainIndexState SET inStep = 0"));
     QCOMPARE(resultOf(), expected);
     QCOMPARE(walkForward(cursor, any), withE);
+
+    // Without any index until the background build is done, and after it.
+    QVERIFY(runOutside(book.path(), withoutIndex));
+    RecordCursor fresh;
+    fresh.setDatabaseName(book.path());
+    const auto freshResult = [&] {
+        fresh.setRecordSource(RecordSource::fromQuery(query));
+        return fresh.refresh() ? Ids(fresh.ids().begin(), fresh.ids().end()) : Ids{-1};
+    };
+    QCOMPARE(freshResult(), expected);
+    QVERIFY(!indexInStep(book.path()));
+    QCOMPARE(walkForward(fresh, any), withE);
+    QTRY_VERIFY_WITH_TIMEOUT(indexInStep(book.path()), buildTimeoutMs);
+    QCOMPARE(freshResult(), expected);
+    QCOMPARE(walkForward(fresh, any), withE);
 }
 
 void TestTextIndex::matchExpressions_data()
@@ -377,15 +444,15 @@ void TestTextIndex::outsideWriteIsNeverMissed()
     QVERIFY(!indexInStep(book.path()));
 
     const Criteria criteria = Criteria::like(field, QStringLiteral("*pilgrim*"));
-    {
-        // A cursor already open searches by scanning...
-        RecordCursor cursor;
-        cursor.setDatabaseName(book.path());
-        QVERIFY(cursor.refresh());
-        QCOMPARE(walkForward(cursor, criteria), expected);
-    }
-    // ...and the open itself has built the index again, which then finds the same.
-    QVERIFY(indexInStep(book.path()));
+    // A cursor that opens the book searches by scanning at once...
+    RecordCursor cursor;
+    cursor.setDatabaseName(book.path());
+    QVERIFY(cursor.refresh());
+    QVERIFY(!indexInStep(book.path()));
+    QCOMPARE(walkForward(cursor, criteria), expected);
+    // ...and builds the index again in the background, which then finds the same.
+    QTRY_VERIFY_WITH_TIMEOUT(indexInStep(book.path()), buildTimeoutMs);
+    QCOMPARE(walkForward(cursor, criteria), expected);
     RecordCursor reopened;
     reopened.setDatabaseName(book.path());
     QVERIFY(reopened.refresh());
@@ -393,34 +460,56 @@ void TestTextIndex::outsideWriteIsNeverMissed()
     QCOMPARE(querySet(reopened, criteria), expected);
 }
 
-void TestTextIndex::bookWithoutIndexGetsItOnOpen_data()
+void TestTextIndex::bookWithoutIndexIsBuiltInTheBackground_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::newRow("an older book") << "DROP TRIGGER tblMainIndexInsert; DROP TRIGGER tblMainIndexDelete; "
-                                      "DROP TRIGGER tblMainIndexUpdate; DROP TABLE tblMainBodyIndex; "
-                                      "DROP TABLE tblMainNoteIndex; DROP TABLE tblMainIndexState; "
-                                      "DROP INDEX tblMainPage; DROP INDEX tblMainOrder";
-    QTest::newRow("an index of an older version") << "UPDATE tblMainIndexState SET version = 0";
+    QTest::addColumn<int>("chunksBefore"); // chunks of a build cut short before the cursor opens the book
+    QTest::newRow("an older book") << QString::fromLatin1(withoutIndex) << 0;
+    QTest::newRow("an index of an older version") << "UPDATE tblMainIndexState SET version = 0" << 0;
+    QTest::newRow("a build cut short") << QString::fromLatin1(withoutIndex) << 4;
+    QTest::newRow("a build thrown back by another program's write") << "UPDATE tblMain SET note = 'x' WHERE ID = 3"
+                                                                   << 0;
 }
 
-void TestTextIndex::bookWithoutIndexGetsItOnOpen()
+void TestTextIndex::bookWithoutIndexIsBuiltInTheBackground()
 {
     QFETCH(QString, sql);
+    QFETCH(int, chunksBefore);
     TestBook book(trickyRows());
     QVERIFY2(book.isValid(), qPrintable(book.errorString()));
     QVERIFY(runOutside(book.path(), sql.toUtf8().constData()));
+    if (chunksBefore > 0) {
+        BookConnection builder;
+        QVERIFY(builder.open(book.path()));
+        // A budget of nothing takes one section a chunk.
+        for (int i = 0; i < chunksBefore; ++i)
+            QVERIFY(TextIndex::buildSome(builder.handle(), std::chrono::milliseconds(0)).result);
+    }
     QVERIFY(!indexInStep(book.path()));
 
+    // Opening writes nothing: the first page never waits for the index.
     BookConnection connection;
     QVERIFY(connection.open(book.path()));
     connection.close();
-    QVERIFY(indexInStep(book.path()));
+    QVERIFY(!indexInStep(book.path()));
 
     RecordCursor cursor;
+    QSignalSpy progress(&cursor, &RecordCursor::indexProgress);
+    QSignalSpy ready(&cursor, &RecordCursor::indexReady);
     cursor.setDatabaseName(book.path());
     QVERIFY(cursor.refresh());
+    QVERIFY(cursor.isBuildingIndex());
+    QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, buildTimeoutMs);
+    QVERIFY(indexInStep(book.path()));
+    QVERIFY(!cursor.isBuildingIndex());
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), QVariantList({10, 10}));
+    for (const QVariantList &step : progress)
+        QVERIFY(step.at(0).toInt() <= step.at(1).toInt());
     QCOMPARE(walkForward(cursor, Criteria::like(BookField::Body, QStringLiteral("*love*"))), Ids{1});
     QCOMPARE(walkForward(cursor, Criteria::like(BookField::Note, QStringLiteral("*dawn*"))), Ids{1});
+    QCOMPARE(walkForward(cursor, Criteria::like(BookField::Note, QStringLiteral("*x*"))),
+             sql.contains(QLatin1String("note = 'x'")) ? Ids{3} : Ids{});
 }
 
 QTEST_GUILESS_MAIN(TestTextIndex)

@@ -1,102 +1,31 @@
 #include "bookwriter.h"
 
-#include "store/bookschema.h"
+#include "store/bookconnection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
-// Closes the connection however the write ends, so the temporary file can always be removed.
-class Connection
-{
-public:
-    explicit Connection(const QString &path)
-    {
-        m_status = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    }
-    ~Connection() { sqlite3_close(m_db); }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
 
-    bool opened() const { return m_status == SQLITE_OK; }
-    sqlite3 *db() const { return m_db; }
-    QString lastError() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
-
-    bool exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-private:
-    sqlite3 *m_db = nullptr;
-    int m_status = SQLITE_ERROR;
-};
-
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const QByteArray &sql) { sqlite3_prepare_v2(db, sql.constData(), -1, &m_stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    sqlite3_stmt *get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt *m_stmt = nullptr;
-};
-
-// An invalid QVariant is Null; any text, the empty one included, is bound as text.
-bool bindText(sqlite3_stmt *stmt, int index, const QVariant &value)
-{
-    if (!value.isValid())
-        return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-    const QByteArray utf8 = value.toString().toUtf8();
-    // An empty QByteArray still points at a terminating zero, so empty text stays text, not NULL.
-    return sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-}
-
-StoreResult insertSections(Connection &connection, const QList<SourceSection> &sections)
-{
-    const QByteArray sql = QByteArrayLiteral("INSERT INTO ") + BookSchema::tableName +
-                           " (ID, roman, page, body, note) VALUES (?1, ?2, ?3, ?4, ?5)";
-    Statement insert(connection.db(), sql);
-    if (!insert.get())
-        return StoreResult::failure(connection.lastError());
-    sqlite3_stmt *stmt = insert.get();
-    for (const SourceSection &section : sections) {
-        const bool bound = sqlite3_bind_int64(stmt, 1, section.id) == SQLITE_OK && bindText(stmt, 2, section.roman) &&
-                           sqlite3_bind_int(stmt, 3, section.page) == SQLITE_OK && bindText(stmt, 4, section.body) &&
-                           bindText(stmt, 5, section.note);
-        if (!bound || sqlite3_step(stmt) != SQLITE_DONE) {
-            return StoreResult::failure(
-                QStringLiteral("section on line %1: %2").arg(section.line).arg(connection.lastError()));
-        }
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-    return {};
-}
-
+// The book as the store makes one (its page size, its search index and page and ID indexes), so that the
+// reader's first open finds it ready rather than building the index itself.
 StoreResult fillBook(const QString &path, const QList<SourceSection> &sections)
 {
-    Connection connection(path);
-    if (!connection.opened())
-        return StoreResult::failure(connection.lastError());
-    if (!connection.exec("BEGIN"))
-        return StoreResult::failure(connection.lastError());
-    if (!connection.exec(BookSchema::createTable))
-        return StoreResult::failure(connection.lastError());
-    if (StoreResult inserted = insertSections(connection, sections); !inserted) {
-        connection.exec("ROLLBACK");
-        return inserted;
-    }
-    if (!connection.exec("COMMIT"))
-        return StoreResult::failure(connection.lastError());
-    return {};
+    if (StoreResult created = BookConnection::createEmpty(path); !created)
+        return created;
+    BookConnection book;
+    if (StoreResult opened = book.open(path); !opened)
+        return opened;
+    std::vector<BookSection> rows;
+    rows.reserve(std::size_t(sections.size()));
+    for (const SourceSection &section : sections)
+        rows.push_back({section.id, section.roman, section.page, section.body, section.note});
+    return book.insertSections(rows);
 }
 }
 
@@ -111,8 +40,9 @@ StoreResult BookWriter::write(const QString &path, const QList<SourceSection> &s
         return StoreResult::failure(QStringLiteral("cannot create a file in %1: %2")
                                         .arg(QDir::toNativeSeparators(target.absolutePath()), temporary.errorString()));
     }
-    // SQLite writes the file through its own handle; ours only reserved the name.
+    // The store makes the book itself; this file only reserved a name no one else can take.
     temporary.close();
+    QFile::remove(temporary.fileName());
 
     if (StoreResult filled = fillBook(temporary.fileName(), sections); !filled)
         return StoreResult::failure(QStringLiteral("cannot write %1: %2").arg(path, filled.message()));
@@ -130,5 +60,8 @@ StoreResult BookWriter::write(const QString &path, const QList<SourceSection> &s
             QStringLiteral("cannot replace %1: %2").arg(path, QString::fromStdString(error.message())));
     }
     temporary.setAutoRemove(false);
+    // Opened once where it now stands, so that this user's reader knows the book as checked and sound.
+    BookConnection checked;
+    checked.open(target.absoluteFilePath());
     return {};
 }
