@@ -116,7 +116,8 @@ bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &read
     const QString fatal = QStringLiteral("Unable to find: ") + QLatin1String(BookSchema::fileName)
                           + QStringLiteral("\r\n\r\nPlease make sure it is in the same directory as this program.");
     const QString found = locateBook(places);
-    if (found.isEmpty() || !FileExists(found)) {
+    // locateBook has tested that the book is there, by opening it; once is enough.
+    if (found.isEmpty()) {
         ui.showMessage({fatal, MessageIcon::Critical, MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
         return false;
     }
