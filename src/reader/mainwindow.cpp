@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,9 +76,7 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
     buildQueryAndGoToFrames();
     setTabOrders();
     m_menus = std::make_unique<MainMenus>(*this);
-    statusBar()->setObjectName(QStringLiteral("noteStatus"));
-    m_notes = new NoteKeeper(*m_txtNote, *statusBar(), m_reading, m_ui, this);
-    connect(m_notes, &NoteKeeper::statusShown, this, &MainWindow::layOut);
+    buildStatusLine();
     connectMenus();
     m_shell = new MainWindowShell(*this);
 
@@ -143,6 +142,51 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_txtFind && event->type() == QEvent::KeyPress)
         return findBoxKeyPressed(static_cast<QKeyEvent *>(event)->key());
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The line under the window: shown only while it has something to say (a note not in the book, the
+// search index still being made after a second).
+void MainWindow::buildStatusLine()
+{
+    statusBar()->setObjectName(QStringLiteral("noteStatus"));
+    m_indexStatus = new QLabel(statusBar());
+    m_indexStatus->setObjectName(QStringLiteral("lblIndexStatus"));
+    m_indexStatus->hide();
+    statusBar()->addPermanentWidget(m_indexStatus);
+    statusBar()->hide();
+    m_notes = new NoteKeeper(*m_txtNote, *statusBar(), m_reading, m_ui, this);
+    connect(m_notes, &NoteKeeper::statusShown, this, [this](bool shown) {
+        m_noteUnsavedShown = shown;
+        showStatusLine();
+    });
+    // A build that is over within a second is not worth a word.
+    m_indexWait.setSingleShot(true);
+    m_indexWait.setInterval(1000);
+    connect(&m_indexWait, &QTimer::timeout, this, &MainWindow::showStatusLine);
+    connect(&m_reading, &ReadingSession::indexProgress, this, [this](int done, int total) {
+        m_indexStatus->setText(tr("Preparing the book for quick searches: %1 %").arg(total > 0 ? done * 100 / total : 0));
+        if (!m_indexBuilding) {
+            m_indexBuilding = true;
+            m_indexWait.start();
+        }
+        showStatusLine();
+    });
+    connect(&m_reading, &ReadingSession::indexReady, this, [this] {
+        m_indexBuilding = false;
+        m_indexWait.stop();
+        showStatusLine();
+    });
+}
+
+void MainWindow::showStatusLine()
+{
+    const bool indexShown = m_indexBuilding && !m_indexWait.isActive();
+    m_indexStatus->setVisible(indexShown);
+    const bool shown = m_noteUnsavedShown || indexShown;
+    if (shown == !statusBar()->isHidden())
+        return;
+    statusBar()->setVisible(shown);
+    layOut();
 }
 
 // True when the key is taken: Enter presses Next, and the whole press is over before the next line runs.

@@ -5,6 +5,7 @@
 #include "store/storeresult.h"
 
 #include <QMainWindow>
+#include <QTimer>
 #include <QVariant>
 #include <array>
 #include <memory>
@@ -15,6 +16,7 @@ class NoteKeeper;
 class PageNavigation;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -95,6 +97,8 @@ private:
     void buildQueryAndGoToFrames();
     void setTabOrders();
     void connectMenus();
+    void buildStatusLine();
+    void showStatusLine();
     bool findBoxKeyPressed(int key);
 
     void onPageChanged(const Page &page);
@@ -135,5 +139,9 @@ private:
     std::unique_ptr<MainMenus> m_menus;
     MainWindowShell *m_shell = nullptr;
     NoteKeeper *m_notes = nullptr;
+    QLabel *m_indexStatus = nullptr;
+    QTimer m_indexWait;
+    bool m_indexBuilding = false;
+    bool m_noteUnsavedShown = false;
     PageNavigation *m_navigation = nullptr;
 };

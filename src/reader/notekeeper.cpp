@@ -23,7 +23,6 @@ NoteKeeper::NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &readin
                                    "yours.")
                         .arg(section));
     });
-    m_status.hide(); // shown only while there is something to say
 }
 
 void NoteKeeper::bind(const QVariant &note)
@@ -91,13 +90,13 @@ void NoteKeeper::saved()
 // A note that is not in the book says so under the window for as long as it is not.
 void NoteKeeper::showUnsaved(bool unsaved)
 {
-    if (unsaved == !m_status.isHidden())
+    if (unsaved == m_showingUnsaved)
         return;
+    m_showingUnsaved = unsaved;
     if (unsaved)
         m_status.showMessage(tr("Your note is not saved yet."));
     else
         m_status.clearMessage();
-    m_status.setVisible(unsaved);
     emit statusShown(unsaved);
 }
 

@@ -30,7 +30,7 @@ public:
     bool writeWithoutAsking();
 
 signals:
-    // The line under the window that tells of an unsaved note was shown or hidden.
+    // The line under the window now tells of an unsaved note, or no longer does.
     void statusShown(bool shown);
 
 protected:
@@ -51,5 +51,6 @@ private:
     bool m_binding = false;
     bool m_bound = false;
     bool m_closing = false;
+    bool m_showingUnsaved = false;
     bool m_unsavedTold = false; // a failed write the reader did not ask for is told once, until one works
 };

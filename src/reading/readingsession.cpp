@@ -33,6 +33,8 @@ ReadingSession::ReadingSession(const DisplaySettings &display, QObject *parent)
     connect(&m_cursor, &RecordCursor::repositioned, this, &ReadingSession::onRepositioned);
     connect(&m_cursor, &RecordCursor::noteWriteFailed, this, &ReadingSession::onNoteWriteFailed);
     connect(&m_cursor, &RecordCursor::noteWritten, this, &ReadingSession::noteSaved);
+    connect(&m_cursor, &RecordCursor::indexProgress, this, &ReadingSession::indexProgress);
+    connect(&m_cursor, &RecordCursor::indexReady, this, &ReadingSession::indexReady);
     connect(&m_cursor, &RecordCursor::noteJoined, this, &ReadingSession::onNoteJoined);
     m_noteTimer.setSingleShot(true);
     m_noteTimer.setInterval(noteSaveDelayMs);

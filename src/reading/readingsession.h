@@ -156,6 +156,10 @@ signals:
     void noteJoined(const QString &section);
     // A find or a query found nothing; the notice says so in the reader's words.
     void nothingFound(const QString &notice);
+    // The book's search index is being built in the background (sections done of all); searches scan
+    // meanwhile and answer the same. Then indexReady().
+    void indexProgress(int done, int total);
+    void indexReady();
     // Back or Forward may have become possible or impossible.
     void historyChanged();
     // Back or Forward returns to a page that showed this many sections; the display setting is to follow.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -241,6 +242,23 @@ private slots:
         QVERIFY(QDir().rmdir(journal));
         QVERIFY(r.step(ReadingSession::Step::Next));
         QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("years of thought")));
+        QVERIFY(!status->isVisible());
+    }
+
+    // The search index made in the background is told under the window only when it takes over a second.
+    void aLongIndexBuildIsShownUnderTheWindow()
+    {
+        Reader r(pagedRows(3));
+        QVERIFY(r.start());
+        auto *status = r.window->findChild<QStatusBar *>(QStringLiteral("noteStatus"));
+        auto *progress = r.window->findChild<QLabel *>(QStringLiteral("lblIndexStatus"));
+        QVERIFY(status && progress);
+        emit r.reading.indexProgress(10, 40);
+        QVERIFY(!status->isVisible());
+        QTRY_VERIFY(progress->isVisible() && status->isVisible());
+        emit r.reading.indexProgress(30, 40);
+        QCOMPARE(progress->text(), QStringLiteral("Preparing the book for quick searches: 75 %"));
+        emit r.reading.indexReady();
         QVERIFY(!status->isVisible());
     }
 
