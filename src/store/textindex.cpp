@@ -82,8 +82,9 @@ const char *const stateAndTriggersDropped[] = {
 // Plain B-tree indexes: SQLite keeps these in step by itself, whoever writes.
 const char *const orderings[] = {
     "CREATE INDEX IF NOT EXISTS tblMainPage ON tblMain(page)",
-    // Listing the sections in book order reads this instead of every text.
-    "CREATE INDEX IF NOT EXISTS tblMainOrder ON tblMain(ID)",
+    // Listing the sections in book order, and their numerals for the section list, reads this instead
+    // of every text.
+    "CREATE INDEX IF NOT EXISTS tblMainNumerals ON tblMain(ID, roman)",
 };
 
 bool hasIndex(sqlite3 *db, const char *name)
@@ -95,7 +96,7 @@ bool hasIndex(sqlite3 *db, const char *name)
 
 bool hasOrderings(sqlite3 *db)
 {
-    return hasIndex(db, "tblMainPage") && hasIndex(db, "tblMainOrder");
+    return hasIndex(db, "tblMainPage") && hasIndex(db, "tblMainNumerals");
 }
 
 // One of the missing page and ID indexes: each reads the whole table, so each is a chunk of its own.

@@ -92,7 +92,7 @@ bool indexInStep(const QString &path)
 const char *const withoutIndex = "DROP TRIGGER tblMainIndexInsert; DROP TRIGGER tblMainIndexDelete; "
                                  "DROP TRIGGER tblMainIndexUpdate; DROP TABLE tblMainBodyIndex; "
                                  "DROP TABLE tblMainNoteIndex; DROP TABLE tblMainIndexState; "
-                                 "DROP INDEX tblMainPage; DROP INDEX tblMainOrder";
+                                 "DROP INDEX tblMainPage; DROP INDEX tblMainNumerals";
 
 double shareOf(const QString &path, const Query &query)
 {

@@ -24,7 +24,7 @@ constexpr int buildTimeoutMs = 120000;
 const char *const withoutIndex = "DROP TRIGGER tblMainIndexInsert; DROP TRIGGER tblMainIndexDelete; "
                                  "DROP TRIGGER tblMainIndexUpdate; DROP TABLE tblMainBodyIndex; "
                                  "DROP TABLE tblMainNoteIndex; DROP TABLE tblMainIndexState; "
-                                 "DROP INDEX tblMainPage; DROP INDEX tblMainOrder";
+                                 "DROP INDEX tblMainPage; DROP INDEX tblMainNumerals";
 
 // Sections of about a kilobyte of varied words, so that a build takes many chunks; section 5 has a note.
 std::vector<TestRow> wordyRows(int count)
