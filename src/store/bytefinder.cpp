@@ -1,5 +1,7 @@
 #include "bytefinder.h"
 
+#include "foldedfinder.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -20,19 +22,6 @@ unsigned char lowered(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? (c | 0x20) : c;
 }
 
-// How often a character turns up in running text: the probes sit on the two rarest.
-int commonness(unsigned char c)
-{
-    static constexpr char byFrequency[] = "zqjxkvbpgwyfmculdhrsnioate";
-    if (c == ' ')
-        return 100;
-    for (int i = 0; byFrequency[i]; ++i) {
-        if (byFrequency[i] == char(c))
-            return 10 + i;
-    }
-    return 0;
-}
-
 } // namespace
 
 ByteFinder::ByteFinder(std::string folded) : m_needle(std::move(folded))
@@ -43,7 +32,8 @@ ByteFinder::ByteFinder(std::string folded) : m_needle(std::move(folded))
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        return commonness(static_cast<unsigned char>(m_needle[a])) < commonness(static_cast<unsigned char>(m_needle[b]));
+        return letterCommonness(char16_t(static_cast<unsigned char>(m_needle[a])))
+               < letterCommonness(char16_t(static_cast<unsigned char>(m_needle[b])));
     });
     const auto probeAt = [this](std::size_t offset) {
         const auto c = static_cast<unsigned char>(m_needle[offset]);

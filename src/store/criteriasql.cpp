@@ -1,6 +1,7 @@
 #include "criteriasql.h"
 
 #include "bookconnection.h"
+#include "likepattern.h"
 #include "textindex.h"
 
 #include <cmath>
@@ -84,4 +85,14 @@ SqlCondition sqlCondition(const Query &query, bool useIndex)
         condition.parameters += part.parameters;
     }
     return condition;
+}
+
+StoreResult checkLikePattern(const Criteria &criteria)
+{
+    if (criteria.comparison != Criteria::Comparison::Like || !criteria.operand.isValid())
+        return {};
+    QString error;
+    if (!LikePattern::compile(criteria.operand.toString(), &error))
+        return StoreResult::failure(error);
+    return {};
 }

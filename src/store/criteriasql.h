@@ -1,6 +1,7 @@
 #pragma once
 
 #include "criteria.h"
+#include "storeresult.h"
 
 #include <QString>
 #include <QVariantList>
@@ -20,3 +21,7 @@ struct SqlCondition
 SqlCondition sqlCondition(const Criteria &criteria, bool useIndex = false);
 // Terms joined as written: SQL's AND binds before OR, as the query language's does.
 SqlCondition sqlCondition(const Query &query, bool useIndex = false);
+
+// A malformed LIKE pattern is refused before the engine runs, so that the answer never depends on whether
+// the engine happened to reach a row to try it on. Nothing for a criterion of another kind.
+StoreResult checkLikePattern(const Criteria &criteria);

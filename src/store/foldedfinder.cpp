@@ -51,8 +51,9 @@ private:
     std::vector<std::pair<char16_t, char16_t>> m_pairs; // (folded, raw unit that folds to it)
 };
 
-// How often a character turns up in running text: the probes sit on the two rarest.
-int commonness(char16_t folded)
+} // namespace
+
+int letterCommonness(char16_t folded)
 {
     static constexpr char byFrequency[] = "zqjxkvbpgwyfmculdhrsnioate";
     if (folded == u' ')
@@ -66,7 +67,6 @@ int commonness(char16_t folded)
     return 0;
 }
 
-} // namespace
 
 FoldedFinder::FoldedFinder(std::u16string folded) : m_needle(std::move(folded))
 {
@@ -76,7 +76,7 @@ FoldedFinder::FoldedFinder(std::u16string folded) : m_needle(std::move(folded))
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        return commonness(m_needle[a]) < commonness(m_needle[b]);
+        return letterCommonness(m_needle[a]) < letterCommonness(m_needle[b]);
     });
     m_first = probeAt(m_needle, order.front());
     m_second = probeAt(m_needle, order.size() > 1 ? order[1] : order.front());

@@ -5,6 +5,10 @@
 #include <QStringView>
 #include <string>
 
+// How often a folded character turns up in running text (the rarest first): the finders' probes sit on
+// the two rarest characters of a run.
+int letterCommonness(char16_t folded);
+
 // Case-blind search for a literal run of a LIKE pattern, without folding a copy of the text: two
 // cheap probes (on the run's two rarest characters) rule out almost every place, eight places at a
 // time where the processor allows, and only the places they admit are compared in full.

@@ -23,22 +23,10 @@ StoreResult notOpen()
     return StoreResult::failure(QStringLiteral("No book is open."));
 }
 
-// A malformed pattern is refused before the engine runs, so that the answer never depends on whether
-// the engine happened to reach a row to try it on.
-StoreResult checkPattern(const Criteria &criteria)
-{
-    if (criteria.comparison != Criteria::Comparison::Like || !criteria.operand.isValid())
-        return {};
-    QString error;
-    if (!LikePattern::compile(criteria.operand.toString(), &error))
-        return StoreResult::failure(error);
-    return {};
-}
-
 StoreResult checkPatterns(const Query &query)
 {
     for (const Query::Term &term : query.terms) {
-        if (StoreResult checked = checkPattern(term.criteria); !checked)
+        if (StoreResult checked = checkLikePattern(term.criteria); !checked)
             return checked;
     }
     return {};
@@ -254,7 +242,7 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
 {
     if (!isOpen())
         return notOpen();
-    if (StoreResult checked = checkPattern(criteria); !checked)
+    if (StoreResult checked = checkLikePattern(criteria); !checked)
         return checked;
     if (StoreResult written = writePendingNote(); !written)
         return written;

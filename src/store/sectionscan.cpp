@@ -24,16 +24,6 @@ int askStopped(void *stopped)
     return (*static_cast<const SectionScan::Stopped *>(stopped))() ? 1 : 0;
 }
 
-StoreResult checkPattern(const Criteria &criteria)
-{
-    if (criteria.comparison != Criteria::Comparison::Like || !criteria.operand.isValid())
-        return {};
-    QString error;
-    if (!LikePattern::compile(criteria.operand.toString(), &error))
-        return StoreResult::failure(error);
-    return {};
-}
-
 } // namespace
 
 SectionScan::~SectionScan()
@@ -101,10 +91,10 @@ StoreResult SectionScan::run(const RecordSource &source, const Criteria &wanted,
     if (!m_db)
         return StoreResult::failure(QStringLiteral("No book is open."));
     for (const Query::Term &term : source.query().terms) {
-        if (StoreResult checked = checkPattern(term.criteria); !checked)
+        if (StoreResult checked = checkLikePattern(term.criteria); !checked)
             return checked;
     }
-    if (StoreResult checked = checkPattern(wanted); !checked)
+    if (StoreResult checked = checkLikePattern(wanted); !checked)
         return checked;
 
     IdRange ids;
