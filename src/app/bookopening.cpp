@@ -125,14 +125,17 @@ bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &read
     if (!claimed(claim, found))
         return false;
     // The copy the reader will write to, when the book found cannot be, is claimed before it is made.
-    if (!canWriteFolder(QFileInfo(found).absolutePath()) && !claimed(claim, places.userBookPath()))
+    // Asked once: finding out makes and removes a file in the book's folder.
+    const bool writableFolder = canWriteFolder(QFileInfo(found).absolutePath());
+    if (!writableFolder && !claimed(claim, places.userBookPath()))
         return false;
 
     // Check the file is a book before anything is written to it, or copied from it.
     BookConnection probe;
     if (!probeBook(found, ui, probe))
         return false;
-    const WritableBook book = ensureWritableBook(found, places, canWriteFolder);
+    const WritableBook book =
+        ensureWritableBook(found, places, [writableFolder](const QString &) { return writableFolder; });
     if (!book.result) {
         ui.warn(book.result.message() + QStringLiteral("\r\n\r\nThe book is opened where it is; notes you write "
                                                          "may not be saved."));
