@@ -1,13 +1,11 @@
+#include "app/runningreader.h"
 #include "app/singlereader.h"
 #include "store/booklock.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
 
 namespace {
 
@@ -32,13 +30,9 @@ private slots:
         QTemporaryDir run;
         QTemporaryDir books;
         const QString book = makeBook(books);
-        QProcess holder;
-        holder.start(QStringLiteral(LOCKHOLDER_PATH), {run.path(), book});
-        QVERIFY(holder.waitForStarted());
-        QByteArray said;
-        QTRY_VERIFY((said += holder.readAllStandardOutput()).contains("claimed")
-                    || holder.state() == QProcess::NotRunning);
-        QVERIFY2(holder.state() == QProcess::Running, holder.readAllStandardError().constData());
+        RunningReader holder(run.path(), book);
+        QTRY_VERIFY(holder.settled());
+        QVERIFY2(holder.isRunning(), holder.errors().constData());
 
         // Reached by another way to the same file, the book is still the reader's.
         BookLock lock(books.path() + QStringLiteral("/./velluna.mdb"), run.path());
@@ -46,11 +40,10 @@ private slots:
         QVERIFY(!lock.isLocked());
         QVERIFY(lock.heldByAnother());
         const QString named = lock.holder();
-        QVERIFY2(named.contains(QString::number(holder.processId())), qPrintable(named));
+        QVERIFY2(named.contains(QString::number(holder.pid())), qPrintable(named));
         QVERIFY2(named.contains(QStringLiteral("lockholder")), qPrintable(named));
 
-        ::kill(pid_t(holder.processId()), SIGKILL);
-        QVERIFY(holder.waitForFinished());
+        holder.kill();
         // The killed reader's lock is taken over at once.
         QVERIFY(lock.tryLock());
         QVERIFY(lock.isLocked());

@@ -1,18 +1,16 @@
+#include "app/runningreader.h"
 #include "app/singlereader.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include <future>
-
-#include <csignal>
 
 namespace {
 
@@ -76,15 +74,10 @@ private slots:
         QTemporaryDir run;
         QTemporaryDir books;
         const QString book = makeBook(books);
-        QProcess holder;
-        holder.start(QStringLiteral(LOCKHOLDER_PATH), {run.path(), book});
-        QVERIFY(holder.waitForStarted());
-        QByteArray said;
-        QTRY_VERIFY((said += holder.readAllStandardOutput()).contains("claimed")
-                    || holder.state() == QProcess::NotRunning);
-        QVERIFY2(holder.state() == QProcess::Running, holder.readAllStandardError().constData());
-        ::kill(pid_t(holder.processId()), SIGKILL);
-        QVERIFY(holder.waitForFinished());
+        RunningReader holder(run.path(), book);
+        QTRY_VERIFY(holder.settled());
+        QVERIFY2(holder.isRunning(), holder.errors().constData());
+        holder.kill();
         QCOMPARE(locksIn(run).size(), 1); // what the killed reader left
 
         QElapsedTimer clock;

@@ -1,3 +1,4 @@
+#include "app/runningreader.h"
 #include "notes/notesmarkdown.h"
 #include "store/bookconnection.h"
 #include "store/booknotes.h"
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 
 namespace {
 
@@ -80,38 +80,6 @@ std::vector<TestRow> roadRows()
             {4, QStringLiteral("III"), 4, body(3), QStringLiteral(" ")}};
 }
 
-// A reader with the book open, as far as the book's lock goes.
-class RunningReader
-{
-public:
-    RunningReader(const QString &runtime, const QString &book)
-    {
-        m_process.start(QStringLiteral(LOCKHOLDER_PATH), {runtime + QStringLiteral("/lumivane"), book});
-    }
-    ~RunningReader() { stop(); }
-    RunningReader(const RunningReader &) = delete;
-    RunningReader &operator=(const RunningReader &) = delete;
-
-    // True once the reader has the book, or has ended without it.
-    bool settled()
-    {
-        m_said += m_process.readAllStandardOutput();
-        return m_said.contains("claimed") || m_process.state() == QProcess::NotRunning;
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-    qint64 pid() const { return m_process.processId(); }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        ::kill(pid_t(m_process.processId()), SIGTERM);
-        m_process.waitForFinished();
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_said;
-};
 
 } // namespace
 
@@ -235,7 +203,7 @@ private slots:
         const QByteArray before = bytesOf(road.path());
         {
             // The reader holds the book by another way to the same file.
-            RunningReader reader(run.path(), road.folder() + QStringLiteral("/../") +
+            RunningReader reader(run.path() + QStringLiteral("/lumivane"), road.folder() + QStringLiteral("/../") +
                                                  QFileInfo(road.folder()).fileName() + QLatin1Char('/') +
                                                  QFileInfo(road.path()).fileName());
             QTRY_VERIFY_WITH_TIMEOUT(reader.settled(), 10000);
