@@ -43,7 +43,7 @@ StoreResult importNotes(const QString &bookPath, const QString &inPath, MergePla
         return nothingImported(read.message() + QLatin1Char('.'));
     NotesDocument document;
     if (const std::optional<NotesIssue> fault = NotesMarkdown::read(bytes, document))
-        return nothingImported(QStringLiteral("%1:%2: %3.").arg(shown(inPath)).arg(fault->line).arg(fault->message));
+        return nothingImported(QStringLiteral("%1:%2: %3.").arg(shown(inPath), QString::number(fault->line), fault->message));
 
     BookLock lock(bookPath, lockFolder);
     if (!lock.tryLock() && lock.heldByAnother())

@@ -115,7 +115,8 @@ QString numeralOf(const QVariant &roman)
 
 QString headingOf(const NoteRecord &record)
 {
-    return QStringLiteral("Section %1, page %2").arg(numeralOf(record.roman)).arg(record.page);
+    // One pass, so that a numeral holding "%0" is not itself filled in.
+    return QStringLiteral("Section %1, page %2").arg(numeralOf(record.roman), QString::number(record.page));
 }
 
 QByteArray markdown(const QString &title, const std::vector<NoteRecord> &notes)

@@ -88,7 +88,7 @@ MergePlan plan(const std::vector<NoteRecord> &book, const NotesDocument &documen
 
     for (const ImportedNote &note : document.notes) {
         const auto found = sections.constFind(Key(note.numeral, note.page));
-        const QString heading = QStringLiteral("Section %1, page %2").arg(note.numeral).arg(note.page);
+        const QString heading = QStringLiteral("Section %1, page %2").arg(note.numeral, QString::number(note.page));
         if (found == sections.constEnd()) {
             result.skippedHeadings.push_back({note.line, QStringLiteral("the book has no %1").arg(heading)});
             continue;

@@ -109,6 +109,7 @@ private slots:
         QTest::newRow("a numeral in words") << QVariant(QStringLiteral("Epilogue")) << QStringLiteral("The end");
         QTest::newRow("a numeral holding ', page '") << QVariant(QStringLiteral("XII, page 3"))
                                                       << QStringLiteral("tricky");
+        QTest::newRow("a numeral holding %0 and %2") << QVariant(QStringLiteral("X%0II %2")) << QStringLiteral("odd");
         QTest::newRow("a line beginning with a byte order mark") << xii << QStringLiteral("a\r\n\uFEFFb");
         QTest::newRow("a 1 MB note") << xii << megabyteNote();
     }
