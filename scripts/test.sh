@@ -5,9 +5,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
-# A short run of each fuzz target (libFuzzer needs clang); the long runs are made by hand.
+# Each fuzz target replays its corpus with a fixed seed (libFuzzer needs clang): the same commit always gives
+# the same answer. Exploring for new inputs is done by hand (tests/fuzz/run.sh SECONDS).
 if command -v clang++ >/dev/null; then
-  "$root/tests/fuzz/run.sh" 30
+  "$root/tests/fuzz/run.sh"
 fi
 # CTest last, so that its summary closes the output.
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure --parallel "$(nproc)"
