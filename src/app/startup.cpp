@@ -13,11 +13,15 @@
 
 #include <QApplication>
 
+#include <optional>
+
 int runLumivane(QApplication &app, Session &session, UiServices &ui, const QString &namedBook)
 {
     InitTables(session);
     const BookPlaces places = BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath());
     const StoreResult settingsFile = CheckSettingsFile(session.settings);
+    // Every key the start reads comes from one look at the settings file.
+    std::optional<SettingsStore::Pass> settingsRead(std::in_place, session.settings);
     LoadSettings(session.settings, session.display, session.CommunityName, session.bookmarks);
     // A book named on the command line keeps bookmarks of its own, apart from the default book's.
     session.bookGroup = bookmarksGroupFor(ownBookmarksPath(namedBook, places));
@@ -34,7 +38,6 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
     ReadingSession reading(session.display);
     MainWindow window(session, ui, reading);
     ReaderRooms rooms(RoomContext{session, ui, reading, window.shell()});
-    InitTables(session);
     SingleReader single;
     BookClaim claim{[&single, &ui](const QString &path) {
         switch (single.claim(path)) {
@@ -60,6 +63,7 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
     if (!openBook(ui, reading))
         return 1;
     rooms.places.reopenAtLastPage();
+    settingsRead.reset();
 
     // Ending by a signal or by the desktop's logout keeps the note being written and the settings.
     EndSignals endSignals;

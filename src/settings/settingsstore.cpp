@@ -196,18 +196,31 @@ void SettingsStore::remember(const QString &path, const IniDocument &document) c
         m_cached.reset();
 }
 
+void SettingsStore::rememberMissing(const QString &path) const
+{
+    // No stamp matches a file that is not there, so outside a pass the next read looks again.
+    if (m_passes > 0)
+        m_cached = Cached{path, Stamp{-1, 0, 0}, IniDocument()};
+}
+
 QString SettingsStore::read(const QString &application, const QString &section, const QString &key,
                             const QString &fallback) const
 {
     const QString path = location(application);
-    if (m_setAside.contains(application) || notAFile(path))
+    if (m_setAside.contains(application))
+        return fallback;
+    if (m_passes > 0 && m_cached && m_cached->path == path)
+        return m_cached->document.value(section, key).value_or(fallback);
+    if (notAFile(path))
         return fallback;
     if (m_cached && m_cached->path == path && stampOf(path) == m_cached->stamp)
         return m_cached->document.value(section, key).value_or(fallback);
     QString error;
     const std::optional<QByteArray> bytes = readRegularFile(path, &error);
-    if (!bytes)
+    if (!bytes) {
+        rememberMissing(path);
         return fallback;
+    }
     const IniDocument document = IniDocument::fromBytes(*bytes);
     remember(path, document);
     return document.value(section, key).value_or(fallback);

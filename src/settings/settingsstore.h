@@ -41,6 +41,21 @@ public:
     // The same for entries in several sections, still in one replacement of the file.
     StoreResult writeGroups(const QString &application, const QList<Group> &groups);
 
+    // While a Pass lives, reads take the file as the first of them found it, without looking at the disk
+    // again: a start-up reads some fifty keys, and one look at the file serves them all. The store's own
+    // writes still go to the disk and are what later reads see.
+    class Pass
+    {
+    public:
+        explicit Pass(const SettingsStore &store) : m_store(store) { ++m_store.m_passes; }
+        ~Pass() { --m_store.m_passes; }
+        Pass(const Pass &) = delete;
+        Pass &operator=(const Pass &) = delete;
+
+    private:
+        const SettingsStore &m_store;
+    };
+
 private:
     // The file as last read or written, so that reading every key at start-up opens it once; a file that
     // another program changed since (size, time or inode differ) is read again.
@@ -59,8 +74,11 @@ private:
     };
     static std::optional<Stamp> stampOf(const QString &path);
     void remember(const QString &path, const IniDocument &document) const;
+    // Inside a pass, a file that is not there reads as an empty one until the pass ends.
+    void rememberMissing(const QString &path) const;
 
     [[maybe_unused]] QString m_folder; // the registry needs none
     [[maybe_unused]] QStringList m_setAside; // applications whose path holds no file
     mutable std::optional<Cached> m_cached;
+    mutable int m_passes = 0;
 };

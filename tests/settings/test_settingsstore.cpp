@@ -120,6 +120,8 @@ private slots:
     void fileOrNothingIsNotSetAside();
     void aFileChangedByAnotherProgramIsReadAgain_data();
     void aFileChangedByAnotherProgramIsReadAgain();
+    void aPassLooksAtTheFileOnce_data();
+    void aPassLooksAtTheFileOnce();
     void defaultFolderFollowsXdg_data();
     void defaultFolderFollowsXdg();
 };
@@ -402,6 +404,37 @@ void TestSettingsStore::aFileChangedByAnotherProgramIsReadAgain()
     }
     const QString expected = after.isEmpty() ? u"fallback"_s : QString::fromLatin1(after.mid(21).chopped(2));
     QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"fallback"_s), expected);
+}
+
+// A start-up's reads come from one look at the file; the store's own writes inside the pass still reach
+// the disk over what is there, and after the pass the file is looked at again.
+void TestSettingsStore::aPassLooksAtTheFileOnce_data()
+{
+    QTest::addColumn<QByteArray>("before"); // empty: no file at the first read
+    QTest::addColumn<QString>("firstRead");
+    QTest::newRow("a file") << QByteArray("[Settings]\r\nFontName=Garamond\r\n") << u"Garamond"_s;
+    QTest::newRow("no file") << QByteArray() << u"fallback"_s;
+}
+
+void TestSettingsStore::aPassLooksAtTheFileOnce()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, firstRead);
+    TempStore temp;
+    if (!before.isEmpty())
+        QVERIFY(putFile(temp.iniPath(), before));
+    {
+        const SettingsStore::Pass pass(temp.store);
+        QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"fallback"_s), firstRead);
+        QVERIFY(putFile(temp.iniPath(), "[Settings]\r\nFontName=Palatino\r\n"));
+        QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"fallback"_s), firstRead);
+        QVERIFY(temp.store.write(app, section, u"FontSize"_s, u"14"_s));
+        QCOMPARE(temp.store.read(app, section, u"FontSize"_s, QString()), u"14"_s);
+        QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"fallback"_s), u"Palatino"_s);
+        QVERIFY(putFile(temp.iniPath(), "[Settings]\r\nFontName=Optima\r\n"));
+    }
+    QCOMPARE(temp.store.read(app, section, u"FontName"_s, u"fallback"_s), u"Optima"_s);
+    QCOMPARE(temp.store.read(app, section, u"FontSize"_s, u"12"_s), u"12"_s);
 }
 
 void TestSettingsStore::defaultFolderFollowsXdg_data()
