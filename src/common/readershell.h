@@ -66,11 +66,10 @@ public:
     virtual QAction *menuAction(MenuAction item, int slot = 0) = 0;
 
     virtual FindRequest findRequest() const = 0;
-    virtual void setFindText(const QString &text) = 0;
 
-    // The page pane's selection. Selecting, and focusPage(), give the page pane the focus.
+    // The page pane's selection (what Copy takes, and where a find goes on from); focusPage() gives the
+    // page pane the focus. What the page marks is the reading session's to say, and the window draws it.
     virtual TextSelection pageSelection() const = 0;
-    virtual void selectInPage(const TextSelection &selection) = 0;
     virtual void focusPage() = 0;
 
     // The note pane: its text, a selection in it (with the focus), and showing it when it is hidden.

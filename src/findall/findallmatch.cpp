@@ -1,7 +1,5 @@
 #include "findall/findallmatch.h"
 
-#include "store/textfold.h"
-
 #include <algorithm>
 
 namespace FindAllMatch {
@@ -9,48 +7,6 @@ namespace FindAllMatch {
 namespace {
 
 const QString ellipsis = QStringLiteral("\u2026");
-
-bool hasPatternCharacters(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c == u'*' || c == u'?' || c == u'#' || c == u'[';
-    });
-}
-
-// The same pattern language as a regular expression, only to find where a match lies: which sections
-// match is for the LIKE matcher alone to say.
-QString expressionOf(const QString &pattern)
-{
-    QString expression;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (c == u'*') {
-            expression += QLatin1String(".*?");
-        } else if (c == u'?') {
-            expression += QLatin1Char('.');
-        } else if (c == u'#') {
-            expression += QLatin1String("[0-9]");
-        } else if (c == u'[') {
-            const qsizetype close = pattern.indexOf(u']', i + 2);
-            if (close < 0) {
-                expression += QRegularExpression::escape(pattern.mid(i));
-                break;
-            }
-            QString set = pattern.mid(i + 1, close - i - 1);
-            const bool negated = set.startsWith(u'!');
-            if (negated)
-                set.remove(0, 1);
-            QString escaped;
-            for (const QChar member : set)
-                escaped += (member == u'-') ? QString(member) : QRegularExpression::escape(QString(member));
-            expression += QLatin1Char('[') + (negated ? QStringLiteral("^") : QString()) + escaped + QLatin1Char(']');
-            i = close;
-        } else {
-            expression += QRegularExpression::escape(QString(c));
-        }
-    }
-    return expression;
-}
 
 QString flattened(QStringView text)
 {
@@ -64,35 +20,6 @@ QString flattened(QStringView text)
 }
 
 } // namespace
-
-Matcher::Matcher(const QString &findText) : m_literal(!hasPatternCharacters(findText))
-{
-    if (m_literal) {
-        std::u16string folded;
-        folded.reserve(std::size_t(findText.size()));
-        for (const QChar c : findText)
-            folded.push_back(foldUnit(c.unicode()));
-        m_finder = FoldedFinder(std::move(folded));
-        return;
-    }
-    m_expression = QRegularExpression(expressionOf(findText), QRegularExpression::CaseInsensitiveOption
-                                                                  | QRegularExpression::DotMatchesEverythingOption
-                                                                  | QRegularExpression::UseUnicodePropertiesOption);
-}
-
-Span Matcher::first(QStringView body) const
-{
-    if (m_literal) {
-        if (m_finder.size() == 0)
-            return {};
-        const qsizetype at = m_finder.find(body, 0, body.size());
-        return at < 0 ? Span{} : Span{int(at), int(m_finder.size())};
-    }
-    const QRegularExpressionMatch match = m_expression.match(body);
-    if (!match.hasMatch())
-        return {};
-    return {int(match.capturedStart()), int(match.capturedLength())};
-}
 
 Span first(QStringView body, const QString &findText)
 {

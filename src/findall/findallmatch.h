@@ -1,36 +1,16 @@
 #pragma once
 
-#include "store/foldedfinder.h"
+#include "reading/findtext.h"
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringView>
 
 // Where a find text stands in a section's body, and the few words around it that a list line shows.
 namespace FindAllMatch {
 
-struct Span
-{
-    int start = -1; // -1: not found
-    int length = 0;
-    bool isFound() const { return start >= 0; }
-    friend bool operator==(const Span &, const Span &) = default;
-};
-
-// The first place the find text matches in a body as the find's pattern "*text*" does: letter case
-// ignored as the LIKE matcher ignores it, and *, ?, # and [..] acting as patterns. Made once for a
-// search and asked of every section it finds.
-class Matcher
-{
-public:
-    explicit Matcher(const QString &findText);
-    Span first(QStringView body) const;
-
-private:
-    bool m_literal = true;
-    FoldedFinder m_finder;
-    QRegularExpression m_expression;
-};
+// The find's own rules say where a find text stands: the same as the find in the page.
+using Span = TextSpan;
+using Matcher = FindText::Matcher;
 
 Span first(QStringView body, const QString &findText);
 

@@ -6,9 +6,6 @@
 #include "findall/findallmodel.h"
 #include "findall/findallsearch.h"
 #include "reading/readingsession.h"
-#include "search/findintext.h"
-#include "search/querybuilder.h"
-#include "store/likepattern.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -181,16 +178,14 @@ void FindAllWindow::search()
         return;
     }
     // The find's own pattern: the text anywhere, with blanks around it for whole words.
-    const QString findText = m_chkWholeWords->isChecked() ? QLatin1Char(' ') + m_searchedText + QLatin1Char(' ')
-                                                          : m_searchedText;
-    QString error;
-    if (!LikePattern::compile(QueryBuilder::containing(BookField::Body, findText).operand.toString(), &error)) {
+    m_searchedFind = FindText(m_searchedText, m_chkWholeWords->isChecked());
+    if (const QString error = m_searchedFind.patternError(); !error.isEmpty()) {
         m_lblCount->setText(tr("Lumivane cannot look for %1: %2 To look for a [ itself, write [[].")
                                 .arg(quoted(m_searchedText), error));
         return;
     }
     m_lblCount->setText(countText(0, m_searchedText, m_searchedInQuery, false));
-    m_search->start({reading.bookPath(), m_searchedSource, findText});
+    m_search->start({reading.bookPath(), m_searchedSource, m_searchedFind.pattern()});
     m_progressDelay.start();
 }
 
@@ -245,17 +240,14 @@ void FindAllWindow::goTo(const QModelIndex &index)
         return;
     const FindAllHit hit = m_model->hit(index.row());
     ReadingSession &reading = m_room.reading;
-    if (const StoreResult moved = reading.goToSection(hit.id); !moved) {
+    // The section begins the page, and the session marks the match in it as the find's hit.
+    if (const StoreResult moved = reading.goToMatch(hit.id, m_searchedFind); !moved) {
         // A note that could not be written has been reported by the main window already.
         if (!reading.hasUnsavedNote())
             m_room.ui.inform(tr("Lumivane could not show section %1:\r\n\r\n%2")
                                  .arg(hit.numeral.isEmpty() ? QString::number(hit.id) : hit.numeral, moved.message()));
         return;
     }
-    // The section begins the page, so the match stands where it stands in the body, unless the page
-    // is cut for the display before it.
-    if (hit.match.isFound() && hit.match.start + hit.match.length <= reading.page().text.size())
-        m_room.shell.selectInPage({hit.match.start, hit.match.length});
 }
 
 void FindAllWindow::hideEvent(QHideEvent *event)

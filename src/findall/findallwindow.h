@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/roomcontext.h"
+#include "reading/findtext.h"
 #include "store/criteria.h"
 
 #include <QDialog>
@@ -84,6 +85,7 @@ private:
     QTimer m_progressDelay;
     RecordSource m_searchedSource; // the sections the list was found in
     QString m_searchedText;        // as the reader typed it, for the line above the list
+    FindText m_searchedFind;       // what the list was found with, marked on the page Go to shows
     bool m_searchedInQuery = false;
     bool m_prefilling = false;
 };

@@ -1,6 +1,6 @@
 #include "findall/findallworker.h"
 
-#include "search/querybuilder.h"
+#include "reading/findtext.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -86,7 +86,7 @@ void FindAllWorker::search(const FindAllRequest &request, quint64 number)
             return;
         }
     }
-    const Criteria wanted = QueryBuilder::containing(BookField::Body, request.findText);
+    const Criteria wanted = FindText::containing(BookField::Body, request.findText);
     SectionScan::IdRange ids;
     StoreResult ran = m_scan.bounds(ids);
     if (ran) {

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -82,7 +83,15 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &MainWindow::onPageChanged);
     connect(&m_reading, &ReadingSession::nothingFound, this, [this](const QString &notice) { m_ui.inform(notice); });
-    connect(m_txtFind, &QLineEdit::textChanged, &m_reading, &ReadingSession::setFindText);
+    connect(&m_reading, &ReadingSession::highlightsChanged, this, &MainWindow::drawHighlights);
+    // The find box and the session's find text are one: what is typed is the find text, and a find or a
+    // query that sets it shows in the box.
+    connect(m_txtFind, &QLineEdit::textChanged, this, &MainWindow::findTextTyped);
+    connect(m_optFind[0], &QRadioButton::toggled, this, &MainWindow::findTextTyped);
+    connect(&m_reading, &ReadingSession::findTextChanged, this, [this](const FindText &text) {
+        if (m_txtFind->text() != text.typed())
+            m_txtFind->setText(text.typed());
+    });
     for (int i = 0; i < 4; ++i)
         connect(m_cmdFind[i], &QPushButton::clicked, m_shell, [this, i] { emit m_shell->findPressed(FindButton(i)); });
     connect(m_cmdQuery[0], &QPushButton::clicked, m_shell, &ReaderShell::queryPressed);
@@ -239,10 +248,38 @@ void MainWindow::onPageChanged(const Page &page)
     m_txtMain->setText(page.text);
     setWindowTitle(page.caption);
     m_notes->bind(page.note);
-    // The first occurrence of the find text is selected, also when it opens the page.
-    if (page.highlightStart >= 0) {
+    drawHighlights(page);
+}
+
+void MainWindow::findTextTyped()
+{
+    m_reading.setFindText(FindText(m_txtFind->text(), m_optFind[0]->isChecked()));
+}
+
+// The runs the session marks, in its painting order; the find's hit is the pane's selection, with the
+// focus, also when it opens the page.
+void MainWindow::drawHighlights(const Page &page)
+{
+    QList<QTextEdit::ExtraSelection> runs;
+    for (const PageHighlight &highlight : page.highlights) {
+        if (highlight.kind == PageHighlight::Kind::FindHit)
+            continue;
+        QTextEdit::ExtraSelection run;
+        run.cursor = QTextCursor(m_txtMain->document());
+        run.cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.start));
+        run.cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.end()), QTextCursor::KeepAnchor);
+        if (highlight.kind == PageHighlight::Kind::Reader) {
+            run.format.setBackground(QColor::fromRgb(QRgb(highlight.colour)));
+        } else {
+            run.format.setBackground(m_txtMain->palette().color(QPalette::Highlight).lighter(160));
+            run.format.setFontUnderline(true);
+        }
+        runs.append(run);
+    }
+    m_txtMain->setExtraSelections(runs);
+    if (const PageHighlight *hit = page.findHit()) {
         m_txtMain->setFocus();
-        m_txtMain->setSelection(page.highlightStart, page.highlightLength);
+        m_txtMain->setSelection(hit->start, hit->length);
         m_txtMain->setFocus();
     }
 }

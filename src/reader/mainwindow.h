@@ -102,6 +102,8 @@ private:
     bool findBoxKeyPressed(int key);
 
     void onPageChanged(const Page &page);
+    void drawHighlights(const Page &page);
+    void findTextTyped();
     StoreResult saveSettings();
     void onBarMoved(int y, Qt::MouseButtons buttons);
     void onBarReleased(Qt::MouseButton button);

@@ -30,21 +30,9 @@ FindRequest MainWindowShell::findRequest() const
     return {m_window.findBox()->text(), m_window.findOption(0)->isChecked()};
 }
 
-void MainWindowShell::setFindText(const QString &text)
-{
-    m_window.findBox()->setText(text);
-}
-
 TextSelection MainWindowShell::pageSelection() const
 {
     return {m_window.pagePane()->selStart(), m_window.pagePane()->selLength()};
-}
-
-void MainWindowShell::selectInPage(const TextSelection &selection)
-{
-    TextBox *page = m_window.pagePane();
-    page->setFocus();
-    page->setSelection(selection.start, selection.length);
 }
 
 void MainWindowShell::focusPage()

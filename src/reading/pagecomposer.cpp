@@ -32,18 +32,16 @@ QString caption(const QVariant &roman, const QString &fromPage, const QString &t
     return title + QLatin1String("  pp.") + fromPage + QLatin1Char('-') + toPage;
 }
 
-int findTextOffset(const QString &pageText, const QString &findText)
+int shownLength(const Page &page)
 {
-    if (findText.size() <= 1)
-        return -1;
-    return static_cast<int>(pageText.indexOf(findText, 0, Qt::CaseInsensitive));
+    return static_cast<int>(std::min<qsizetype>(page.text.size(), displayLimit));
 }
 
 } // namespace PageComposer
 
 namespace PageComposer {
 
-Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive, const QString &findText)
+Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive)
 {
     Page page;
     if (rows.empty())
@@ -61,10 +59,6 @@ Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive
     page.text = truncatedForDisplay(pageText);
     page.caption = caption(first.roman, page.firstPage.toString(), page.endPage, queryActive);
     page.note = first.note;
-    if (const int offset = findTextOffset(page.text, findText); offset >= 0) {
-        page.highlightStart = offset;
-        page.highlightLength = static_cast<int>(findText.size());
-    }
     return page;
 }
 

@@ -7,7 +7,8 @@
 #include <QVariant>
 #include <vector>
 
-// Composing a screen page: its text, its display cut, its caption and the find text's selection.
+// Composing a screen page: its text, its display cut and its caption. What the page marks is the reading
+// session's to say.
 namespace PageComposer {
 
 inline constexpr int displayLimit = 31500;
@@ -23,13 +24,12 @@ QString truncatedForDisplay(const QString &pageText);
 // query is in force.
 QString caption(const QVariant &roman, const QString &fromPage, const QString &toPage, bool queryActive);
 
-// Where the find text first occurs in the page text, in any letter case; -1 when it does not, or when
-// the find text is too short for a page to select it.
-int findTextOffset(const QString &pageText, const QString &findText);
-
 // The screen page that begins with rows.front(): its first `perPage` rows, the row after them (when
 // there is one) naming the end page, which is therefore the page the next screen page begins on.
 // Nothing for no rows.
-Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive, const QString &findText);
+Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive);
+
+// How much of a composed page's text is the book's own, before the warning of a cut.
+int shownLength(const Page &page);
 
 } // namespace PageComposer

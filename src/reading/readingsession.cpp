@@ -112,21 +112,119 @@ bool ReadingSession::canStep(Step step) const
 
 MoveResult ReadingSession::find(const Criteria &criteria, Direction direction, Moved by)
 {
+    return findThroughBook(criteria, direction, std::nullopt, std::nullopt, by);
+}
+
+MoveResult ReadingSession::findThroughBook(const Criteria &criteria, Direction direction, std::optional<Landing> landing,
+                                           std::optional<qsizetype> nextAfter, Moved by)
+{
     const std::optional<ReadingPlace> before = placeShown();
     const bool wasWholeBook = isWholeBook();
+    m_landing = std::move(landing);
     StoreResult found;
     switch (direction) {
     case Direction::First: found = m_cursor.findFirst(criteria); break;
     case Direction::Last: found = m_cursor.findLast(criteria); break;
-    case Direction::Next: found = m_cursor.findNext(criteria); break;
+    case Direction::Next: found = nextAfter ? m_cursor.findNextAfter(criteria, *nextAfter) : m_cursor.findNext(criteria); break;
     case Direction::Previous: found = m_cursor.findPrevious(criteria); break;
     }
+    m_landing.reset();
     if (!found)
         return failedWith(found);
     if (m_cursor.latestFindFoundNothing())
         return {MoveResult::Outcome::NotFound, {}};
     recordJump(before, wasWholeBook, by);
     return {};
+}
+
+MoveResult ReadingSession::find(const FindText &text, Direction direction, const TextSpan &from, Moved by)
+{
+    setFindText(text);
+    const QString pattern = text.pattern();
+    const Criteria criteria = text.criteria();
+    Landing landing{pattern, direction};
+    if (m_page.isEmpty() || !m_cursor.hasCurrentRecord() || direction == Direction::First || direction == Direction::Last)
+        return findThroughBook(criteria, direction, landing, std::nullopt, by);
+
+    const FindText::Matcher matcher(pattern);
+    const QStringView shown = QStringView(m_page.text).left(PageComposer::shownLength(m_page));
+    // From the shown hit's last character on, so that the blank between two whole words serves both; a
+    // one-character text goes on behind it, or it would be found again for ever.
+    const int step = std::max<int>(int(pattern.size()) - 1, 1);
+    const PageHighlight *hit = m_page.findHit();
+    const bool fromShownHit = hit && from.start == hit->start;
+
+    if (direction == Direction::Previous) {
+        if (const TextSpan before = matcher.last(shown, qsizetype(from.start) - step); before.isFound()) {
+            showHit(before);
+            return {};
+        }
+        if (const PageSection *section = PageSections::holding(m_pageSections, from.start)) {
+            landing.beforeSection = section->id;
+            landing.beforeOffset = from.start - section->offset;
+        }
+        return findThroughBook(criteria, direction, landing, std::nullopt, by);
+    }
+
+    // A bare caret at the page's start, with no hit shown there, goes on from the page's first section.
+    if (!fromShownHit && from.start <= 0 && from.length <= 0)
+        return findThroughBook(criteria, direction, landing, std::nullopt, by);
+    if (const TextSpan next = matcher.first(shown, qsizetype(from.start) + step); next.isFound()) {
+        showHit(next);
+        return {};
+    }
+    // Nothing more on the page: the book goes on after the last section it showed whole, and a section the
+    // display cut goes on behind what was shown of it.
+    std::size_t whole = 0;
+    while (whole < m_pageSections.size()) {
+        const int end = whole + 1 < m_pageSections.size() ? m_pageSections[whole + 1].offset : m_pageTextLength;
+        if (end > shown.size())
+            break;
+        ++whole;
+    }
+    if (whole < m_pageSections.size() && whole > 0) {
+        landing.searchedSection = m_pageSections[whole].id;
+        landing.searched = std::max(0, int(shown.size()) - m_pageSections[whole].offset - int(pattern.size()) + 1);
+    }
+    const qsizetype lastWhole = m_cursor.position() + qsizetype(std::max<std::size_t>(whole, 1)) - 1;
+    return findThroughBook(criteria, direction, landing, lastWhole, by);
+}
+
+StoreResult ReadingSession::goToMatch(qint64 id, const FindText &text)
+{
+    const std::optional<ReadingPlace> before = placeShown();
+    const bool wasWholeBook = isWholeBook();
+    m_landing = Landing{text.pattern(), Direction::First};
+    const StoreResult moved = m_cursor.setBookmark(Bookmark{id});
+    m_landing.reset();
+    if (moved)
+        recordJump(before, wasWholeBook, Moved::ByReader);
+    return moved;
+}
+
+TextSpan ReadingSession::landingHit(const Landing &landing) const
+{
+    const FindText::Matcher matcher(landing.pattern);
+    const QStringView shown = QStringView(m_page.text).left(PageComposer::shownLength(m_page));
+    if (landing.direction != Direction::Previous) {
+        const bool searchedBefore = !m_pageSections.empty() && m_pageSections.front().id == landing.searchedSection;
+        return matcher.first(shown, searchedBefore ? landing.searched : 0);
+    }
+    // Backwards the hit is the last match before the place the find left, where this page shows it.
+    qsizetype lastStart = shown.size();
+    for (const PageSection &section : m_pageSections) {
+        if (section.id == landing.beforeSection) {
+            lastStart = qsizetype(section.offset) + landing.beforeOffset - std::max<int>(int(landing.pattern.size()) - 1, 1);
+            break;
+        }
+    }
+    return matcher.last(shown, lastStart);
+}
+
+void ReadingSession::showHit(const TextSpan &hit)
+{
+    m_page.addHighlight({PageHighlight::Kind::FindHit, hit.start, hit.length});
+    emit highlightsChanged(m_page);
 }
 
 StoreResult ReadingSession::goToSection(qint64 id, Moved by)
@@ -337,9 +435,12 @@ void ReadingSession::onNoteJoined(qint64 id)
     emit noteJoined(section);
 }
 
-void ReadingSession::setFindText(const QString &text)
+void ReadingSession::setFindText(const FindText &text)
 {
+    if (text == m_findText)
+        return;
     m_findText = text;
+    emit findTextChanged(m_findText);
 }
 
 void ReadingSession::recompose()
@@ -350,6 +451,8 @@ void ReadingSession::recompose()
 void ReadingSession::onRepositioned()
 {
     if (m_cursor.noMatch()) {
+        // Nothing found: the page where it was marks what any move marks.
+        m_landing.reset();
         if (m_seekingPage)
             return;
         emit nothingFound(noMoreText);
@@ -358,6 +461,8 @@ void ReadingSession::onRepositioned()
         // An empty book has no whole table to fall back to; refreshing it again would never end.
         if (m_cursor.recordSource().isWholeTable()) {
             m_page = Page{};
+            m_pageSections.clear();
+            m_pageTextLength = 0;
             emit pageChanged(m_page);
             return;
         }
@@ -379,6 +484,13 @@ void ReadingSession::compose()
     // When the sections after the first cannot be read (the file changed under the program), those read
     // before the failure are shown; the first always is, read with the move that made it current.
     m_cursor.sectionsFrom(m_cursor.position(), perPage + 1, rows);
-    m_page = PageComposer::compose(rows, perPage, m_queryActive, m_findText);
+    m_page = PageComposer::compose(rows, perPage, m_queryActive);
+    m_pageSections = PageSections::of(rows, perPage);
+    m_pageTextLength = 0;
+    for (std::size_t i = 0; i < std::min(rows.size(), std::size_t(std::max(perPage, 1))); ++i)
+        m_pageTextLength += int(PageComposer::sectionText(rows[i].body).size());
+    const QStringView shown = QStringView(m_page.text).left(PageComposer::shownLength(m_page));
+    if (const TextSpan hit = m_landing ? landingHit(*m_landing) : m_findText.markedIn(shown); hit.isFound())
+        m_page.addHighlight({PageHighlight::Kind::FindHit, hit.start, hit.length});
     emit pageChanged(m_page);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reading/findtext.h"
 #include "reading/page.h"
 #include "reading/readinghistory.h"
 #include "reading/pagesections.h"
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <optional>
 #include <vector>
 
 struct DisplaySettings;
@@ -53,7 +55,7 @@ class ReadingSession : public QObject
 
 public:
     enum class Step { First, Previous, Next, Last };
-    enum class Direction { First, Last, Next, Previous };
+    enum class Direction { First, Previous, Next, Last };
     // Who made a move: the reader's jumps are kept for Back; the moves a program makes on its own way
     // (setting up a query's first page, reopening where the reader left off) are not.
     enum class Moved { ByReader, ByProgram };
@@ -84,6 +86,15 @@ public:
     // The next, previous, first or last section that meets `criteria` within the sections shown. With none,
     // nothingFound() tells the reader and the page is composed again where it was.
     MoveResult find(const Criteria &criteria, Direction direction, Moved by = Moved::ByReader);
+    // The find of the "Text to look for" frame, which becomes the find text. Next and Previous go on from
+    // `from`, the reader's place in the page text (the hit shown, a caret, a selection): within the page
+    // first, then through the sections shown, and never to a match already shown. Next from a bare caret
+    // at the page's start with no hit shown goes on from the page's first section. First and Last, and a
+    // find that lands on a section, mark the match on the page composed; one within the page only moves
+    // the hit (highlightsChanged()). Nothing found leaves the page where it was, composed again.
+    MoveResult find(const FindText &text, Direction direction, const TextSpan &from = {}, Moved by = Moved::ByReader);
+    // The section with this ID, its first match of `text` marked as the find's hit (Find All's Go to).
+    StoreResult goToMatch(qint64 id, const FindText &text);
     // The section with this ID, when it is among the sections shown; nothing is said when it is not.
     StoreResult goToSection(qint64 id, Moved by = Moved::ByReader);
     // The first section that begins on `page`, or on one of the ten pages after it. Silent when none does.
@@ -130,9 +141,9 @@ public:
     StoreResult saveNoteInBackground();
     bool hasUnsavedNote() const { return m_cursor.hasPendingEdit(); }
 
-    // The text whose first occurrence each composed page selects.
-    void setFindText(const QString &text);
-    const QString &findText() const { return m_findText; }
+    // What the find box holds: the page composed by any move marks its first occurrence (FindText::markedIn).
+    void setFindText(const FindText &text);
+    const FindText &findText() const { return m_findText; }
     // Composes the page where it is again (after a change of the sections per page, for one).
     void recompose();
     const Page &page() const { return m_page; }
@@ -142,6 +153,10 @@ public:
 
 signals:
     void pageChanged(const Page &page);
+    // Only the runs drawn apart on the page shown have changed (a find that went on within the page).
+    void highlightsChanged(const Page &page);
+    // The find text was set by a find or a query: the find box shows it.
+    void findTextChanged(const FindText &text);
     // open() has read the outline: the controls that reach over the whole book take it from here.
     void bookOpened();
     // A note could not be written; the page stays on its section and the note stays unsaved.
@@ -170,6 +185,20 @@ private:
     void onNoteWriteFailed(const QString &message);
     void onNoteJoined(qint64 id);
     void compose();
+    // Where a find that moves the page has its hit on the page it lands on.
+    struct Landing
+    {
+        QString pattern;
+        Direction direction = Direction::First;
+        qint64 searchedSection = -1; // Next: the section whose first characters were searched already,
+        int searched = 0;            // and how many
+        qint64 beforeSection = -1;   // Previous: the hit lies before this place in this section
+        int beforeOffset = 0;
+    };
+    TextSpan landingHit(const Landing &landing) const;
+    MoveResult findThroughBook(const Criteria &criteria, Direction direction, std::optional<Landing> landing,
+                               std::optional<qsizetype> nextAfter, Moved by);
+    void showHit(const TextSpan &hit);
     ReadingHistory &history();
     const ReadingHistory &history() const;
     ReadingPlace currentPlace() const;
@@ -183,7 +212,10 @@ private:
     RecordCursor m_cursor;
     BookOutline m_outline;
     Page m_page;
-    QString m_findText;
+    std::vector<PageSection> m_pageSections; // where each section of the page shown begins in its text
+    int m_pageTextLength = 0;                // the page text before its display cut
+    FindText m_findText;
+    std::optional<Landing> m_landing;
     QTimer m_noteTimer;
     bool m_queryActive = false;
     bool m_seekingPage = false;

@@ -4,8 +4,8 @@
 #include "common/frontkeeper.h"
 #include "common/twips.h"
 #include "common/ui.h"
+#include "reading/findtext.h"
 #include "reading/readingsession.h"
-#include "search/findintext.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -1,10 +1,12 @@
 #include "search/querybuilder.h"
 
+#include "reading/findtext.h"
+
 namespace QueryBuilder {
 
 Criteria containing(BookField field, const QString &text)
 {
-    return Criteria::like(field, QLatin1Char('*') + text + QLatin1Char('*'));
+    return FindText::containing(field, text);
 }
 
 std::optional<Query> MakeSQLString(const Terms &terms, const Connectors &connectors)

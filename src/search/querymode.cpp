@@ -96,7 +96,8 @@ void QueryMode::DisplaySQLResults()
                                    MessageIcon::None, MessageButtons::Ok, QString()});
         return;
     }
-    m_room.shell.setFindText(terms[0]);
+    // The result's pages mark the query's first text, and the find box shows it.
+    reading.setFindText(FindText(terms[0], reading.findText().wholeWord()));
     if (dialog.viewAsHeaders()) {
         ShowNumberFound(QStringLiteral("Clear"));
         emit headersWanted();

@@ -174,6 +174,11 @@ StoreResult RecordCursor::findPrevious(const Criteria &criteria)
     return find(criteria, FindDirection::Previous);
 }
 
+StoreResult RecordCursor::findNextAfter(const Criteria &criteria, qsizetype position)
+{
+    return find(criteria, FindDirection::Next, std::max<qsizetype>(position + 1, 0));
+}
+
 Bookmark RecordCursor::bookmark() const
 {
     return hasCurrentRecord() ? Bookmark{m_ids[std::size_t(m_position)]} : Bookmark{};
@@ -238,7 +243,7 @@ StoreResult RecordCursor::moveTo(qsizetype position)
     return {};
 }
 
-StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction)
+StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction, qsizetype nextFrom)
 {
     if (!isOpen())
         return notOpen();
@@ -257,6 +262,8 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
         to = m_position - 1;
     if (direction == FindDirection::Next && eof())
         from = qsizetype(m_ids.size());
+    if (nextFrom >= 0)
+        from = nextFrom;
     if (direction == FindDirection::Previous && bof())
         to = -1;
 

@@ -86,6 +86,8 @@ public:
     StoreResult findLast(const Criteria &criteria);
     StoreResult findNext(const Criteria &criteria);
     StoreResult findPrevious(const Criteria &criteria);
+    // findNext as it would go from `position` of the set (-1 for its start), the current record aside.
+    StoreResult findNextAfter(const Criteria &criteria, qsizetype position);
     // Outcome of the latest Find; inside a notification, true only for the one raised by a failed Find.
     bool noMatch() const { return m_noMatch; }
     // Outcome of the latest Find as its caller reads it once the Find has returned: the moves of a page
@@ -152,7 +154,7 @@ private:
 
     void forgetSet();
     StoreResult moveTo(qsizetype position);
-    StoreResult find(const Criteria &criteria, FindDirection direction);
+    StoreResult find(const Criteria &criteria, FindDirection direction, qsizetype nextFrom = -1);
     StoreResult selectIds(const RecordSource &source, std::vector<qint64> &ids) const;
     StoreResult readRow(qint64 id, Row &row) const;
     qsizetype positionOf(qint64 id) const;

@@ -432,8 +432,9 @@ private slots:
         QCOMPARE(page->selStart(), 49);
         QCOMPARE(s.currentId(), qint64(5));
 
+        // The page's matches are all shown: on after its last section, "Where love, there is peace."
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(s.currentId(), qint64(6));
+        QCOMPARE(s.currentId(), qint64(7));
         QCOMPARE(page->selStart(), 2);
         QCOMPARE(page->selLength(), 0);
         QVERIFY(s.ui.messages.isEmpty());

@@ -73,27 +73,6 @@ private slots:
         QCOMPARE(PageComposer::sectionText(QStringLiteral("Love")), QStringLiteral("Love\r\n\r\n"));
         QCOMPARE(PageComposer::sectionText(QVariant()), QStringLiteral("\r\n\r\n"));
     }
-
-    void findTextOffset_data()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("find");
-        QTest::addColumn<int>("offset");
-        QTest::newRow("one character selects nothing") << "a love" << "l" << -1;
-        QTest::newRow("empty") << "a love" << "" << -1;
-        QTest::newRow("any letter case") << "Of LOVE and light" << "love" << 3;
-        QTest::newRow("at the very start") << "Love and love" << "love" << 0;
-        QTest::newRow("accented letters") << "Le café ÉTÉ" << "été" << 8;
-        QTest::newRow("absent") << "Mercy" << "justice" << -1;
-    }
-
-    void findTextOffset()
-    {
-        QFETCH(QString, page);
-        QFETCH(QString, find);
-        QFETCH(int, offset);
-        QCOMPARE(PageComposer::findTextOffset(page, find), offset);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestPageComposer)

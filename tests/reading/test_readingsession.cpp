@@ -203,13 +203,13 @@ private slots:
     void noteAndFindTextOnThePage()
     {
         Fixture f;
-        f.reading.setFindText(QStringLiteral("LIGHT"));
+        f.reading.setFindText(FindText(QStringLiteral("LIGHT")));
         QVERIFY(f.reading.open());
-        QCOMPARE(f.reading.page().highlightStart, 27); // 14 characters of section 1, then "Section 2 of "
-        QCOMPARE(f.reading.page().highlightLength, 5);
+        const PageHighlight marked{PageHighlight::Kind::FindHit, 27, 5}; // 14 characters of section 1, then "Section 2 of "
+        QCOMPARE(f.reading.page().highlights, std::vector<PageHighlight>{marked});
 
         QVERIFY(f.reading.goToSection(3)); // sections 3 and 4 do not speak of light
-        QCOMPARE(f.reading.page().highlightStart, -1);
+        QVERIFY(f.reading.page().highlights.empty());
         QVERIFY(f.reading.goToSection(4));
         QCOMPARE(f.reading.page().note, QVariant(QStringLiteral("mine")));
         f.reading.setNote(QStringLiteral("mine, and more"));

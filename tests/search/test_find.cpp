@@ -51,8 +51,8 @@ private slots:
             << "" << qint64(1) << 32 << 5 << "LIGHT" << false << int(B::Next) << qint64(1) << 65 << 5 << none;
         QTest::newRow("next from the caret the reader clicked")
             << "" << qint64(1) << 20 << 0 << "light" << false << int(B::Next) << qint64(1) << 32 << 5 << none;
-        QTest::newRow("next past the page's last occurrence goes to the cursor")
-            << "" << qint64(1) << 65 << 5 << "light" << false << int(B::Next) << qint64(2) << 17 << 5 << none;
+        QTest::newRow("next past the page's last occurrence goes on after the page, not to a match shown")
+            << "" << qint64(1) << 65 << 5 << "light" << false << int(B::Next) << qint64(10) << 0 << 5 << none;
         QTest::newRow("a bare caret at the start goes to the cursor")
             << "" << qint64(1) << 0 << 0 << "light" << false << int(B::Next) << qint64(2) << 17 << 5 << none;
         QTest::newRow("next to the page's own second section, found at its first character")

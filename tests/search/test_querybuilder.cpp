@@ -1,4 +1,4 @@
-#include "search/findintext.h"
+#include "reading/findtext.h"
 #include "search/querybuilder.h"
 
 #include <QTest>

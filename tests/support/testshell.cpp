@@ -54,7 +54,14 @@ TestShell::TestShell(ReadingSession &reading, UiServices &ui)
     connect(&m_reading, &ReadingSession::noteWriteFailed, this, [&ui](const QString &message) {
         ui.warn(QStringLiteral("Your note could not be saved, so Lumivane stays on this section:\r\n\r\n") + message);
     });
-    connect(m_findBox, &QLineEdit::textChanged, &m_reading, &ReadingSession::setFindText);
+    const auto typed = [this] { m_reading.setFindText(FindText(m_findBox->text(), m_findOptions[0]->isChecked())); };
+    connect(m_findBox, &QLineEdit::textChanged, this, typed);
+    connect(m_findOptions[0], &QRadioButton::toggled, this, typed);
+    connect(&m_reading, &ReadingSession::findTextChanged, this, [this](const FindText &text) {
+        if (m_findBox->text() != text.typed())
+            m_findBox->setText(text.typed());
+    });
+    connect(&m_reading, &ReadingSession::highlightsChanged, this, &TestShell::drawHighlights);
     connect(m_notePane, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_bindingNote && m_noteBound)
             m_reading.setNote(m_notePane->text());
@@ -81,8 +88,16 @@ void TestShell::draw(const Page &page)
         m_bindingNote = false;
         m_noteBound = true;
     }
-    if (page.highlightStart >= 0)
-        selectInPage({page.highlightStart, page.highlightLength});
+    drawHighlights(page);
+}
+
+// The find's hit is the page pane's selection, with the focus, as the window draws it.
+void TestShell::drawHighlights(const Page &page)
+{
+    if (const PageHighlight *hit = page.findHit()) {
+        m_pagePane->setFocus();
+        m_pagePane->setSelection(hit->start, hit->length);
+    }
 }
 
 QString TestShell::windowTitle() const
@@ -116,20 +131,9 @@ FindRequest TestShell::findRequest() const
     return {m_findBox->text(), m_findOptions[0]->isChecked()};
 }
 
-void TestShell::setFindText(const QString &text)
-{
-    m_findBox->setText(text);
-}
-
 TextSelection TestShell::pageSelection() const
 {
     return {m_pagePane->selStart(), m_pagePane->selLength()};
-}
-
-void TestShell::selectInPage(const TextSelection &selection)
-{
-    m_pagePane->setFocus();
-    m_pagePane->setSelection(selection.start, selection.length);
 }
 
 void TestShell::focusPage()

@@ -30,9 +30,7 @@ public:
     QWidget *dialogParent() override;
     QAction *menuAction(MenuAction item, int slot = 0) override;
     FindRequest findRequest() const override;
-    void setFindText(const QString &text) override;
     TextSelection pageSelection() const override;
-    void selectInPage(const TextSelection &selection) override;
     void focusPage() override;
     QString noteText() const override;
     void selectInNote(const TextSelection &selection) override;
@@ -62,6 +60,7 @@ public:
 
 private:
     void draw(const Page &page);
+    void drawHighlights(const Page &page);
 
     ReadingSession &m_reading;
     QWidget *m_window;
