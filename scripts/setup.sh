@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
   libsqlite3-dev mdbtools-dev
   xvfb xdotool x11-utils openbox
   sqlite3 desktop-file-utils appstream dpkg-dev

@@ -13,7 +13,7 @@ class UiServices;
 // end: no book, a file that is no book, or a conversion that failed.
 //
 // With a claim, each book is claimed before anything reads or writes it; when another reader has it,
-// `handedOver` is set and LoadDataBase gives false without a message.
+// `handedOver` is set and LoadDataBase gives false without a message of its own (`take` says what it must).
 struct BookClaim
 {
     std::function<bool(const QString &path)> take;

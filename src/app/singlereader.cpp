@@ -2,18 +2,31 @@
 
 #include "store/booklock.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
 
 const QByteArray raiseRequest = QByteArrayLiteral("raise\n");
-const QByteArray raisedAnswer = QByteArrayLiteral("ok\n");
-constexpr int answerWaitMs = 5000;
+const QByteArray shownAnswer = QByteArrayLiteral("shown\n");
+const QByteArray notShownAnswer = QByteArrayLiteral("not shown: ");
+// Longer than the running reader's own wait for its window, so that its answer always comes in time.
+constexpr int askWaitMs = 8000;
+
+bool belongsTo(const QWidget *window, const QWidget *active)
+{
+    for (const QWidget *w = active; w; w = w->parentWidget()) {
+        if (w == window)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -36,16 +49,30 @@ QString SingleReader::defaultFolder()
 }
 
 // The lock is the one makebook honours too, so nothing else writes the book while this reader has it.
+// A reader that is ending gives the lock up while we ask, so the lock is tried again between questions.
 SingleReader::Claim SingleReader::claim(const QString &path)
 {
     auto held = std::make_unique<Held>();
     held->lock = std::make_unique<BookLock>(path, m_folder);
-    if (held->lock->tryLock()) {
-        listen(*held, held->lock->socketName());
-        m_held.push_back(std::move(held));
-        return Claim::Ours;
+    m_holder.clear();
+    m_reason.clear();
+    const QDeadlineTimer deadline(askWaitMs);
+    for (;;) {
+        if (held->lock->tryLock()) {
+            listen(*held, held->lock->socketName());
+            m_held.push_back(std::move(held));
+            return Claim::Ours;
+        }
+        m_holder = held->lock->holder();
+        switch (askRunningReader(held->lock->socketName(), deadline)) {
+        case Answer::Shown: return Claim::HandedOver;
+        case Answer::NotShown: return Claim::NotShown;
+        case Answer::None: break;
+        }
+        if (deadline.hasExpired())
+            return Claim::Unanswered;
+        QThread::msleep(100);
     }
-    return askRunningReader(held->lock->socketName()) ? Claim::HandedOver : Claim::Unanswered;
 }
 
 bool SingleReader::listen(Held &held, const QString &name)
@@ -66,35 +93,71 @@ void SingleReader::answer(QLocalServer *server)
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine())
                 return;
-            if (socket->readLine() == raiseRequest) {
-                raiseWindow();
-                emit handedOver();
+            if (socket->readLine() != raiseRequest) {
+                socket->write(notShownAnswer + "the request was not understood\n");
+                return;
             }
-            socket->write(raisedAnswer);
-            socket->flush();
+            raiseWindow();
+            emit handedOver();
+            answerOnceShown(socket);
         });
     }
 }
 
-// The running reader may still be opening its book: its socket is tried again until it answers.
-bool SingleReader::askRunningReader(const QString &name)
+// The window manager brings the window forward in its own time: the answer waits for it on a timer,
+// so this reader's window goes on answering meanwhile.
+void SingleReader::answerOnceShown(QLocalSocket *socket)
 {
-    const QDeadlineTimer deadline(answerWaitMs);
-    while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(name);
-        if (socket.waitForConnected(500)) {
-            socket.write(raiseRequest);
-            if (socket.waitForBytesWritten(1000)) {
-                while (!socket.canReadLine() && socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1))))
-                    ;
-                if (socket.canReadLine() && socket.readLine() == raisedAnswer)
-                    return true;
-            }
-        }
-        QThread::msleep(100);
-    }
-    return false;
+    auto *poll = new QTimer(socket);
+    poll->setInterval(50);
+    const QDeadlineTimer deadline(m_showWaitMs);
+    const auto check = [this, socket, poll, deadline] {
+        const QString why = whyNotShown();
+        if (!why.isEmpty() && !deadline.hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        socket->write(why.isEmpty() ? shownAnswer : notShownAnswer + why.toUtf8() + '\n');
+        socket->flush();
+    };
+    connect(poll, &QTimer::timeout, socket, check);
+    poll->start();
+    check();
+}
+
+// Empty when the window is on the screen and has the keyboard (itself, or one of its dialogs).
+QString SingleReader::whyNotShown() const
+{
+    if (!m_window)
+        return QStringLiteral("it is still opening the book");
+    if (!m_window->isVisible())
+        return QStringLiteral("its window is not shown");
+    if (m_window->isMinimized())
+        return QStringLiteral("its window stays minimized");
+    if (!belongsTo(m_window, QApplication::activeWindow()))
+        return QStringLiteral("its window did not become active");
+    return {};
+}
+
+// One question to the reader listening on `name`; None when nobody listens or answers before `deadline`.
+SingleReader::Answer SingleReader::askRunningReader(const QString &name, const QDeadlineTimer &deadline)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(500))
+        return Answer::None;
+    socket.write(raiseRequest);
+    if (!socket.waitForBytesWritten(1000))
+        return Answer::None;
+    while (!socket.canReadLine() && socket.waitForReadyRead(int(qMax<qint64>(deadline.remainingTime(), 1))))
+        ;
+    if (!socket.canReadLine())
+        return Answer::None;
+    const QByteArray line = socket.readLine();
+    if (line == shownAnswer)
+        return Answer::Shown;
+    m_reason = QString::fromUtf8(line.startsWith(notShownAnswer) ? line.mid(notShownAnswer.size()) : line).trimmed();
+    return Answer::NotShown;
 }
 
 void SingleReader::setWindow(QWidget *window)

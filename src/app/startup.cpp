@@ -2,6 +2,7 @@
 
 #include "app/bookopening.h"
 #include "app/endsignals.h"
+#include "app/lostwindow.h"
 #include "app/readerrooms.h"
 #include "app/singlereader.h"
 #include "common/readershell.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <optional>
 
 int runLumivane(QApplication &app, Session &session, UiServices &ui, const QString &namedBook)
@@ -39,14 +41,23 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
     MainWindow window(session, ui, reading);
     ReaderRooms rooms(RoomContext{session, ui, reading, window.shell()});
     SingleReader single;
-    BookClaim claim{[&single, &ui](const QString &path) {
+    int handOverStatus = 1;
+    BookClaim claim{[&single, &ui, &handOverStatus](const QString &path) {
+        QString why;
         switch (single.claim(path)) {
         case SingleReader::Claim::Ours: return true;
-        case SingleReader::Claim::HandedOver: return false;
-        case SingleReader::Claim::Unanswered: break;
+        case SingleReader::Claim::HandedOver: handOverStatus = 0; return false;
+        case SingleReader::Claim::NotShown:
+            why = QStringLiteral("but its window could not be brought to the front: %1.").arg(single.reason());
+            break;
+        case SingleReader::Claim::Unanswered: why = QStringLiteral("which does not answer."); break;
         }
-        ui.inform(QStringLiteral("This book is open in another Lumivane window already, which does not answer. "
-                                 "Close that window, or end that program, and start Lumivane again."));
+        const QString text = QStringLiteral("This book is open in another Lumivane window already (%1), %2 Find that "
+                                            "window, or end that program, and start Lumivane again.")
+                                 .arg(single.holder(), why);
+        // Said where the start was made from too, as the reader may have started it from a terminal or a script.
+        std::fprintf(stderr, "lumivane: %s\n", text.toLocal8Bit().constData());
+        ui.inform(text);
         return false;
     }};
     // A named book is claimed by its own path, so the one-reader rule holds for each book.
@@ -54,8 +65,8 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
                                            : loadNamedBook(namedBook, ui, reading, &claim);
     if (!found) {
         splash->close();
-        // Another reader has the book: it has come to the front, and this start ends as a success.
-        return claim.handedOver ? 0 : 1;
+        // Another reader has the book: this start is a success only when that reader's window came to the front.
+        return claim.handedOver ? handOverStatus : 1;
     }
     single.setWindow(&window);
     window.load(splash);
@@ -65,12 +76,16 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
     rooms.places.reopenAtLastPage();
     settingsRead.reset();
 
-    // Ending by a signal or by the desktop's logout keeps the note being written and the settings.
-    EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::received, &window, [&window] {
+    // Ending by a signal, by the desktop's logout or by the main window destroyed from outside keeps the note
+    // being written and the settings: the reader never holds the book with no window.
+    const auto endNow = [&window] {
         window.saveBeforeTheEnd();
         QCoreApplication::quit();
-    });
+    };
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &window, endNow);
+    LostWindow lostWindow(&window);
+    QObject::connect(&lostWindow, &LostWindow::lost, &window, endNow);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window] { window.saveBeforeTheEnd(); });
     return app.exec();
 }

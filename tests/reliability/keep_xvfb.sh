@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, checked from outside, on what the reader types and how the session can end
-# without a move to another section: a second start on the same book hands over to the first; SIGTERM and
+# without a move to another section: a second start on the same book hands over to the first, and fails
+# by name on a first that does not answer; the main window destroyed from outside ends the reader; SIGTERM and
 # SIGHUP right after typing, and SIGKILL two seconds after, leave the typed note in the book; a bookmark
 # added is in the settings file two seconds later, without a close. Exit 77 only where Xvfb cannot start.
 set -u
@@ -54,6 +55,47 @@ wait_active "$main"
 [ "$(xdotool search --onlyvisible --name '^Lumivane - Section: .*$' | wc -l)" -eq 1 ] || fail "more than one main window"
 kill -0 "$first_pid" 2>/dev/null || fail "the first reader ended"
 echo "PASS: a second start hands over to the reader that has the book"
+
+# second_start LOG: a later start on the same book, as a reader makes it, in the background; its output to LOG.
+second_start() {
+  (
+    cd "$work/home" || exit 1
+    exec env -u QT_QPA_PLATFORM -u SESSION_MANAGER HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+      XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none" XDG_RUNTIME_DIR="$work/run" \
+      QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 timeout 60 "$program"
+  ) >"$1" 2>&1 &
+  second_pid=$!
+}
+
+# A reader that does not answer (stopped here): the later start says so, naming it, and fails.
+trap 'kill -CONT "$first_pid" 2>/dev/null; stop_session' EXIT
+kill -STOP "$first_pid"
+second_start "$work/second.log"
+box="$(wait_window 'Lumivane')"
+wait_active "$box"
+keys Return
+wait "$second_pid"
+second=$?
+kill -CONT "$first_pid"
+trap stop_session EXIT
+[ "$second" -eq 1 ] ||
+  fail "the second start on a reader that does not answer ended with status $second: $(cat "$work/second.log")"
+grep -q "process $first_pid), which does not answer" "$work/second.log" ||
+  fail "the second start did not name the reader that does not answer: $(cat "$work/second.log")"
+wait_active "$main"
+echo "PASS: a second start on a reader that does not answer says so and ends with status 1"
+
+# The main window destroyed from outside: the reader ends as on SIGTERM, keeping the note and the settings.
+keys Tab ctrl+Home ctrl+shift+End
+type_text "Kept though the window went."
+rm -f "$ini"
+xdotool windowclose "$main"
+wait_exit
+wait_note 1 "Kept though the window went."
+[ -f "$ini" ] || fail "the window destroyed: the settings were not written"
+echo "PASS: a reader whose window is destroyed from outside ends, keeping the note and the settings"
+open_reader
+first_pid="$app_pid"
 
 # A note typed and not moved away from, then the session ends by a signal: it is in the book.
 for signal in TERM HUP; do
