@@ -10,6 +10,9 @@ namespace BenchBook {
 
 inline constexpr const char *rareWord = "qorvanthe";   // in three sections, the first half-way in
 inline constexpr const char *absentWord = "xylquorb";  // in none
+// In none either, but each of its trigrams is in most sections of the synthetic books: only the index's
+// count of the sections holding all of them together tells the search how few candidates there are.
+inline constexpr const char *absentCommonWord = "allser";
 inline constexpr const char *noteWord = "zindrel";     // in one note, nine tenths of the way in
 
 // Writes a book of `sections` sections of about `sectionSize` characters to `path` (replacing

@@ -50,6 +50,8 @@ struct Options
     QString kjvSource;   // the King James Bible as a makebook source; empty: a synthetic stand-in
     QList<int> sizes{1840, 18400, 32767};
     int runs = 11;
+    QStringList only; // the parts to run (start, first-open, build, reader, sections, findall); empty: all
+    bool wants(const char *part) const { return only.isEmpty() || only.contains(QLatin1String(part)); }
 };
 
 // The real big book: one section a verse (31,102 of them), made by makebook.
@@ -513,6 +515,10 @@ void measureReader(const Options &options, const QString &name, int sections, bo
     const double absent = timed(options.runs, [&] { press(QLatin1StringView(BenchBook::absentWord)); }, fromStart);
     searchRow(QStringLiteral("Find, no match"), name, sections, absent, QStringLiteral("grep"),
               grepMs(options, {QLatin1StringView(BenchBook::absentWord)}, bodies), limit);
+    const double absentCommon =
+        timed(options.runs, [&] { press(QLatin1StringView(BenchBook::absentCommonWord)); }, fromStart);
+    searchRow(QStringLiteral("Find, no match, common trigrams"), name, sections, absentCommon, QStringLiteral("grep"),
+              grepMs(options, {QLatin1StringView(BenchBook::absentCommonWord)}, bodies), limit);
     const double rare = timed(options.runs, [&] { press(QLatin1StringView(BenchBook::rareWord)); }, fromStart);
     searchRow(QStringLiteral("Find Next to a rare word"), name, sections, rare, QStringLiteral("grep"),
               grepMs(options, {QLatin1StringView(BenchBook::rareWord)}, bodies), limit);
@@ -617,6 +623,8 @@ Options parse(const QStringList &arguments)
             options.display = value;
         else if (key == QLatin1String("--kjv-source"))
             options.kjvSource = value;
+        else if (key == QLatin1String("--only"))
+            options.only = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (key == QLatin1String("--runs"))
             options.runs = value.toInt();
         else if (key == QLatin1String("--sizes")) {
@@ -651,30 +659,42 @@ int main(int argc, char *argv[])
         platforms << QStringLiteral("xcb");
     for (const QString &platform : platforms) {
         for (const QString &name : {QStringLiteral("sample"), kjvName, limit}) {
+            if (!options.wants("start"))
+                break;
             progress(QStringLiteral("start-up on %1, %2").arg(name, platform));
             measureStart(options, name, platform);
         }
         for (const QString &name : {QStringLiteral("sample"), kjvName, limit}) {
+            if (!options.wants("first-open"))
+                break;
             progress(QStringLiteral("first open without the index on %1, %2").arg(name, platform));
             measureFirstOpen(options, name, platform);
         }
     }
     for (const QString &name : {QStringLiteral("sample"), kjvName, limit}) {
+        if (!options.wants("build"))
+            break;
         progress(QStringLiteral("background index build on %1").arg(name));
         measureBackgroundBuild(options, name);
     }
-    progress(QStringLiteral("reader actions on the sample book"));
-    measureReader(options, QStringLiteral("sample"), 184, false);
-    progress(QStringLiteral("reader actions on the KJV book"));
-    measureReader(options, kjvName, kjvSections, false);
-    for (int sections : options.sizes) {
-        progress(QStringLiteral("reader actions on %1 sections").arg(sections));
-        measureReader(options, sizeName(sections), sections, sections == options.sizes.back());
+    if (options.wants("reader")) {
+        progress(QStringLiteral("reader actions on the sample book"));
+        measureReader(options, QStringLiteral("sample"), 184, false);
+        progress(QStringLiteral("reader actions on the KJV book"));
+        measureReader(options, kjvName, kjvSections, false);
+        for (int sections : options.sizes) {
+            progress(QStringLiteral("reader actions on %1 sections").arg(sections));
+            measureReader(options, sizeName(sections), sections, sections == options.sizes.back());
+        }
     }
-    progress(QStringLiteral("the section list of a book of verses"));
-    for (const SectionListFigure &f : measureSectionList(options.work, options.runs, bookPath(options, limit)))
-        table.push_back({f.figure, f.book, f.value, f.reference, f.referenceValue, f.goal, f.met});
+    if (options.wants("sections")) {
+        progress(QStringLiteral("the section list of a book of verses"));
+        for (const SectionListFigure &f : measureSectionList(options.work, options.runs, bookPath(options, limit)))
+            table.push_back({f.figure, f.book, f.value, f.reference, f.referenceValue, f.goal, f.met});
+    }
     printTable(options);
-    FindAllBench::run(bookPath(options, limit), bookFolder(options, limit) + QStringLiteral("/bodies.txt"), options.runs);
+    if (options.wants("findall"))
+        FindAllBench::run(bookPath(options, limit), bookFolder(options, limit) + QStringLiteral("/bodies.txt"),
+                          options.runs);
     return 0;
 }

@@ -547,14 +547,24 @@ double termShare(sqlite3 *db, const Criteria &criteria, double sections)
     SqlStatement lookup(db, QStringLiteral("SELECT doc FROM temp.%1 WHERE term = ?").arg(vocabulary));
     if (!lookup.isPrepared())
         return 0; // no estimate to be had: let the index decide as it always may
+    const std::vector<std::u16string> trigrams = TextIndex::trigrams(pattern->literalRuns());
     double share = 1;
-    for (const std::u16string &trigram : TextIndex::trigrams(pattern->literalRuns())) {
+    for (const std::u16string &trigram : trigrams) {
         lookup.reset();
         lookup.bind(1, QString::fromStdU16String(trigram));
         const double holding = lookup.step() == SQLITE_ROW ? double(lookup.columnInt64(0)) : 0;
         share = std::min(share, holding / sections);
         if (share == 0)
             break;
+    }
+    // Common trigrams may still meet in few sections, or in none (a word found nowhere): the index
+    // counts the sections that hold them all far faster than a scan reads every text.
+    if (share >= TextIndex::scanShare && trigrams.size() > 1) {
+        SqlStatement holdingAll(db, QStringLiteral("SELECT count(*) FROM %1 WHERE %1 MATCH ?")
+                                        .arg(QLatin1StringView(indexTable(criteria.field))));
+        holdingAll.bind(1, *TextIndex::matchExpression(pattern->literalRuns()));
+        if (holdingAll.step() == SQLITE_ROW)
+            share = double(holdingAll.columnInt64(0)) / sections;
     }
     return share;
 }

@@ -117,6 +117,8 @@ private slots:
     void matchExpressions();
     void candidateShares_data();
     void candidateShares();
+    void commonTrigramsMeetingRarelyAreCounted_data();
+    void commonTrigramsMeetingRarelyAreCounted();
     void noteWritesKeepIndexInStep();
     void outsideWriteIsNeverMissed_data();
     void outsideWriteIsNeverMissed();
@@ -385,6 +387,37 @@ void TestTextIndex::candidateShares()
     QVERIFY(cursor.refresh());
     QCOMPARE(querySet(cursor, criteria).size(), found);
     QCOMPARE(walkForward(cursor, criteria).size(), found);
+}
+
+// "the" is in half the sections and "hen" in the other half, "then" in few or none: the share is what the
+// index counts for the two together, so a word found nowhere is answered by the index, not by a scan.
+void TestTextIndex::commonTrigramsMeetingRarelyAreCounted_data()
+{
+    QTest::addColumn<int>("holdingThen");
+    QTest::newRow("in none") << 0;
+    QTest::newRow("in one") << 1;
+    QTest::newRow("in half") << 20;
+}
+
+void TestTextIndex::commonTrigramsMeetingRarelyAreCounted()
+{
+    QFETCH(int, holdingThen);
+    std::vector<TestRow> rows;
+    for (qint64 id = 1; id <= 40; ++id) {
+        const QString body = id <= holdingThen ? QStringLiteral("And then a hen sat.")
+                             : id % 2      ? QStringLiteral("The cat sat.")
+                                           : QStringLiteral("A hen sat.");
+        rows.push_back({id, QString::number(id), 1, body});
+    }
+    TestBook book(rows);
+    QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+    const Criteria criteria = Criteria::like(BookField::Body, QStringLiteral("*then*"));
+    QCOMPARE(shareOf(book.path(), Query{{{Query::Connector::And, criteria}}}), holdingThen / 40.0);
+
+    RecordCursor cursor;
+    cursor.setDatabaseName(book.path());
+    QVERIFY(cursor.refresh());
+    QCOMPARE(walkForward(cursor, criteria).size(), holdingThen);
 }
 
 void TestTextIndex::noteWritesKeepIndexInStep()
