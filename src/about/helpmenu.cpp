@@ -8,11 +8,9 @@
 
 HelpMenu::HelpMenu(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
-    QAction *others = m_room.shell.menuAction(MenuAction::OtherTitles);
-    others->setEnabled(true);
+    QAction *others = m_room.shell.serve(MenuAction::OtherTitles);
     connect(others, &QAction::triggered, this, &HelpMenu::showOtherTitles);
-    QAction *about = m_room.shell.menuAction(MenuAction::About);
-    about->setEnabled(true);
+    QAction *about = m_room.shell.serve(MenuAction::About);
     connect(about, &QAction::triggered, this, &HelpMenu::showAbout);
 }
 

@@ -35,11 +35,10 @@ BookmarkTools::BookmarkTools(const RoomContext &room, QObject *parent) : QObject
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
         if (i == 2)
             continue; // the separator is never chosen
-        QAction *item = i == 0   ? m_room.shell.menuAction(MenuAction::AddBookmark)
-                        : i == 1 ? m_room.shell.menuAction(MenuAction::EditBookmarks)
-                                 : m_room.shell.menuAction(MenuAction::Bookmark, i - firstBookmarkItem);
+        QAction *item = i == 0   ? m_room.shell.serve(MenuAction::AddBookmark)
+                        : i == 1 ? m_room.shell.serve(MenuAction::EditBookmarks)
+                                 : m_room.shell.serve(MenuAction::Bookmark, i - firstBookmarkItem);
         m_items[static_cast<std::size_t>(i)] = item;
-        item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this, i] { mnuBookMarkClicked(i); });
     }
     CreateMenu();

@@ -6,7 +6,7 @@
 class QAction;
 class QWidget;
 
-// The main window's menu items that the rooms serve. A room enables the items it builds and connects them.
+// The main window's menu items that the rooms serve. A room serves the items it answers and connects them.
 enum class MenuAction {
     Print,
     ExportText,
@@ -28,7 +28,11 @@ enum class MenuAction {
     Back,
     Forward,
     ReopenAtLastPage, // a check item
+    Count // not an item: how many there are; MainMenus keeps a row for each
 };
+
+// The main window's tool buttons that the rooms serve; Find stands for the four buttons of the find frame.
+enum class ToolButton { Find, Query, UnQuery, Headers };
 
 // The buttons of the "Text to look for" frame, in their index order.
 enum class FindButton { Next = 0, Previous = 1, First = 2, Last = 3 };
@@ -65,6 +69,11 @@ public:
     // A menu item; for MenuAction::Bookmark the slot 0 to 8 picks one of the nine.
     virtual QAction *menuAction(MenuAction item, int slot = 0) = 0;
 
+    // What a room answers it serves, and only then is it enabled: the item, handed back to be connected,
+    // or the tool button, whose presses come as the signals below.
+    QAction *serve(MenuAction item, int slot = 0);
+    void serve(ToolButton button) { enableToolButton(button); }
+
     virtual FindRequest findRequest() const = 0;
 
     // The page pane's selection (what Copy takes, and where a find goes on from); focusPage() gives the
@@ -79,6 +88,9 @@ public:
 
     // The session's display settings have changed: fonts, colours, check marks and the page follow.
     virtual void applyDisplaySettings() = 0;
+
+protected:
+    virtual void enableToolButton(ToolButton button) = 0;
 
 signals:
     void findPressed(FindButton button);

@@ -5,13 +5,12 @@
 
 #include <QAction>
 
-FeastTools::FeastTools(const RoomContext &room, QObject *parent)
+FeastTools::FeastTools(const RoomContext &room, Printing &printing, QObject *parent)
     : QObject(parent),
       m_room(room),
-      m_output(room.ui, *room.shell.dialogParent())
+      m_output(room.ui, printing)
 {
-    QAction *item = m_room.shell.menuAction(MenuAction::FeastWizard);
-    item->setEnabled(true);
+    QAction *item = m_room.shell.serve(MenuAction::FeastWizard);
     connect(item, &QAction::triggered, this, &FeastTools::showWizard);
 }
 

@@ -9,8 +9,7 @@
 
 FindAllTools::FindAllTools(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
-    QAction *findAll = m_room.shell.menuAction(MenuAction::FindAll);
-    findAll->setEnabled(true);
+    QAction *findAll = m_room.shell.serve(MenuAction::FindAll);
     connect(findAll, &QAction::triggered, this, &FindAllTools::showFindAll);
 }
 

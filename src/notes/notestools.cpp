@@ -9,8 +9,7 @@
 
 NotesTools::NotesTools(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
-    QAction *item = m_room.shell.menuAction(MenuAction::AllNotes);
-    item->setEnabled(true);
+    QAction *item = m_room.shell.serve(MenuAction::AllNotes);
     connect(item, &QAction::triggered, this, &NotesTools::showAllNotes);
     connect(&m_room.reading, &ReadingSession::noteSaved, this, [this](qint64 sectionId) {
         if (m_window)

@@ -8,8 +8,7 @@
 
 OptionsTools::OptionsTools(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
-    QAction *item = m_room.shell.menuAction(MenuAction::Options);
-    item->setEnabled(true);
+    QAction *item = m_room.shell.serve(MenuAction::Options);
     connect(item, &QAction::triggered, this, &OptionsTools::showOptions);
 }
 

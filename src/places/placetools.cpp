@@ -13,7 +13,7 @@ PlaceTools::PlaceTools(const RoomContext &room, QObject *parent)
       m_room(room),
       m_back(room.shell.menuAction(MenuAction::Back)),
       m_forward(room.shell.menuAction(MenuAction::Forward)),
-      m_reopen(room.shell.menuAction(MenuAction::ReopenAtLastPage))
+      m_reopen(room.shell.serve(MenuAction::ReopenAtLastPage))
 {
     ReadingSession &reading = m_room.reading;
     connect(m_back, &QAction::triggered, this, &PlaceTools::goBack);
@@ -25,7 +25,6 @@ PlaceTools::PlaceTools(const RoomContext &room, QObject *parent)
 
     m_reopen->setCheckable(true);
     m_reopen->setChecked(LoadReopenAtLastPage(m_room.session.settings));
-    m_reopen->setEnabled(true);
     connect(m_reopen, &QAction::triggered, this, &PlaceTools::reopenChosen);
     connect(&m_room.shell, &ReaderShell::closing, this, &PlaceTools::keepLastPage);
 }

@@ -5,6 +5,44 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
+#include <array>
+
+namespace {
+
+// The item that serves each MenuAction, by design name, in the order of the enum; the bookmark items are
+// apart. A MenuAction added without its row here does not compile.
+struct ServedItem
+{
+    MenuAction item;
+    const char *name;
+};
+constexpr std::array servedItems{
+    ServedItem{MenuAction::Print, "mnuFile_0"},          ServedItem{MenuAction::ExportText, "mnuFile_2"},
+    ServedItem{MenuAction::Copy, "mnuEdit_0"},           ServedItem{MenuAction::NewWindow, "mnuView_0"},
+    ServedItem{MenuAction::HeadersIndex, "mnuView_1"},   ServedItem{MenuAction::Options, "mnuTools_1"},
+    ServedItem{MenuAction::FindNote, "mnuTools_3"},      ServedItem{MenuAction::FeastWizard, "mnuTools_6"},
+    ServedItem{MenuAction::AddBookmark, "mnuBookMark_0"}, ServedItem{MenuAction::EditBookmarks, "mnuBookMark_1"},
+    ServedItem{MenuAction::Bookmark, nullptr},           ServedItem{MenuAction::OtherTitles, "mnuHelp_0"},
+    ServedItem{MenuAction::About, "mnuHelp_2"},          ServedItem{MenuAction::AllNotes, "mnuTools_7"},
+    ServedItem{MenuAction::PrintPreview, "mnuFile_5"},   ServedItem{MenuAction::CopyWithReference, "mnuEdit_1"},
+    ServedItem{MenuAction::FindAll, "mnuEdit_3"},        ServedItem{MenuAction::Back, "mnuView_7"},
+    ServedItem{MenuAction::Forward, "mnuView_8"},        ServedItem{MenuAction::ReopenAtLastPage, "mnuView_10"},
+};
+
+constexpr bool inEnumOrder()
+{
+    for (std::size_t i = 0; i < servedItems.size(); ++i) {
+        if (servedItems[i].item != MenuAction(i))
+            return false;
+    }
+    return true;
+}
+
+static_assert(servedItems.size() == std::size_t(MenuAction::Count), "every MenuAction needs its row in servedItems");
+static_assert(inEnumOrder(), "servedItems lists the MenuActions in the order of the enum");
+
+} // namespace
+
 MainMenus::MainMenus(QMainWindow &window)
 {
     QMenuBar *bar = window.menuBar();
@@ -28,9 +66,10 @@ MainMenus::MainMenus(QMainWindow &window)
 
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    served(addItem(help, "mnuHelp", 0, QStringLiteral("Other Zerani Software you can get!")), MenuAction::OtherTitles);
+    addItem(help, "mnuHelp", 0, QStringLiteral("Other Zerani Software you can get!"));
     addSeparator(help, "mnuHelp", 1);
-    served(addItem(help, "mnuHelp", 2, QStringLiteral("&About...")), MenuAction::About);
+    addItem(help, "mnuHelp", 2, QStringLiteral("&About..."));
+    holdServedItems(window);
 }
 
 QAction *MainMenus::addItem(QMenu *menu, const char *group, int index, const QString &caption,
@@ -52,40 +91,41 @@ void MainMenus::addSeparator(QMenu *menu, const char *group, int index)
     separator->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(group)).arg(index));
 }
 
-QAction *MainMenus::served(QAction *action, MenuAction item)
+
+// Every served item starts disabled, until the room that serves it is attached.
+void MainMenus::holdServedItems(const QMainWindow &window)
 {
-    action->setEnabled(false); // until the room that serves it is attached
-    m_served[static_cast<std::size_t>(item)] = action;
-    return action;
+    for (const ServedItem &served : servedItems) {
+        if (!served.name)
+            continue;
+        QAction *action = window.findChild<QAction *>(QLatin1String(served.name));
+        Q_ASSERT(action);
+        action->setEnabled(false);
+        m_served[static_cast<std::size_t>(served.item)] = action;
+    }
 }
 
 void MainMenus::buildFileAndEdit(QMenu *file, QMenu *edit)
 {
-    served(addItem(file, "mnuFile", 0, QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P)),
-           MenuAction::Print);
-    served(addItem(file, "mnuFile", 5, QStringLiteral("Print Pre&view...")), MenuAction::PrintPreview);
+    addItem(file, "mnuFile", 0, QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    addItem(file, "mnuFile", 5, QStringLiteral("Print Pre&view..."));
     addSeparator(file, "mnuFile", 1);
-    served(addItem(file, "mnuFile", 2, QStringLiteral("&Export to Text File"), QKeySequence(Qt::CTRL | Qt::Key_T)),
-           MenuAction::ExportText);
+    addItem(file, "mnuFile", 2, QStringLiteral("&Export to Text File"), QKeySequence(Qt::CTRL | Qt::Key_T));
     addSeparator(file, "mnuFile", 3);
     m_exit = addItem(file, "mnuFile", 4, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X));
 
-    served(addItem(edit, "mnuEdit", 0, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C)), MenuAction::Copy);
-    served(addItem(edit, "mnuEdit", 1, QStringLiteral("Copy with &Reference"),
-                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)),
-           MenuAction::CopyWithReference);
+    addItem(edit, "mnuEdit", 0, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    addItem(edit, "mnuEdit", 1, QStringLiteral("Copy with &Reference"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addSeparator(edit, "mnuEdit", 2);
-    served(addItem(edit, "mnuEdit", 3, QStringLiteral("Find &All..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)),
-           MenuAction::FindAll);
+    addItem(edit, "mnuEdit", 3, QStringLiteral("Find &All..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 }
 
 void MainMenus::buildView(QMenu *view)
 {
-    served(addItem(view, "mnuView", 0, QStringLiteral("&This text in new window..."),
-                   QKeySequence(Qt::CTRL | Qt::Key_N)),
-           MenuAction::NewWindow);
-    served(addItem(view, "mnuView", 1, QStringLiteral("&Headers Index..."), QKeySequence(Qt::CTRL | Qt::Key_H)),
-           MenuAction::HeadersIndex);
+    addItem(view, "mnuView", 0, QStringLiteral("&This text in new window..."),
+                   QKeySequence(Qt::CTRL | Qt::Key_N));
+    addItem(view, "mnuView", 1, QStringLiteral("&Headers Index..."), QKeySequence(Qt::CTRL | Qt::Key_H));
     m_noteWindow = addItem(view, "mnuView", 2, QStringLiteral("&Note Window"));
     m_noteWindow->setCheckable(true);
     m_noteWindow->setChecked(true);
@@ -113,35 +153,29 @@ void MainMenus::buildView(QMenu *view)
 void MainMenus::buildPlaces(QMenu *view)
 {
     addSeparator(view, "mnuView", 6);
-    served(addItem(view, "mnuView", 7, QStringLiteral("&Back"), QKeySequence(Qt::ALT | Qt::Key_Left)),
-           MenuAction::Back);
-    served(addItem(view, "mnuView", 8, QStringLiteral("&Forward"), QKeySequence(Qt::ALT | Qt::Key_Right)),
-           MenuAction::Forward);
+    addItem(view, "mnuView", 7, QStringLiteral("&Back"), QKeySequence(Qt::ALT | Qt::Key_Left));
+    addItem(view, "mnuView", 8, QStringLiteral("&Forward"), QKeySequence(Qt::ALT | Qt::Key_Right));
     addSeparator(view, "mnuView", 9);
-    QAction *reopen = served(addItem(view, "mnuView", 10, QStringLiteral("&Reopen at Last Page")),
-                             MenuAction::ReopenAtLastPage);
+    QAction *reopen = addItem(view, "mnuView", 10, QStringLiteral("&Reopen at Last Page"));
     reopen->setCheckable(true);
     reopen->setChecked(true);
 }
 
 void MainMenus::buildTools(QMenu *tools)
 {
-    served(addItem(tools, "mnuTools", 1, QStringLiteral("&Options..."), QKeySequence(Qt::CTRL | Qt::Key_O)),
-           MenuAction::Options);
+    addItem(tools, "mnuTools", 1, QStringLiteral("&Options..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     addSeparator(tools, "mnuTools", 2);
-    served(addItem(tools, "mnuTools", 3, QStringLiteral("&Find Your Note..."), QKeySequence(Qt::CTRL | Qt::Key_Y)),
-           MenuAction::FindNote);
-    served(addItem(tools, "mnuTools", 7, QStringLiteral("All &Notes...")), MenuAction::AllNotes);
+    addItem(tools, "mnuTools", 3, QStringLiteral("&Find Your Note..."), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    addItem(tools, "mnuTools", 7, QStringLiteral("All &Notes..."));
     m_gotoPage = addItem(tools, "mnuTools", 4, QStringLiteral("&Goto Page..."), QKeySequence(Qt::Key_F5));
     addSeparator(tools, "mnuTools", 5);
-    served(addItem(tools, "mnuTools", 6, QStringLiteral("&Feast Preparation Wizard...")), MenuAction::FeastWizard);
+    addItem(tools, "mnuTools", 6, QStringLiteral("&Feast Preparation Wizard..."));
 }
 
 void MainMenus::buildBookmarks(QMenu *bookmarks)
 {
-    served(addItem(bookmarks, "mnuBookMark", 0, QStringLiteral("&Add Bookmark"), QKeySequence(Qt::CTRL | Qt::Key_A)),
-           MenuAction::AddBookmark);
-    served(addItem(bookmarks, "mnuBookMark", 1, QStringLiteral("&Edit/Remove BookMarks")), MenuAction::EditBookmarks);
+    addItem(bookmarks, "mnuBookMark", 0, QStringLiteral("&Add Bookmark"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    addItem(bookmarks, "mnuBookMark", 1, QStringLiteral("&Edit/Remove BookMarks"));
     bookmarks->addSeparator()->setObjectName(QStringLiteral("mnuBookMark_2"));
     for (int k = 0; k < static_cast<int>(m_bookmarkItems.size()); ++k) {
         QAction *item = addItem(bookmarks, "mnuBookMark", 3 + k, QString());

@@ -12,7 +12,7 @@ class QMainWindow;
 class QMenu;
 
 // The main window's menu bar: every item with its caption, access key, shortcut and design name
-// ("mnuTools_4"). The items the rooms serve start disabled; a room enables its own.
+// ("mnuTools_4"). The items the rooms serve (the table in mainmenus.cpp) start disabled; a room serves its own.
 class MainMenus
 {
 public:
@@ -41,14 +41,14 @@ private:
     QAction *addItem(QMenu *menu, const char *group, int index, const QString &caption,
                      const QKeySequence &shortcut = {});
     void addSeparator(QMenu *menu, const char *group, int index);
-    QAction *served(QAction *action, MenuAction item);
+    void holdServedItems(const QMainWindow &window);
     void buildFileAndEdit(QMenu *file, QMenu *edit);
     void buildView(QMenu *view);
     void buildTools(QMenu *tools);
     void buildBookmarks(QMenu *bookmarks);
     void buildPlaces(QMenu *view);
 
-    std::array<QAction *, 20> m_served{}; // by MenuAction; the bookmark items are apart
+    std::array<QAction *, std::size_t(MenuAction::Count)> m_served{}; // by MenuAction; the bookmark items are apart
     std::array<QAction *, 9> m_bookmarkItems{};
     QAction *m_exit = nullptr;
     QAction *m_gotoPage = nullptr;

@@ -6,7 +6,6 @@
 #include "reader/mainwindow.h"
 
 #include <QLineEdit>
-#include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -64,16 +63,21 @@ void MainWindowShell::applyDisplaySettings()
     m_window.menus().checkSectionsPerPage(m_window.session().display.ParagraphsPerPage);
 }
 
-void MainWindowShell::connectNotify(const QMetaMethod &signal)
+void MainWindowShell::enableToolButton(ToolButton button)
 {
-    // The window's tools come to life with the room that serves them.
-    if (signal == QMetaMethod::fromSignal(&ReaderShell::findPressed)) {
+    switch (button) {
+    case ToolButton::Find:
         for (int i = 0; i < 4; ++i)
             m_window.findButton(i)->setEnabled(true);
-    } else if (signal == QMetaMethod::fromSignal(&ReaderShell::queryPressed)
-               || signal == QMetaMethod::fromSignal(&ReaderShell::unqueryPressed)) {
-        m_window.queryButton(signal == QMetaMethod::fromSignal(&ReaderShell::queryPressed) ? 0 : 1)->setEnabled(true);
-    } else if (signal == QMetaMethod::fromSignal(&ReaderShell::headersPressed)) {
+        break;
+    case ToolButton::Query:
+        m_window.queryButton(0)->setEnabled(true);
+        break;
+    case ToolButton::UnQuery:
+        m_window.queryButton(1)->setEnabled(true);
+        break;
+    case ToolButton::Headers:
         m_window.headersButton()->setEnabled(true);
+        break;
     }
 }

@@ -4,7 +4,8 @@
 
 class MainWindow;
 
-// The main window's face for the rooms. A tool button of the window is enabled once a room listens for it.
+// The main window's face for the rooms. A menu item or tool button of the window is enabled once a room
+// serves it.
 class MainWindowShell : public ReaderShell
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     void applyDisplaySettings() override;
 
 protected:
-    void connectNotify(const QMetaMethod &signal) override;
+    void enableToolButton(ToolButton button) override;
 
 private:
     MainWindow &m_window;

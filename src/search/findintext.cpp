@@ -6,6 +6,7 @@
 
 FindInText::FindInText(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
+    m_room.shell.serve(ToolButton::Find);
     connect(&m_room.shell, &ReaderShell::findPressed, this, &FindInText::press);
 }
 

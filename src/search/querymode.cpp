@@ -13,6 +13,8 @@
 
 QueryMode::QueryMode(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
 {
+    m_room.shell.serve(ToolButton::Query);
+    m_room.shell.serve(ToolButton::UnQuery);
     connect(&m_room.shell, &ReaderShell::queryPressed, this, &QueryMode::showDialog);
     connect(&m_room.shell, &ReaderShell::unqueryPressed, this, &QueryMode::UnQuery);
 }

@@ -12,12 +12,11 @@ SearchTools::SearchTools(const RoomContext &room, QObject *parent)
     : QObject(parent), m_room(room), m_find(new FindInText(room, this)), m_query(new QueryMode(room, this))
 {
     connect(m_query, &QueryMode::headersWanted, this, &SearchTools::showHeaders);
+    m_room.shell.serve(ToolButton::Headers);
     connect(&m_room.shell, &ReaderShell::headersPressed, this, &SearchTools::showHeaders);
-    QAction *headers = m_room.shell.menuAction(MenuAction::HeadersIndex);
-    headers->setEnabled(true);
+    QAction *headers = m_room.shell.serve(MenuAction::HeadersIndex);
     connect(headers, &QAction::triggered, this, &SearchTools::showHeaders);
-    QAction *notes = m_room.shell.menuAction(MenuAction::FindNote);
-    notes->setEnabled(true);
+    QAction *notes = m_room.shell.serve(MenuAction::FindNote);
     connect(notes, &QAction::triggered, this, &SearchTools::showNoteSearch);
 }
 

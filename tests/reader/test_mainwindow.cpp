@@ -535,11 +535,26 @@ private slots:
     void toolButtonsWaitForTheirRoom()
     {
         Reader r(pagedRows(3));
+        // Listening to a button's presses is not serving it.
+        QSignalSpy finds(&r.window->shell(), &ReaderShell::findPressed);
+        QSignalSpy queries(&r.window->shell(), &ReaderShell::queryPressed);
+        QSignalSpy headers(&r.window->shell(), &ReaderShell::headersPressed);
         for (int i = 0; i < 4; ++i)
             QVERIFY(!r.window->findButton(i)->isEnabled());
         QVERIFY(!r.window->queryButton(0)->isEnabled());
+        QVERIFY(!r.window->queryButton(1)->isEnabled());
         QVERIFY(!r.window->headersButton()->isEnabled());
-        QVERIFY(!r.item("mnuTools_3")->isEnabled());
+        for (int item = 0; item < int(MenuAction::Count); ++item) {
+            QAction *action = r.window->shell().menuAction(MenuAction(item));
+            QVERIFY2(action, qPrintable(QString::number(item)));
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+        }
+
+        r.window->shell().serve(ToolButton::Query);
+        QVERIFY(r.window->queryButton(0)->isEnabled());
+        QVERIFY(!r.window->queryButton(1)->isEnabled());
+        QVERIFY(r.window->shell().serve(MenuAction::FindNote)->isEnabled());
+        QVERIFY(!r.item("mnuTools_1")->isEnabled());
     }
 
     void settingsComeBackAtTheNextStart()

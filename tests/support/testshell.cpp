@@ -36,17 +36,20 @@ TestShell::TestShell(ReadingSession &reading, UiServices &ui)
     for (int i = 0; i < 4; ++i) {
         auto *button = new QPushButton(QStringLiteral("Find %1").arg(i), m_window);
         layout->addWidget(button);
+        button->setEnabled(false);
         connect(button, &QPushButton::clicked, this, [this, i] { emit findPressed(FindButton(i)); });
         m_findButtons[static_cast<std::size_t>(i)] = button;
     }
     for (int i = 0; i < 2; ++i) {
         auto *button = new QPushButton(i == 0 ? QStringLiteral("&Query") : QStringLiteral("&UnQuery"), m_window);
         layout->addWidget(button);
+        button->setEnabled(false);
         m_queryButtons[static_cast<std::size_t>(i)] = button;
     }
     connect(m_queryButtons[0], &QPushButton::clicked, this, &ReaderShell::queryPressed);
     connect(m_queryButtons[1], &QPushButton::clicked, this, &ReaderShell::unqueryPressed);
     layout->addWidget(m_headersButton);
+    m_headersButton->setEnabled(false);
     connect(m_headersButton, &QPushButton::clicked, this, &ReaderShell::headersPressed);
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &TestShell::draw);
@@ -155,6 +158,26 @@ void TestShell::selectInNote(const TextSelection &selection)
 void TestShell::showNotePane()
 {
     ++notePaneShown;
+}
+
+// The buttons start disabled, as the window's do, until a room serves them.
+void TestShell::enableToolButton(ToolButton button)
+{
+    switch (button) {
+    case ToolButton::Find:
+        for (QPushButton *find : m_findButtons)
+            find->setEnabled(true);
+        break;
+    case ToolButton::Query:
+        m_queryButtons[0]->setEnabled(true);
+        break;
+    case ToolButton::UnQuery:
+        m_queryButtons[1]->setEnabled(true);
+        break;
+    case ToolButton::Headers:
+        m_headersButton->setEnabled(true);
+        break;
+    }
 }
 
 void TestShell::applyDisplaySettings()

@@ -36,6 +36,7 @@ public:
     void selectInNote(const TextSelection &selection) override;
     void showNotePane() override;
     void applyDisplaySettings() override;
+    void enableToolButton(ToolButton button) override;
 
     QWidget *window() const { return m_window; }
     QString windowTitle() const;
