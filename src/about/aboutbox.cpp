@@ -41,11 +41,6 @@ AboutBox::AboutBox(QWidget *parent)
     connect(new DeactivationWatcher(*this), &DeactivationWatcher::otherWindowActivated, this, &QDialog::reject);
 
     CenterForm(*this);
-    m_lblTitle->setText(titleLine());
-}
-
-QString AboutBox::titleLine()
-{
-    return QLatin1String(AppTitle::full) + QStringLiteral(": ") + QStringLiteral("Study Tool");
+    m_lblTitle->setText(AppTitle::line());
 }
 

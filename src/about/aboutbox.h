@@ -18,9 +18,6 @@ public:
     QLabel *titleLabel() const { return m_lblTitle; }
     QPushButton *closeButton() const { return m_cmdClose; }
 
-    // "Lumivane: Study Tool"
-    static QString titleLine();
-
 private:
     QLabel *m_lblTitle;
     QPushButton *m_cmdClose;

@@ -7,18 +7,21 @@
 #include "notes/notestools.h"
 #include "options/optionstools.h"
 #include "output/outputtools.h"
+#include "output/printing.h"
 #include "places/placetools.h"
 #include "search/searchtools.h"
 
 // Every room of the program attached to the main window, one member a room, in the order the menus meet
-// them. A room enables the menu items and buttons it serves as it is attached.
+// them, and the services more than one room uses. A room serves its menu items and buttons as it is attached.
 struct ReaderRooms
 {
     explicit ReaderRooms(const RoomContext &room)
-        : bookmarks(room), output(room), options(room), help(room), search(room), feast(room), notes(room),
-          places(room), findAll(room)
+        : bookmarks(room), output(room, printing), options(room), help(room), search(room), feast(room, printing),
+          notes(room), places(room), findAll(room)
     {
     }
+
+    Printing printing; // the page and the feast wizard print on one printer, with the copies chosen once
 
     BookmarkTools bookmarks;
     OutputTools output;

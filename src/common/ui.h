@@ -25,6 +25,11 @@ struct Message
 namespace AppTitle {
 inline constexpr const char *full = "Lumivane";
 inline constexpr const char *shortTitle = "Orvella";
+// "Lumivane: Study Tool": the About box's line, and what a copied passage's reference names.
+inline QString line()
+{
+    return QLatin1String(full) + QStringLiteral(": Study Tool");
+}
 }
 
 // What a save dialog is opened with.

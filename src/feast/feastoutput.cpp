@@ -8,15 +8,14 @@
 
 #include <QDir>
 
-FeastOutput::FeastOutput(UiServices &ui, QWidget &window) : m_ui(ui), m_window(window) {}
+FeastOutput::FeastOutput(UiServices &ui, Printing &printing) : m_ui(ui), m_printing(printing) {}
 
 bool FeastOutput::print(const QStringList &feastWritings)
 {
-    Printing &printing = Printing::of(m_window);
-    if (!printing.choosePrinter(m_ui))
+    if (!m_printing.choosePrinter(m_ui))
         return false;
     // One job for all the writings: printed to a file, each job would replace the one before.
-    return printing.PrintTexts(feastWritings.mid(1));
+    return m_printing.PrintTexts(feastWritings.mid(1));
 }
 
 FeastOutput::SaveOutcome FeastOutput::savetofile(const QStringList &feastWritings)

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
+class Printing;
 class UiServices;
 
 // The output step's two ways out for the chosen writings: the printer, one writing a page, and the text
@@ -13,8 +13,8 @@ class FeastOutput
 public:
     enum class SaveOutcome { Written, Cancelled, Declined, Failed };
 
-    // Prints on the printer of `window`, which keeps the reader's choice of printer and copies.
-    FeastOutput(UiServices &ui, QWidget &window);
+    // Prints on `printing`, which keeps the reader's choice of printer and copies.
+    FeastOutput(UiServices &ui, Printing &printing);
     FeastOutput(const FeastOutput &) = delete;
     FeastOutput &operator=(const FeastOutput &) = delete;
 
@@ -30,6 +30,6 @@ public:
 
 private:
     UiServices &m_ui;
-    QWidget &m_window;
+    Printing &m_printing;
     QString m_fileName;
 };

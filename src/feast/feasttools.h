@@ -16,7 +16,8 @@ class FeastTools : public QObject
     Q_DISABLE_COPY_MOVE(FeastTools)
 
 public:
-    explicit FeastTools(const RoomContext &room, QObject *parent = nullptr);
+    // The wizard prints on `printing`, the program's one printer, which must outlive it.
+    FeastTools(const RoomContext &room, Printing &printing, QObject *parent = nullptr);
     ~FeastTools() override;
 
     void showWizard();

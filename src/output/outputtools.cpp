@@ -1,6 +1,5 @@
 #include "output/outputtools.h"
 
-#include "about/aboutbox.h"
 #include "common/readershell.h"
 #include "common/session.h"
 #include "common/ui.h"
@@ -18,25 +17,15 @@
 #include <QAction>
 #include <QDir>
 
-namespace {
-
-QAction *serve(ReaderShell &shell, MenuAction item)
+OutputTools::OutputTools(const RoomContext &room, Printing &printing, QObject *parent)
+    : QObject(parent), m_room(room), m_printing(printing)
 {
-    QAction *action = shell.menuAction(item);
-    action->setEnabled(true);
-    return action;
-}
-
-} // namespace
-
-OutputTools::OutputTools(const RoomContext &room, QObject *parent) : QObject(parent), m_room(room)
-{
-    connect(serve(m_room.shell, MenuAction::Print), &QAction::triggered, this, &OutputTools::printPage);
-    connect(serve(m_room.shell, MenuAction::ExportText), &QAction::triggered, this, &OutputTools::ExportText);
-    connect(serve(m_room.shell, MenuAction::Copy), &QAction::triggered, this, &OutputTools::copySelection);
-    connect(serve(m_room.shell, MenuAction::NewWindow), &QAction::triggered, this, &OutputTools::showTempWindow);
-    connect(serve(m_room.shell, MenuAction::PrintPreview), &QAction::triggered, this, &OutputTools::previewPage);
-    connect(serve(m_room.shell, MenuAction::CopyWithReference), &QAction::triggered, this,
+    connect(m_room.shell.serve(MenuAction::Print), &QAction::triggered, this, &OutputTools::printPage);
+    connect(m_room.shell.serve(MenuAction::ExportText), &QAction::triggered, this, &OutputTools::ExportText);
+    connect(m_room.shell.serve(MenuAction::Copy), &QAction::triggered, this, &OutputTools::copySelection);
+    connect(m_room.shell.serve(MenuAction::NewWindow), &QAction::triggered, this, &OutputTools::showTempWindow);
+    connect(m_room.shell.serve(MenuAction::PrintPreview), &QAction::triggered, this, &OutputTools::previewPage);
+    connect(m_room.shell.serve(MenuAction::CopyWithReference), &QAction::triggered, this,
             &OutputTools::copyWithReference);
 }
 
@@ -57,11 +46,10 @@ QString OutputTools::printedPageText() const
 
 void OutputTools::printPage()
 {
-    Printing &printing = Printing::of(*m_room.shell.dialogParent());
-    if (!printing.choosePrinter(m_room.ui))
+    if (!m_printing.choosePrinter(m_room.ui))
         return;
     BusyPointer busy(m_room.ui);
-    printing.PrintText(printedPageText());
+    m_printing.PrintText(printedPageText());
 }
 
 void OutputTools::ExportText()
@@ -104,7 +92,7 @@ void OutputTools::showTempWindow()
 
 void OutputTools::previewPage()
 {
-    PrintPreview::show(Printing::of(*m_room.shell.dialogParent()), m_room.ui, printedPageText());
+    PrintPreview::show(m_printing, m_room.ui, printedPageText());
 }
 
 void OutputTools::copyWithReference()
@@ -126,5 +114,5 @@ void OutputTools::copyWithReference()
         return;
     }
     ReferenceCopy::copy(ReferenceCopy::of(
-        passage, ReferenceCopy::referenceLine(AboutBox::titleLine(), source->roman, source->page)));
+        passage, ReferenceCopy::referenceLine(AppTitle::line(), source->roman, source->page)));
 }

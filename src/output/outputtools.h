@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+class Printing;
 class TempWindow;
 
 // Takes the page out of the reader: File, Print and Export to Text File; Edit, Copy; View, This text in
@@ -16,7 +17,8 @@ class OutputTools : public QObject
     Q_DISABLE_COPY_MOVE(OutputTools)
 
 public:
-    explicit OutputTools(const RoomContext &room, QObject *parent = nullptr);
+    // Prints on `printing`, the program's one printer, which must outlive it.
+    OutputTools(const RoomContext &room, Printing &printing, QObject *parent = nullptr);
     ~OutputTools() override;
 
     // File, Print: the printer dialog, then the page with its footer line naming the first section's page.
@@ -38,6 +40,7 @@ public:
 
 private:
     RoomContext m_room;
+    Printing &m_printing;
     QPointer<TempWindow> m_tempWindow;
     QString m_exportName; // the save dialog offers the last name chosen again
 };

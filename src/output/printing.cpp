@@ -126,13 +126,6 @@ Printing::Printing(QObject *parent)
 
 Printing::~Printing() = default;
 
-Printing &Printing::of(QWidget &window)
-{
-    if (auto *existing = window.findChild<Printing *>(QStringLiteral("cdlPrint"), Qt::FindDirectChildrenOnly))
-        return *existing;
-    return *new Printing(&window);
-}
-
 bool Printing::choosePrinter(UiServices &ui)
 {
     return ui.askPrinter(*m_printer);

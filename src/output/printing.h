@@ -7,14 +7,12 @@
 #include <memory>
 
 class QPrinter;
-class QWidget;
 class UiServices;
 
-// The printer the reader chose in the printer dialog, and the pages sent to it. One lives on each main
-// window and every caller fetches it with Printing::of(window), so the copies chosen once in the dialog
-// hold for the next print job too: the page print and the feast wizard share it.
+// The printer the reader chose in the printer dialog, and the pages sent to it. The program keeps one
+// (ReaderRooms) and hands it to every room that prints, so the copies chosen once in the dialog hold for
+// the next print job too: the page print and the feast wizard share it.
 //
-//   Printing &printing = Printing::of(window);
 //   if (!printing.choosePrinter(ui))
 //       return;                         // Cancel: nothing printed, no message
 //   printing.PrintTexts(writings);      // each writing from a new sheet, in one job
@@ -29,9 +27,6 @@ class Printing : public QObject
 public:
     explicit Printing(QObject *parent = nullptr);
     ~Printing() override;
-
-    // The window's printer, made on first use as a child of `window` and kept as long as the window lives.
-    static Printing &of(QWidget &window);
 
     // The printer dialog. False on Cancel; the printer keeps what was chosen, the copies included.
     bool choosePrinter(UiServices &ui);

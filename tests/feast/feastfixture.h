@@ -5,6 +5,7 @@
 #include "feast/feastselectwindow.h"
 #include "feast/feasttools.h"
 #include "feast/feastwizard.h"
+#include "output/printing.h"
 #include "support/readingfixture.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ struct Feast
     {
         if (!reader.start())
             return false;
-        tools = std::make_unique<FeastTools>(reader.room());
+        tools = std::make_unique<FeastTools>(reader.room(), printing);
         return true;
     }
 
@@ -115,5 +116,6 @@ struct Feast
     }
 
     Reading reader;
+    Printing printing;
     std::unique_ptr<FeastTools> tools;
 };

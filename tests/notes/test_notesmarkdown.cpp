@@ -1,4 +1,4 @@
-#include "about/aboutbox.h"
+#include "common/ui.h"
 #include "notes/notesmarkdown.h"
 #include "notes/notesmerge.h"
 
@@ -35,7 +35,7 @@ class TestNotesMarkdown : public QObject
 private slots:
     void theTitleIsTheAboutBoxs()
     {
-        QCOMPARE(NotesMarkdown::bookTitle(), AboutBox::titleLine());
+        QCOMPARE(NotesMarkdown::bookTitle(), AppTitle::line());
     }
 
     void writesTheMarkdownForm()

@@ -1,6 +1,7 @@
 #include "app/readerrooms.h"
 #include "common/textbox.h"
 #include "output/outputtools.h"
+#include "output/printing.h"
 #include "output/tempwindow.h"
 #include "reader/readerfixture.h"
 #include "support/spokenname.h"
@@ -54,7 +55,8 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(bool, refused);
         Reader r(rows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         QVERIFY(r.item("mnuEdit_0")->isEnabled());
         r.window->pagePane()->setSelection(start, length);
@@ -100,7 +102,8 @@ private slots:
     void tempWindowShowsThePage()
     {
         Reader r(rows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         QVERIFY(r.item("mnuView_0")->isEnabled());
         r.item("mnuView_0")->trigger();
@@ -128,7 +131,8 @@ private slots:
     void tempWindowTakesTheFontOnce()
     {
         Reader r(rows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         r.session.display.FontName = QStringLiteral("DejaVu Sans");
         r.session.display.FontSize = 24;
         r.session.display.FontBold = -1;
@@ -159,7 +163,8 @@ private slots:
     void openingAgainLeavesOneWindowOnTheLaterPage()
     {
         Reader r(rows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         QPointer<TempWindow> first = tools.tempWindow();
@@ -190,7 +195,8 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(bool, refused);
         Reader r(rows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         TempWindow *temp = tools.tempWindow();
@@ -211,7 +217,8 @@ private slots:
     void selectAllAndClose()
     {
         Reader r(rows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         QPointer<TempWindow> temp = tools.tempWindow();
@@ -229,7 +236,8 @@ private slots:
     void enterCopiesAndEscCloses()
     {
         Reader r(rows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         QPointer<TempWindow> temp = tools.tempWindow();

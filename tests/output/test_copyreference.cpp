@@ -1,4 +1,5 @@
 #include "output/outputtools.h"
+#include "output/printing.h"
 #include "output/referencecopy.h"
 #include "support/readingfixture.h"
 
@@ -77,7 +78,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, html);
         Reading r(referenceRows(), 3);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         QAction *copy = r.item(MenuAction::CopyWithReference);
         QVERIFY(copy->isEnabled());

@@ -1,5 +1,6 @@
 #include "common/textbox.h"
 #include "output/outputtools.h"
+#include "output/printing.h"
 #include "output/pageexport.h"
 #include "reader/readerfixture.h"
 
@@ -105,7 +106,8 @@ private slots:
         QFETCH(QVariant, note);
         QFETCH(QByteArray, tail);
         Reader r(rowsWithNote(note), 2);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         QVERIFY(r.item("mnuFile_2")->isEnabled());
         const QString path = r.home.filePath(QStringLiteral("page.txt"));
@@ -139,7 +141,8 @@ private slots:
     void saveDialogRequest()
     {
         Reader r(rowsWithNote(QVariant()), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         const QString first = r.home.filePath(QStringLiteral("first.txt"));
         r.ui.saveFileNames = {first};
@@ -169,7 +172,8 @@ private slots:
     {
         QFETCH(bool, yes);
         Reader r(rowsWithNote(QVariant()), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         const QString path = r.home.filePath(QStringLiteral("kept.txt"));
         writeRaw(path, "an older page that is longer than the new one will be, by quite a way");
@@ -189,7 +193,8 @@ private slots:
     void nameWithoutExtensionIsUsedAsTyped()
     {
         Reader r(rowsWithNote(QVariant()), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         const QString path = r.home.filePath(QStringLiteral("mypage"));
         r.ui.saveFileNames = {path};
@@ -210,7 +215,8 @@ private slots:
     {
         QFETCH(QString, cause);
         Reader r(rowsWithNote(QVariant()), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         QVERIFY(QFile::setPermissions(r.home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                          | QFile::ReadOther | QFile::ExeOther));

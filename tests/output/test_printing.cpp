@@ -1,3 +1,4 @@
+#include "app/readerrooms.h"
 #include "common/textbox.h"
 #include "output/outputtools.h"
 #include "output/pdftext.h"
@@ -54,7 +55,8 @@ private slots:
         QFETCH(QString, footer);
         QFETCH(QStringList, sections);
         Reader r(spreadRows(), 2);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         for (int i = 0; i < moves; ++i)
             QVERIFY(r.step(ReadingSession::Step::Next));
@@ -90,7 +92,8 @@ private slots:
             body += words.constLast() + (n % 40 == 0 ? QStringLiteral("\r\n") : QStringLiteral(" "));
         }
         Reader r({{1, QStringLiteral("Genesis 1"), 1, body.trimmed()}, {2, QStringLiteral("Genesis 4"), 4, QStringLiteral("Next.")}}, 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         const QString pdf = r.home.filePath(QStringLiteral("long page.pdf"));
         r.ui.printerOutputFile = pdf;
@@ -122,7 +125,8 @@ private slots:
     {
         QFETCH(int, copies);
         Reader r(spreadRows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         const QString pdf = r.home.filePath(QStringLiteral("copies.pdf"));
         r.ui.printerOutputFile = pdf;
@@ -139,13 +143,31 @@ private slots:
             QCOMPARE(PdfText::lines(page),
                      (QStringList{QStringLiteral("First section text."), QStringLiteral("Lumivane p.3")}));
         // The dialog offers the reader's number again next time.
-        QCOMPARE(Printing::of(*r.window).printer().copyCount(), copies);
+        QCOMPARE(printing.printer().copyCount(), copies);
+    }
+
+    // The page and the feast wizard print on the program's one printer: the copies chosen for the one are
+    // offered for the other.
+    void thePageAndTheFeastShareOnePrinter()
+    {
+        Reader r(spreadRows(), 1);
+        ReaderRooms rooms(r.room());
+        QVERIFY(r.start());
+        r.ui.printerOutputFile = r.home.filePath(QStringLiteral("shared.pdf"));
+        r.ui.printerCopies = {3, 0};
+
+        r.item("mnuFile_0")->trigger();
+        QVERIFY(!rooms.feast.output().print({QString(), QStringLiteral("Feast of Light")})); // cancelled
+
+        QCOMPARE(r.ui.printerCopiesOffered, (QList<int>{1, 3}));
+        QCOMPARE(rooms.printing.printer().copyCount(), 3);
     }
 
     void cancelPrintsNothingAndTheNextPrintWorks()
     {
         Reader r(spreadRows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         const QString pdf = r.home.filePath(QStringLiteral("cancel.pdf"));
         r.ui.printerOutputFile = pdf;
@@ -165,7 +187,8 @@ private slots:
     void shortcutPrintsFromTheNotePane()
     {
         Reader r(spreadRows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         const QString pdf = r.home.filePath(QStringLiteral("keys.pdf"));
@@ -181,8 +204,7 @@ private slots:
     // exactly the lines that fit in the box, where a text that fits would have them.
     void textBeyondTheBoxRunsOn()
     {
-        QWidget owner;
-        Printing &printing = Printing::of(owner);
+        Printing printing;
         FakeUi ui;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
@@ -224,8 +246,7 @@ private slots:
     // The empty lines between sections that fall at a sheet's foot end it; the next sheet begins with text.
     void aSheetBeginsWithText()
     {
-        QWidget owner;
-        Printing &printing = Printing::of(owner);
+        Printing printing;
         FakeUi ui;
         QTemporaryDir dir;
         ui.printerOutputFile = dir.filePath(QStringLiteral("blank.pdf"));
@@ -243,8 +264,7 @@ private slots:
 
     void longLinesWrapWithinTheBox()
     {
-        QWidget owner;
-        Printing &printing = Printing::of(owner);
+        Printing printing;
         FakeUi ui;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("wrap.pdf"));
@@ -284,18 +304,16 @@ private slots:
     {
         QFETCH(bool, collate);
         QFETCH(QStringList, order);
-        QWidget window;
+        Printing printing;
         FakeUi ui;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("feast.pdf"));
         ui.printerOutputFile = pdf;
         ui.printerCopies = {2};
-        QVERIFY(Printing::of(window).choosePrinter(ui));
-        Printing::of(window).printer().setCollateCopies(collate);
+        QVERIFY(printing.choosePrinter(ui));
+        printing.printer().setCollateCopies(collate);
 
-        // Whoever asks for the window's printer gets the one the dialog set up.
-        QCOMPARE(&Printing::of(window), &Printing::of(window));
-        QVERIFY(Printing::of(window).PrintTexts({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+        QVERIFY(printing.PrintTexts({QStringLiteral("Alpha"), QStringLiteral("Beta")}));
 
         const PdfText read = PdfText::of(pdf);
         QVERIFY2(read.read, qPrintable(read.error));
@@ -303,8 +321,8 @@ private slots:
         for (const QString &page : read.pages)
             pages.append(PdfText::lines(page).join(u' '));
         QCOMPARE(pages, order);
-        QCOMPARE(Printing::of(window).printer().copyCount(), 2);
-        QCOMPARE(Printing::of(window).printer().pageLayout().orientation(), QPageLayout::Portrait);
+        QCOMPARE(printing.printer().copyCount(), 2);
+        QCOMPARE(printing.printer().pageLayout().orientation(), QPageLayout::Portrait);
     }
 
     // The feast's writings: each begins on a sheet of its own, and a long one runs on over as many as it needs.
@@ -318,13 +336,12 @@ private slots:
     void aLongTextInAJobRunsOn()
     {
         QFETCH(bool, collate);
-        QWidget window;
+        Printing printing;
         FakeUi ui;
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("feast.pdf"));
         ui.printerOutputFile = pdf;
         ui.printerCopies = {2};
-        Printing &printing = Printing::of(window);
         QVERIFY(printing.choosePrinter(ui));
         printing.printer().setCollateCopies(collate);
         const QString long_ = numberedLines(120);
@@ -350,18 +367,19 @@ private slots:
 
     void aPrinterThatCannotStartReportsIt()
     {
-        QWidget window;
+        Printing printing;
         FakeUi ui;
         ui.printerOutputFile = QStringLiteral("/nonexistent-folder/for/print.pdf");
         ui.printerCopies = {1};
-        QVERIFY(Printing::of(window).choosePrinter(ui));
-        QVERIFY(!Printing::of(window).PrintText(QStringLiteral("Nothing")));
+        QVERIFY(printing.choosePrinter(ui));
+        QVERIFY(!printing.PrintText(QStringLiteral("Nothing")));
     }
 
     void exitFromTheNotePaneSavesAndCloses()
     {
         Reader r(spreadRows(), 1);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         r.session.display.FontSize = 17;

@@ -49,7 +49,8 @@ private slots:
         QFETCH(int, copies);
         QFETCH(bool, longBodies);
         Reader r(previewRows(longBodies), perPage);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         QAction *preview = r.item("mnuFile_5");
         QVERIFY(preview);
@@ -85,7 +86,8 @@ private slots:
     void aPreviewNotPrintedFromPrintsNothing()
     {
         Reader r(previewRows(false), 2);
-        OutputTools tools(r.room());
+        Printing printing;
+        OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         const QString pdf = r.home.filePath(QStringLiteral("never.pdf"));
         r.ui.printerOutputFile = pdf;

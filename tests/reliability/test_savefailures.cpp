@@ -1,6 +1,7 @@
 #include "bookprobe.h"
 #include "feast/feastoutput.h"
 #include "output/outputtools.h"
+#include "output/printing.h"
 #include "reader/readerfixture.h"
 
 #include <QDir>
@@ -72,7 +73,8 @@ void SaveFailuresTest::saveFails()
     QFETCH(Save, save);
     QFETCH(bool, capped);
     Reader r(pagedRows(6), 2);
-    OutputTools tools(r.room());
+    Printing printing;
+    OutputTools tools(r.room(), printing);
     QVERIFY(r.start());
     const QString old = r.home.filePath(QStringLiteral("saved.txt"));
     {
@@ -90,7 +92,8 @@ void SaveFailuresTest::saveFails()
         if (save == Save::Export) {
             r.item("mnuFile_2")->trigger();
         } else {
-            FeastOutput output(r.ui, *r.window);
+            Printing printing;
+            FeastOutput output(r.ui, printing);
             QCOMPARE(output.savetofile({QStringLiteral("Feast of Light"), QString(5000, u'w')}),
                      FeastOutput::SaveOutcome::Failed);
         }

@@ -44,6 +44,7 @@ QString FakeUi::askSaveFileName(const SaveFileRequest &request)
 bool FakeUi::askPrinter(QPrinter &printer)
 {
     ++printerDialogs;
+    printerCopiesOffered.push_back(printer.copyCount());
     if (printerCopies.empty() || printerCopies.front() <= 0) {
         if (!printerCopies.empty())
             printerCopies.pop_front();

@@ -39,6 +39,7 @@ public:
     QList<FontChoice> fontRequests;
     QList<QColor> colorRequests;
     int printerDialogs = 0;
+    QList<int> printerCopiesOffered; // what each printer dialog opened with
     int printPreviews = 0;
     int previewPageCount = -1;   // pages the latest preview showed
     bool previewPrints = false;
