@@ -6,6 +6,17 @@
 
 #include <QEvent>
 #include <QStatusBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <utility>
+
+namespace {
+
+const QString placeholder = QStringLiteral(" ");
+
+} // namespace
 
 NoteKeeper::NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &reading, UiServices &ui, QObject *parent)
     : QObject(parent), m_pane(pane), m_status(status), m_reading(reading), m_ui(ui)
@@ -13,6 +24,7 @@ NoteKeeper::NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &readin
     m_pane.viewport()->setMouseTracking(true);
     m_pane.viewport()->installEventFilter(this);
     m_pane.installEventFilter(this);
+    connect(m_pane.document(), &QTextDocument::contentsChange, this, &NoteKeeper::changing);
     connect(&m_pane, &QPlainTextEdit::textChanged, this, &NoteKeeper::edited);
     connect(&m_reading, &ReadingSession::noteWriteFailed, this, &NoteKeeper::writeFailed);
     connect(&m_reading, &ReadingSession::noteUnsaved, this, &NoteKeeper::unsaved);
@@ -34,19 +46,55 @@ void NoteKeeper::bind(const QVariant &note)
     m_pane.setText(text);
     m_binding = false;
     m_bound = true;
+    m_placeholder = text == placeholder;
+}
+
+// What is typed, pasted or dropped into a pane that shows only the placeholder takes its place: the
+// change is noted here and made over once the document has finished it.
+void NoteKeeper::changing(int position, int removed, int added)
+{
+    if (m_binding || !m_placeholder)
+        return;
+    m_placeholder = false;
+    if (removed == 0 && added > 0)
+        m_insertion = {position, added};
 }
 
 void NoteKeeper::edited()
 {
     if (m_binding || !m_bound)
         return;
+    if (const auto [position, added] = std::exchange(m_insertion, {}); added > 0)
+        replacePlaceholder(position, added);
     m_reading.setNote(m_pane.text());
 }
 
+// The insertion is taken back and made again over the blank, so that one undo step holds both and no
+// undo ever shows the blank beside what was put in.
+void NoteKeeper::replacePlaceholder(int position, int added)
+{
+    QTextCursor inserted(m_pane.document());
+    inserted.setPosition(position);
+    inserted.setPosition(position + added, QTextCursor::KeepAnchor);
+    const QString text = inserted.selection().toPlainText();
+    m_binding = true;
+    m_pane.document()->undo();
+    QTextCursor blank(m_pane.document());
+    blank.setPosition(0);
+    blank.setPosition(1, QTextCursor::KeepAnchor);
+    blank.insertText(text);
+    m_binding = false;
+    m_pane.setTextCursor(blank);
+}
+
+// An empty note shows one blank once the mouse passes over the pane or the pane is left; the blank is
+// written as the note, and counts as no note.
 void NoteKeeper::blankEmptyNote()
 {
-    if (m_bound && m_pane.text().isEmpty())
-        m_pane.setText(QStringLiteral(" "));
+    if (m_bound && m_pane.text().isEmpty()) {
+        m_pane.setText(placeholder);
+        m_placeholder = true;
+    }
 }
 
 bool NoteKeeper::eventFilter(QObject *watched, QEvent *event)

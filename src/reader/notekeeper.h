@@ -37,7 +37,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void changing(int position, int removed, int added);
     void edited();
+    void replacePlaceholder(int position, int added);
     void blankEmptyNote();
     void writeFailed(const QString &message);
     void unsaved(const QString &message);
@@ -51,6 +53,13 @@ private:
     bool m_binding = false;
     bool m_bound = false;
     bool m_closing = false;
+    bool m_placeholder = false; // the pane shows only the blank an empty note is given
+    struct Insertion
+    {
+        int position = 0;
+        int added = 0;
+    };
+    Insertion m_insertion; // what was just put in beside that blank, to take its place
     bool m_showingUnsaved = false;
     bool m_unsavedTold = false; // a failed write the reader did not ask for is told once, until one works
 };

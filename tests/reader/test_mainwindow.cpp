@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -319,16 +320,69 @@ private slots:
         QCOMPARE(bar->cursor().shape(), Qt::ArrowCursor);
     }
 
+    // The mouse passing over an empty note gives it one blank, which is kept as the note when nothing is
+    // typed; what is typed or pasted then takes the blank's place, wherever the caret stood.
+    void emptyNoteBecomesOneBlank_data()
+    {
+        QTest::addColumn<bool>("storedBlank"); // the blank was written on an earlier visit
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("caretFirst");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("stored");
+        const QString none;
+        QTest::newRow("nothing typed") << false << none << false << none << QStringLiteral(" ");
+        QTest::newRow("typed after the blank") << false << QStringLiteral("The LORD is my shepherd") << false << none
+                                               << QStringLiteral("The LORD is my shepherd");
+        QTest::newRow("typed before the blank") << false << QStringLiteral("Psalm") << true << none
+                                                << QStringLiteral("Psalm");
+        QTest::newRow("pasted") << false << none << false << QStringLiteral("two\nlines")
+                                << QStringLiteral("two\r\nlines");
+        QTest::newRow("a blank typed") << false << QStringLiteral(" x") << false << none << QStringLiteral(" x");
+        QTest::newRow("typed over a stored blank") << true << QStringLiteral("Later") << false << none
+                                                   << QStringLiteral("Later");
+    }
+
     void emptyNoteBecomesOneBlank()
     {
-        Reader r(pagedRows(3), 1);
+        QFETCH(bool, storedBlank);
+        QFETCH(QString, keys);
+        QFETCH(bool, caretFirst);
+        QFETCH(QString, pasted);
+        QFETCH(QString, stored);
+        std::vector<TestRow> rows = pagedRows(3);
+        if (storedBlank)
+            rows[0].note = QStringLiteral(" ");
+        Reader r(rows, 1);
         QVERIFY(r.start());
         TextBox *note = r.window->notePane();
-        QCOMPARE(note->text(), QString());
-        QTest::mouseMove(note->viewport(), QPoint(5, 5));
+        QCOMPARE(note->text(), storedBlank ? QStringLiteral(" ") : QString());
+        // Two moves: the pointer may stand where the last row left it, and a move to there is no move.
+        QTest::mouseMove(note->viewport(), QPoint(3, 3));
+        QTest::mouseMove(note->viewport(), QPoint(9, 9));
         QTRY_COMPARE(note->text(), QStringLiteral(" "));
+        note->setFocus();
+        note->moveCursor(caretFirst ? QTextCursor::Start : QTextCursor::End);
+        if (!keys.isEmpty())
+            QTest::keyClicks(note, keys);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            note->paste();
+        }
+        QCOMPARE(note->text(), stored);
+        if (!keys.isEmpty()) {
+            // Undo takes the typing back to the blank, and never shows the blank beside what was typed.
+            for (int undo = 0; undo < 3 && note->text() != QStringLiteral(" "); ++undo) {
+                QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier);
+                QVERIFY2(stored.startsWith(note->text()) || note->text() == QStringLiteral(" "),
+                         qPrintable(note->text()));
+            }
+            QCOMPARE(note->text(), QStringLiteral(" "));
+            while (note->document()->isRedoAvailable())
+                note->redo();
+            QCOMPARE(note->text(), stored);
+        }
         QVERIFY(r.step(ReadingSession::Step::Next));
-        QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral(" ")));
+        QCOMPARE(storedNote(r.path, 1), QVariant(stored));
     }
 
     void menuShortcutsWinOverTextBoxes()
