@@ -446,7 +446,7 @@ void measureReader(const Options &options, const QString &name, int sections, bo
     }
     window.show();
     const RecordCursor &cursor = reading.cursor();
-    const auto toFirst = [&] { reading.step(ReadingSession::Step::First); };
+    const auto toFirst = [&] { reading.step(ReadingSession::Direction::First); };
     const QString bodies = bookFolder(options, name) + QStringLiteral("/bodies.txt");
     const QString notes = bookFolder(options, name) + QStringLiteral("/notes.txt");
 

@@ -142,5 +142,9 @@ void BookmarkTools::jumpTo(int slot)
     if (!operand)
         return; // an ID edited from outside into something that is no number names no section
     // The page is drawn again at the section, or the no-match notice is given outside the sections shown.
-    m_room.reading.find(Criteria::equal(BookField::Id, *operand), ReadingSession::Direction::First);
+    // An ID with a fraction is compared as the number it is, and names no section.
+    if (operand->typeId() == QMetaType::LongLong)
+        m_room.reading.goTo(operand->toLongLong(), ReadingSession::Moved::ByReader, MoveNotice::missingSaid());
+    else
+        m_room.reading.find(Criteria::equal(BookField::Id, *operand), ReadingSession::Direction::First);
 }

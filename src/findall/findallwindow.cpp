@@ -241,13 +241,10 @@ void FindAllWindow::goTo(const QModelIndex &index)
     const FindAllHit hit = m_model->hit(index.row());
     ReadingSession &reading = m_room.reading;
     // The section begins the page, and the session marks the match in it as the find's hit.
-    if (const StoreResult moved = reading.goToMatch(hit.id, m_searchedFind); !moved) {
-        // A note that could not be written has been reported by the main window already.
-        if (!reading.hasUnsavedNote())
-            m_room.ui.inform(tr("Lumivane could not show section %1:\r\n\r\n%2")
-                                 .arg(hit.numeral.isEmpty() ? QString::number(hit.id) : hit.numeral, moved.message()));
-        return;
-    }
+    const QString section = hit.numeral.isEmpty() ? QString::number(hit.id) : hit.numeral;
+    reading.goToMatch(hit.id, m_searchedFind,
+                      MoveNotice::saying(tr("Lumivane could not show section %1:\r\n\r\n").arg(section),
+                                         MoveNotice::Tone::Information));
 }
 
 void FindAllWindow::hideEvent(QHideEvent *event)

@@ -217,7 +217,7 @@ void NotesWindow::jumpTo(qint64 sectionId)
         return;
     }
     // The page is drawn again at the section, as a bookmark draws it.
-    reading.find(Criteria::equal(BookField::Id, sectionId), ReadingSession::Direction::First);
+    reading.goTo(sectionId, ReadingSession::Moved::ByReader, MoveNotice::missingSaid());
 }
 
 void NotesWindow::exportNotes()
@@ -225,7 +225,7 @@ void NotesWindow::exportNotes()
     UiServices &ui = m_room.ui;
     // The note being typed goes into the book first, so the file holds it as it stands; if it cannot be
     // saved the main window has said so, and nothing is exported without it.
-    if (m_room.reading.hasUnsavedNote() && !m_room.reading.saveNote())
+    if (!m_room.reading.saveNote())
         return;
     const std::vector<NoteRecord> notes = m_list.shown();
     if (notes.empty()) {

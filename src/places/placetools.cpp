@@ -29,21 +29,20 @@ PlaceTools::PlaceTools(const RoomContext &room, QObject *parent)
     connect(&m_room.shell, &ReaderShell::closing, this, &PlaceTools::keepLastPage);
 }
 
+namespace {
+
+const MoveNotice returnFailed = MoveNotice::saying(QStringLiteral("Lumivane could not return to that page:\r\n\r\n"));
+
+} // namespace
+
 void PlaceTools::goBack()
 {
-    tellWhyNotMoved(m_room.reading.goBack());
+    m_room.reading.goBack(returnFailed);
 }
 
 void PlaceTools::goForward()
 {
-    tellWhyNotMoved(m_room.reading.goForward());
-}
-
-void PlaceTools::tellWhyNotMoved(const StoreResult &moved)
-{
-    // A note that could not be written has been reported by the main window already.
-    if (!moved && !m_room.reading.hasUnsavedNote())
-        m_room.ui.warn(QStringLiteral("Lumivane could not return to that page:\r\n\r\n") + moved.message());
+    m_room.reading.goForward(returnFailed);
 }
 
 void PlaceTools::updateItems()
@@ -70,7 +69,7 @@ void PlaceTools::reopenAtLastPage()
     const std::optional<qint64> id = LoadLastSectionID(m_room.session.settings, m_room.session.bookGroup);
     // A section the book no longer holds leaves the first page, as a start without the setting does.
     if (id && *id != m_room.reading.page().sectionId)
-        m_room.reading.goToSection(*id, ReadingSession::Moved::ByProgram);
+        m_room.reading.goTo(*id, ReadingSession::Moved::ByProgram);
 }
 
 void PlaceTools::reopenChosen(bool reopen)

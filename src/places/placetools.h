@@ -30,7 +30,6 @@ private:
     void reopenChosen(bool reopen);
     void keepLastPage();
     void sectionsPerPageWanted(int sectionsPerPage);
-    void tellWhyNotMoved(const StoreResult &moved);
 
     RoomContext m_room;
     QAction *m_back;

@@ -64,6 +64,16 @@ Widget *named(Widget *widget, const QString &name, const QString &accessible = Q
     return widget;
 }
 
+// A move the session could not make, told once in the tone its room asked for.
+void tellMoveFailed(UiServices &ui, const QString &text, MoveNotice::Tone tone)
+{
+    switch (tone) {
+    case MoveNotice::Tone::Warning: ui.warn(text); break;
+    case MoveNotice::Tone::Information: ui.inform(text); break;
+    case MoveNotice::Tone::Plain: ui.showMessage({text, MessageIcon::None, MessageButtons::Ok, QString()}); break;
+    }
+}
+
 } // namespace
 
 MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading, QWidget *parent)
@@ -83,6 +93,9 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &MainWindow::onPageChanged);
     connect(&m_reading, &ReadingSession::nothingFound, this, [this](const QString &notice) { m_ui.inform(notice); });
+    connect(&m_reading, &ReadingSession::moveFailed, this, [this](const QString &text, MoveNotice::Tone tone) {
+        tellMoveFailed(m_ui, text, tone);
+    });
     connect(&m_reading, &ReadingSession::highlightsChanged, this, &MainWindow::drawHighlights);
     // The find box and the session's find text are one: what is typed is the find text, and a find or a
     // query that sets it shows in the box.
@@ -253,7 +266,19 @@ void MainWindow::onPageChanged(const Page &page)
 
 void MainWindow::findTextTyped()
 {
-    m_reading.setFindText(FindText(m_txtFind->text(), m_optFind[0]->isChecked()));
+    // The box holds one line: a line end pasted into it is a blank, as it reads, with the caret kept after
+    // what was pasted.
+    const QString text = m_txtFind->text();
+    if (text.contains(u'\r') || text.contains(u'\n')) {
+        const auto flat = [](QString part) {
+            return part.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+        };
+        const QString beforeCaret = flat(text.left(m_txtFind->cursorPosition()));
+        m_txtFind->setText(flat(text));
+        m_txtFind->setCursorPosition(int(beforeCaret.size()));
+        return; // the text set comes back here, without line ends
+    }
+    m_reading.setFindText(FindText(text, m_optFind[0]->isChecked()));
 }
 
 // The runs the session marks, in its painting order; the find's hit is the pane's selection, with the

@@ -96,9 +96,9 @@ bool PageNavigation::seekPage(int page, SeekFrom from)
     }
     if (from == SeekFrom::GotoPage) {
         BusyPointer busy(m_window.ui());
-        return reading.seekPage(page);
+        return reading.seekPage(page).moved();
     }
-    return reading.seekPage(page);
+    return reading.seekPage(page).moved();
 }
 
 void PageNavigation::scrollBarChanged(int value)
@@ -136,7 +136,7 @@ void PageNavigation::sectionChosen(int row)
     if (id < 0)
         return;
     // By the section's ID, not its numeral: a book's numerals may repeat, or be missing altogether.
-    m_window.reading().find(Criteria::equal(BookField::Id, id), ReadingSession::Direction::First);
+    m_window.reading().goTo(id, ReadingSession::Moved::ByReader, MoveNotice::missingSaid());
 }
 
 void PageNavigation::followBook()

@@ -38,17 +38,17 @@ RecordButtons::RecordButtons(ReadingSession &reading, QWidget *parent)
     m_caption->setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
 
-    using Step = ReadingSession::Step;
-    const auto stepOn = [this](QToolButton *button, Step step) {
-        connect(button, &QToolButton::clicked, this, [this, step] {
-            if (m_reading.canStep(step))
-                m_reading.step(step);
+    using Direction = ReadingSession::Direction;
+    const auto stepOn = [this](QToolButton *button, Direction direction) {
+        connect(button, &QToolButton::clicked, this, [this, direction] {
+            if (m_reading.canStep(direction))
+                m_reading.step(direction);
         });
     };
-    stepOn(m_first, Step::First);
-    stepOn(m_previous, Step::Previous);
-    stepOn(m_next, Step::Next);
-    stepOn(m_last, Step::Last);
+    stepOn(m_first, Direction::First);
+    stepOn(m_previous, Direction::Previous);
+    stepOn(m_next, Direction::Next);
+    stepOn(m_last, Direction::Last);
 }
 
 void RecordButtons::setCaption(const QString &caption)

@@ -19,11 +19,6 @@ const QString noMoreText = QStringLiteral("No more text found with your attribut
 const QString noParagraphs =
     QStringLiteral("There were no paragraphs with the text you chose. Try other text, or less text.");
 
-MoveResult failedWith(const StoreResult &result)
-{
-    return {MoveResult::Outcome::Failed, result.message()};
-}
-
 } // namespace
 
 ReadingSession::ReadingSession(const DisplaySettings &display, QObject *parent)
@@ -39,6 +34,12 @@ ReadingSession::ReadingSession(const DisplaySettings &display, QObject *parent)
     m_noteTimer.setSingleShot(true);
     m_noteTimer.setInterval(noteSaveDelayMs);
     connect(&m_noteTimer, &QTimer::timeout, this, &ReadingSession::saveNoteInBackground);
+    m_noteRetry.setSingleShot(true);
+    m_noteRetry.setInterval(noteRetryDelayMs);
+    connect(&m_noteRetry, &QTimer::timeout, this, [this] {
+        if (hasUnsavedNote())
+            saveNoteInBackground();
+    });
 }
 
 ReadingSession::~ReadingSession() = default;
@@ -83,41 +84,58 @@ PageRange ReadingSession::pageRange() const
     return range;
 }
 
-StoreResult ReadingSession::step(Step step, Moved by)
+MoveResult ReadingSession::failed(const StoreResult &failure, const MoveNotice &notice)
 {
+    MoveResult result{MoveResult::Outcome::Failed, failure.message()};
+    // The note's own failure has been told as it happened, with why the page stays.
+    if (m_noteFailedInMove)
+        result.noteUnsaved = true;
+    else
+        emit moveFailed(notice.lead + failure.message(), notice.tone);
+    m_noteFailedInMove = false;
+    return result;
+}
+
+MoveResult ReadingSession::step(Direction direction, Moved by, const MoveNotice &notice)
+{
+    beginMove();
     const std::optional<ReadingPlace> before = placeShown();
     const bool wasWholeBook = isWholeBook();
     StoreResult moved;
-    switch (step) {
-    case Step::First: moved = m_cursor.moveFirst(); break;
-    case Step::Previous: return m_cursor.movePrevious();
-    case Step::Next: return m_cursor.moveNext();
-    case Step::Last: moved = m_cursor.moveLast(); break;
+    switch (direction) {
+    case Direction::First: moved = m_cursor.moveFirst(); break;
+    case Direction::Previous: moved = m_cursor.movePrevious(); break;
+    case Direction::Next: moved = m_cursor.moveNext(); break;
+    case Direction::Last: moved = m_cursor.moveLast(); break;
     }
-    recordJump(before, wasWholeBook, by);
-    return moved;
+    if (!moved)
+        return failed(moved, notice);
+    if (direction == Direction::First || direction == Direction::Last)
+        recordJump(before, wasWholeBook, by);
+    return {};
 }
 
-bool ReadingSession::canStep(Step step) const
+bool ReadingSession::canStep(Direction direction) const
 {
     const bool any = m_cursor.isOpen() && m_cursor.recordCount() > 0;
-    switch (step) {
-    case Step::First: return any && !m_cursor.isAtFirstRecord();
-    case Step::Previous: return m_cursor.hasCurrentRecord() && !m_cursor.isAtFirstRecord();
-    case Step::Next: return m_cursor.hasCurrentRecord() && !m_cursor.isAtLastRecord();
-    case Step::Last: return any && !m_cursor.isAtLastRecord();
+    switch (direction) {
+    case Direction::First: return any && !m_cursor.isAtFirstRecord();
+    case Direction::Previous: return m_cursor.hasCurrentRecord() && !m_cursor.isAtFirstRecord();
+    case Direction::Next: return m_cursor.hasCurrentRecord() && !m_cursor.isAtLastRecord();
+    case Direction::Last: return any && !m_cursor.isAtLastRecord();
     }
     return false;
 }
 
-MoveResult ReadingSession::find(const Criteria &criteria, Direction direction, Moved by)
+MoveResult ReadingSession::find(const Criteria &criteria, Direction direction, Moved by, const MoveNotice &notice)
 {
-    return findThroughBook(criteria, direction, std::nullopt, std::nullopt, by);
+    return findThroughBook(criteria, direction, std::nullopt, std::nullopt, by, notice);
 }
 
 MoveResult ReadingSession::findThroughBook(const Criteria &criteria, Direction direction, std::optional<Landing> landing,
-                                           std::optional<qsizetype> nextAfter, Moved by)
+                                           std::optional<qsizetype> nextAfter, Moved by, const MoveNotice &notice)
 {
+    beginMove();
     const std::optional<ReadingPlace> before = placeShown();
     const bool wasWholeBook = isWholeBook();
     m_landing = std::move(landing);
@@ -130,21 +148,22 @@ MoveResult ReadingSession::findThroughBook(const Criteria &criteria, Direction d
     }
     m_landing.reset();
     if (!found)
-        return failedWith(found);
+        return failed(found, notice);
     if (m_cursor.latestFindFoundNothing())
         return {MoveResult::Outcome::NotFound, {}};
     recordJump(before, wasWholeBook, by);
     return {};
 }
 
-MoveResult ReadingSession::find(const FindText &text, Direction direction, const TextSpan &from, Moved by)
+MoveResult ReadingSession::find(const FindText &text, Direction direction, const TextSpan &from, const MoveNotice &notice)
 {
+    const Moved by = Moved::ByReader;
     setFindText(text);
     const QString pattern = text.pattern();
     const Criteria criteria = text.criteria();
     Landing landing{pattern, direction};
     if (m_page.isEmpty() || !m_cursor.hasCurrentRecord() || direction == Direction::First || direction == Direction::Last)
-        return findThroughBook(criteria, direction, landing, std::nullopt, by);
+        return findThroughBook(criteria, direction, landing, std::nullopt, by, notice);
 
     const FindText::Matcher matcher(pattern);
     const QStringView shown = QStringView(m_page.text).left(PageComposer::shownLength(m_page));
@@ -163,12 +182,12 @@ MoveResult ReadingSession::find(const FindText &text, Direction direction, const
             landing.beforeSection = section->id;
             landing.beforeOffset = from.start - section->offset;
         }
-        return findThroughBook(criteria, direction, landing, std::nullopt, by);
+        return findThroughBook(criteria, direction, landing, std::nullopt, by, notice);
     }
 
     // A bare caret at the page's start, with no hit shown there, goes on from the page's first section.
     if (!fromShownHit && from.start <= 0 && from.length <= 0)
-        return findThroughBook(criteria, direction, landing, std::nullopt, by);
+        return findThroughBook(criteria, direction, landing, std::nullopt, by, notice);
     if (const TextSpan next = matcher.first(shown, qsizetype(from.start) + step); next.isFound()) {
         showHit(next);
         return {};
@@ -187,19 +206,39 @@ MoveResult ReadingSession::find(const FindText &text, Direction direction, const
         landing.searched = std::max(0, int(shown.size()) - m_pageSections[whole].offset - int(pattern.size()) + 1);
     }
     const qsizetype lastWhole = m_cursor.position() + qsizetype(std::max<std::size_t>(whole, 1)) - 1;
-    return findThroughBook(criteria, direction, landing, lastWhole, by);
+    return findThroughBook(criteria, direction, landing, lastWhole, by, notice);
 }
 
-StoreResult ReadingSession::goToMatch(qint64 id, const FindText &text)
+MoveResult ReadingSession::goTo(qint64 id, Moved how, const MoveNotice &notice)
 {
+    return moveToSection(id, std::nullopt, how, notice);
+}
+
+MoveResult ReadingSession::goToMatch(qint64 id, const FindText &text, const MoveNotice &notice)
+{
+    return moveToSection(id, Landing{text.pattern(), Direction::First}, Moved::ByReader, notice);
+}
+
+MoveResult ReadingSession::moveToSection(qint64 id, std::optional<Landing> landing, Moved how, const MoveNotice &notice)
+{
+    beginMove();
+    const std::vector<qint64> &shown = m_cursor.ids();
+    if (!std::binary_search(shown.begin(), shown.end(), id)) {
+        if (notice.sectionMissingSaid) {
+            emit nothingFound(noMoreText);
+            compose();
+        }
+        return {MoveResult::Outcome::NotFound, {}};
+    }
     const std::optional<ReadingPlace> before = placeShown();
     const bool wasWholeBook = isWholeBook();
-    m_landing = Landing{text.pattern(), Direction::First};
+    m_landing = std::move(landing);
     const StoreResult moved = m_cursor.setBookmark(Bookmark{id});
     m_landing.reset();
-    if (moved)
-        recordJump(before, wasWholeBook, Moved::ByReader);
-    return moved;
+    if (!moved)
+        return failed(moved, notice);
+    recordJump(before, wasWholeBook, how);
+    return {};
 }
 
 TextSpan ReadingSession::landingHit(const Landing &landing) const
@@ -227,38 +266,25 @@ void ReadingSession::showHit(const TextSpan &hit)
     emit highlightsChanged(m_page);
 }
 
-StoreResult ReadingSession::goToSection(qint64 id, Moved by)
-{
-    const std::optional<ReadingPlace> before = placeShown();
-    const bool wasWholeBook = isWholeBook();
-    const StoreResult moved = m_cursor.setBookmark(Bookmark{id});
-    if (moved)
-        recordJump(before, wasWholeBook, by);
-    return moved;
-}
-
-bool ReadingSession::seekPage(int page)
+MoveResult ReadingSession::seekPage(int page)
 {
     // A page on which no section begins leads to the first of the next ten pages on which one does; the
     // misses on the way are no news to the reader.
     const std::optional<ReadingPlace> before = placeShown();
     const bool wasWholeBook = isWholeBook();
     m_seekingPage = true;
-    bool moved = false;
-    for (int k = 0; k <= 10 && !moved; ++k) {
-        const MoveResult tried = find(Criteria::equal(BookField::Page, page + k), Direction::First, Moved::ByProgram);
-        if (tried.failed())
-            break;
-        moved = tried.moved();
-    }
+    MoveResult tried{MoveResult::Outcome::NotFound, {}};
+    for (int k = 0; k <= 10 && tried.notFound(); ++k)
+        tried = find(Criteria::equal(BookField::Page, page + k), Direction::First, Moved::ByProgram);
     m_seekingPage = false;
-    if (moved)
+    if (tried.moved())
         recordJump(before, wasWholeBook, Moved::ByReader);
-    return moved;
+    return tried;
 }
 
-StoreResult ReadingSession::narrow(const Query &query)
+MoveResult ReadingSession::narrow(const Query &query, const MoveNotice &notice)
 {
+    beginMove();
     const std::optional<ReadingPlace> shownBefore = placeShown();
     const bool wasWholeBook = isWholeBook();
     m_queryActive = true;
@@ -267,7 +293,7 @@ StoreResult ReadingSession::narrow(const Query &query)
     if (StoreResult refreshed = m_cursor.refresh(); !refreshed) {
         // The store keeps the set it had; the record source says so again.
         m_cursor.setRecordSource(before);
-        return refreshed;
+        return failed(refreshed, notice);
     }
     // Back, once the query is over, returns to the page the reader left for it.
     if (wasWholeBook && shownBefore)
@@ -339,33 +365,36 @@ bool ReadingSession::canGoForward() const
     return !m_page.isEmpty() && history().canGoForward(currentPlace());
 }
 
-StoreResult ReadingSession::goBack()
+MoveResult ReadingSession::goBack(const MoveNotice &notice)
 {
     if (!canGoBack())
         return {};
-    return returnTo(history().back(currentPlace()));
+    return returnTo(history().back(currentPlace()), notice);
 }
 
-StoreResult ReadingSession::goForward()
+MoveResult ReadingSession::goForward(const MoveNotice &notice)
 {
     if (!canGoForward())
         return {};
-    return returnTo(history().forward(currentPlace()));
+    return returnTo(history().forward(currentPlace()), notice);
 }
 
-StoreResult ReadingSession::returnTo(std::optional<ReadingPlace> place)
+MoveResult ReadingSession::returnTo(std::optional<ReadingPlace> place, const MoveNotice &notice)
 {
     if (!place)
         return {};
-    // The pending note is written by the move, as by any other; when it cannot be, nothing moved and
-    // the place stays to be tried again. A place whose section has left the book is passed over.
+    beginMove();
+    // The pending note is written by the move, as by any other; when it cannot be, or the book cannot be
+    // read, nothing moved and the place stays to be tried again. A place whose section has left the
+    // book is passed over.
     const StoreResult moved = m_cursor.setBookmark(Bookmark{place->sectionId});
-    if (!moved && hasUnsavedNote())
+    const bool toTryAgain = !moved && (m_noteFailedInMove || std::binary_search(m_cursor.ids().begin(), m_cursor.ids().end(), place->sectionId));
+    if (toTryAgain)
         history().undo();
     if (moved && place->sectionsPerPage != m_display.ParagraphsPerPage)
         emit sectionsPerPageWanted(place->sectionsPerPage);
     emit historyChanged();
-    return moved;
+    return moved ? MoveResult{} : failed(moved, notice);
 }
 
 std::vector<PageSection> ReadingSession::pageSections() const
@@ -411,11 +440,14 @@ StoreResult ReadingSession::saveNoteInBackground()
     m_savingInBackground = true;
     const StoreResult saved = saveNote();
     m_savingInBackground = false;
+    if (!saved && hasUnsavedNote())
+        m_noteRetry.start();
     return saved;
 }
 
 void ReadingSession::onNoteWriteFailed(const QString &message)
 {
+    m_noteFailedInMove = true;
     if (m_savingInBackground)
         emit noteUnsaved(message);
     else

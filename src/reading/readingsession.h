@@ -17,17 +17,36 @@
 
 struct DisplaySettings;
 
-// What a move through the book came to.
+// What a move through the book came to. A failure has been told already, by the session, once.
 struct MoveResult
 {
     enum class Outcome { Moved, NotFound, Failed };
     Outcome outcome = Outcome::Moved;
-    QString message; // why it failed
+    QString message;          // why it failed
+    bool noteUnsaved = false; // it failed because the note being written could not be saved
 
     bool moved() const { return outcome == Outcome::Moved; }
     bool notFound() const { return outcome == Outcome::NotFound; }
     bool failed() const { return outcome == Outcome::Failed; }
+    explicit operator bool() const { return moved(); }
 };
+
+// How the session tells a move that did not land. A note that could not be saved is told as such
+// (noteWriteFailed()); any other failure with moveFailed(): the lead, then the store's reason.
+struct MoveNotice
+{
+    enum class Tone { Warning, Information, Plain };
+
+    QString lead;
+    Tone tone = Tone::Warning;
+    bool sectionMissingSaid = false; // a section not among those shown says "No more text found…"
+
+    static MoveNotice saying(QString lead, Tone tone = Tone::Warning) { return {std::move(lead), tone, false}; }
+    // As a bookmark, the headers index or the section list go: a section not shown is said.
+    static MoveNotice missingSaid() { return {QString(), Tone::Warning, true}; }
+};
+
+Q_DECLARE_METATYPE(MoveNotice::Tone)
 
 // The book pages that the page controls (the scroll bar, Go to page) offer, first to last.
 struct PageRange
@@ -54,7 +73,7 @@ class ReadingSession : public QObject
     Q_DISABLE_COPY_MOVE(ReadingSession)
 
 public:
-    enum class Step { First, Previous, Next, Last };
+    // Where a step or a find goes: to either end of the sections shown, or one on or back.
     enum class Direction { First, Previous, Next, Last };
     // Who made a move: the reader's jumps are kept for Back; the moves a program makes on its own way
     // (setting up a query's first page, reopening where the reader left off) are not.
@@ -79,32 +98,38 @@ public:
     // The pages 3 to 339, widened to the book's own first and last page where those lie outside them.
     PageRange pageRange() const;
 
+    // Every move below returns what it came to and tells its own failure once, as `notice` says.
+
     // One section on, back, or to either end of the sections shown; the page follows. First and Last are
     // jumps, kept for Back; Next and Previous are steps.
-    StoreResult step(Step step, Moved by = Moved::ByReader);
-    bool canStep(Step step) const;
+    MoveResult step(Direction direction, Moved by = Moved::ByReader, const MoveNotice &notice = {});
+    bool canStep(Direction direction) const;
     // The next, previous, first or last section that meets `criteria` within the sections shown. With none,
     // nothingFound() tells the reader and the page is composed again where it was.
-    MoveResult find(const Criteria &criteria, Direction direction, Moved by = Moved::ByReader);
+    MoveResult find(const Criteria &criteria, Direction direction, Moved by = Moved::ByReader,
+                    const MoveNotice &notice = {});
     // The find of the "Text to look for" frame, which becomes the find text. Next and Previous go on from
     // `from`, the reader's place in the page text (the hit shown, a caret, a selection): within the page
     // first, then through the sections shown, and never to a match already shown. Next from a bare caret
     // at the page's start with no hit shown goes on from the page's first section. First and Last, and a
     // find that lands on a section, mark the match on the page composed; one within the page only moves
     // the hit (highlightsChanged()). Nothing found leaves the page where it was, composed again.
-    MoveResult find(const FindText &text, Direction direction, const TextSpan &from = {}, Moved by = Moved::ByReader);
-    // The section with this ID, its first match of `text` marked as the find's hit (Find All's Go to).
-    StoreResult goToMatch(qint64 id, const FindText &text);
-    // The section with this ID, when it is among the sections shown; nothing is said when it is not.
-    StoreResult goToSection(qint64 id, Moved by = Moved::ByReader);
-    // The first section that begins on `page`, or on one of the ten pages after it. Silent when none does.
-    bool seekPage(int page);
+    MoveResult find(const FindText &text, Direction direction, const TextSpan &from = {},
+                    const MoveNotice &notice = {});
+    // The section with this ID, when it is among the sections shown; when it is not, NotFound, said only
+    // when the notice asks for it.
+    MoveResult goTo(qint64 id, Moved how = Moved::ByReader, const MoveNotice &notice = {});
+    // The same, its first match of `text` marked as the find's hit (Find All's Go to).
+    MoveResult goToMatch(qint64 id, const FindText &text, const MoveNotice &notice = {});
+    // The first section that begins on `page`, or on one of the ten pages after it. NotFound, and
+    // nothing said, when none does.
+    MoveResult seekPage(int page);
 
     // Back to the page shown before the latest jump, and Forward again after a Back, within the sections
     // shown: a query keeps a history of its own, which ends with it. A page left by a jump is kept with
     // its first section and its number of sections; sectionsPerPageWanted() asks for that number back.
-    StoreResult goBack();
-    StoreResult goForward();
+    MoveResult goBack(const MoveNotice &notice = {});
+    MoveResult goForward(const MoveNotice &notice = {});
     bool canGoBack() const;
     bool canGoForward() const;
     // The sections on the page shown, each with where its text begins in the page text.
@@ -113,7 +138,7 @@ public:
     // Only the sections that meet `query` are shown from now on, from the first of them; with none, the
     // reader is told and the whole book comes back while the query still counts as in force. A query the
     // store refuses leaves the sections shown as they were.
-    StoreResult narrow(const Query &query);
+    MoveResult narrow(const Query &query, const MoveNotice &notice = {});
     // The whole book again, from its first page, and no query in force.
     void unNarrow();
     // The whole book again without ending the query (what a failed walk of a query's result falls back to).
@@ -137,8 +162,11 @@ public:
     void setNoteSaveDelay(int ms) { m_noteTimer.setInterval(ms); }
     StoreResult saveNote();
     // The same without the reader asking (the wait after typing, leaving the note pane, the end of the
-    // session): a failure is told with noteUnsaved() rather than noteWriteFailed().
+    // session): a failure is told with noteUnsaved() rather than noteWriteFailed(), and the write is tried
+    // again every noteRetryDelayMs while the note stays unsaved (a book another program holds, say).
     StoreResult saveNoteInBackground();
+    static constexpr int noteRetryDelayMs = 2000;
+    void setNoteRetryDelay(int ms) { m_noteRetry.setInterval(ms); }
     bool hasUnsavedNote() const { return m_cursor.hasPendingEdit(); }
 
     // What the find box holds: the page composed by any move marks its first occurrence (FindText::markedIn).
@@ -171,6 +199,8 @@ signals:
     void noteJoined(const QString &section);
     // A find or a query found nothing; the notice says so in the reader's words.
     void nothingFound(const QString &notice);
+    // A move failed for another reason than the note: the window tells `text` in the notice's tone.
+    void moveFailed(const QString &text, MoveNotice::Tone tone);
     // The book's search index is being built in the background (sections done of all); searches scan
     // meanwhile and answer the same. Then indexReady().
     void indexProgress(int done, int total);
@@ -197,7 +227,8 @@ private:
     };
     TextSpan landingHit(const Landing &landing) const;
     MoveResult findThroughBook(const Criteria &criteria, Direction direction, std::optional<Landing> landing,
-                               std::optional<qsizetype> nextAfter, Moved by);
+                               std::optional<qsizetype> nextAfter, Moved by, const MoveNotice &notice);
+    MoveResult moveToSection(qint64 id, std::optional<Landing> landing, Moved how, const MoveNotice &notice);
     void showHit(const TextSpan &hit);
     ReadingHistory &history();
     const ReadingHistory &history() const;
@@ -205,7 +236,11 @@ private:
     // Keeps `before` for Back when the reader's move left its page for another in the same sections.
     void recordJump(const std::optional<ReadingPlace> &before, bool wasWholeBook, Moved by);
     std::optional<ReadingPlace> placeShown() const;
-    StoreResult returnTo(std::optional<ReadingPlace> place);
+    MoveResult returnTo(std::optional<ReadingPlace> place, const MoveNotice &notice);
+    // Starts a move: a note failure from here on is the move's.
+    void beginMove() { m_noteFailedInMove = false; }
+    // The failure of the move begun, told once.
+    MoveResult failed(const StoreResult &failure, const MoveNotice &notice);
     void sectionsShownChanged(bool wasWholeBook);
 
     const DisplaySettings &m_display;
@@ -217,9 +252,11 @@ private:
     FindText m_findText;
     std::optional<Landing> m_landing;
     QTimer m_noteTimer;
+    QTimer m_noteRetry;
     bool m_queryActive = false;
     bool m_seekingPage = false;
     bool m_savingInBackground = false;
+    bool m_noteFailedInMove = false;
     ReadingHistory m_bookHistory;
     ReadingHistory m_queryHistory;
 };

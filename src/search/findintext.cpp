@@ -40,13 +40,9 @@ void FindInText::press(FindButton button)
     case FindButton::Last: direction = Direction::Last; break;
     }
     const TextSelection place = shell.pageSelection();
-    const MoveResult found = reading.find(findText, direction, TextSpan{place.start, place.length});
-    if (found.failed()) {
-        // A note that could not be written keeps the page where it is; the main window has said so.
-        if (!reading.hasUnsavedNote())
-            m_room.ui.warn(QStringLiteral("Lumivane could not look for \"%1\":\r\n\r\n%2").arg(findText.typed(), found.message));
-        return;
-    }
+    const MoveResult found =
+        reading.find(findText, direction, TextSpan{place.start, place.length},
+                     MoveNotice::saying(QStringLiteral("Lumivane could not look for \"%1\":\r\n\r\n").arg(findText.typed())));
     if (found.notFound())
         m_room.ui.showMessage({QStringLiteral("There were no more paragraphs found containing your search text."),
                                MessageIcon::Information, MessageButtons::Ok, QString()});

@@ -121,8 +121,8 @@ void HeadersWindow::goToSelected()
     if (m_gone || row < 0 || !m_lstAll->currentItem()->isSelected())
         return;
     m_gone = true;
-    m_room.reading.find(Criteria::equal(BookField::Id, m_headerIds[static_cast<size_t>(row)]),
-                        ReadingSession::Direction::First);
+    m_room.reading.goTo(m_headerIds[static_cast<size_t>(row)], ReadingSession::Moved::ByReader,
+                        MoveNotice::missingSaid());
     close();
 }
 

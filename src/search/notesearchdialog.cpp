@@ -112,7 +112,7 @@ void NoteSearchDialog::press(int index)
     }
     if (found.notFound()) {
         m_room.ui.inform(QStringLiteral("No more notes contain the text: \n\n") + text);
-        if (saved >= 0 && !reading.goToSection(saved))
+        if (saved >= 0 && !reading.goTo(saved))
             close();
         return;
     }

@@ -90,12 +90,9 @@ void QueryMode::DisplaySQLResults()
     ReadingSession &reading = m_room.reading;
     m_running = true;
     BusyPointer busy(m_room.ui);
-    if (const StoreResult narrowed = reading.narrow(*query); !narrowed) {
+    if (!reading.narrow(*query, MoveNotice::saying(QStringLiteral("Error in Displaying Query: \n\n"),
+                                                   MoveNotice::Tone::Plain))) {
         m_running = false;
-        // A note that could not be written has been reported by the main window already.
-        if (!reading.hasUnsavedNote())
-            m_room.ui.showMessage({QStringLiteral("Error in Displaying Query: \n\n") + narrowed.message(),
-                                   MessageIcon::None, MessageButtons::Ok, QString()});
         return;
     }
     // The result's pages mark the query's first text, and the find box shows it.
@@ -104,7 +101,7 @@ void QueryMode::DisplaySQLResults()
         ShowNumberFound(QStringLiteral("Clear"));
         emit headersWanted();
     } else {
-        reading.step(ReadingSession::Step::Last, ReadingSession::Moved::ByProgram);
+        reading.step(ReadingSession::Direction::Last, ReadingSession::Moved::ByProgram);
         ShowNumberFound(QString());
     }
     if (reading.isWholeBook()) {
@@ -114,7 +111,7 @@ void QueryMode::DisplaySQLResults()
         reading.recompose();
     }
     // Setting up the result's first page is no jump of the reader's: Back has nothing to return to yet.
-    reading.step(ReadingSession::Step::First, ReadingSession::Moved::ByProgram);
+    reading.step(ReadingSession::Direction::First, ReadingSession::Moved::ByProgram);
     if (m_dialog)
         m_dialog->unload();
     m_dialog = nullptr;

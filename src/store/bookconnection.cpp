@@ -25,8 +25,9 @@
 
 namespace {
 
-// Long enough for another reader's note write to finish, short enough not to look hung.
-constexpr int busyTimeoutMs = 2000;
+// The reader's own connection is the window's: it waits no longer than a blink for a book another program
+// holds, says so, and a note not saved is tried again on a timer.
+constexpr int busyTimeoutMs = 250;
 
 QString shown(const QString &path)
 {
@@ -473,7 +474,7 @@ StoreResult BookConnection::writeNote(qint64 id, const QVariant &note, const QVa
         return StoreResult::failure(QStringLiteral("the book is not open"));
     if (StoreResult inPlace = checkInPlace(); !inPlace)
         return inPlace;
-    WriteTransaction transaction(m_db);
+    WriteTransaction transaction(m_db, busyTimeoutMs);
     if (StoreResult begun = transaction.begin(); !begun)
         return begun;
     // Compare and set, in the one transaction: the note goes in over the text it was written against.

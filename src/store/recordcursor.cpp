@@ -385,6 +385,9 @@ StoreResult RecordCursor::sectionsFrom(qsizetype position, int count, std::vecto
     const bool failed = p < to && step != SQLITE_DONE && step != SQLITE_ROW;
     const QString reason = failed ? statement->errorMessage() : QStringLiteral("it is no longer in the book");
     statement->reset(); // a statement left stepped would hold the file's read lock
+    // A book another program holds is no fault of any one section: that is all there is to say.
+    if (failed && (step & 0xff) == SQLITE_BUSY)
+        return StoreResult::failure(reason);
     if (p < to) {
         // The sections before the one that failed stay in `sections`, for a view that shows what it can.
         const qint64 missing = m_ids[std::size_t(p)];
@@ -445,6 +448,8 @@ StoreResult RecordCursor::readRow(qint64 id, Row &row) const
     const QString reason = step == SQLITE_DONE ? QStringLiteral("it is no longer in the book")
                                                : statement.errorMessage();
     statement.reset();
+    if ((step & 0xff) == SQLITE_BUSY)
+        return StoreResult::failure(reason);
     return StoreResult::failure(Sentence::withCause(QStringLiteral("Section %1 could not be read from %2")
                                                         .arg(id)
                                                         .arg(QDir::toNativeSeparators(m_connection.path())),

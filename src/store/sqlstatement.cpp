@@ -1,5 +1,7 @@
 #include "sqlstatement.h"
 
+#include <QDir>
+
 #include <sqlite3.h>
 
 namespace {
@@ -134,13 +136,25 @@ StoreResult execSql(sqlite3 *db, const char *sql)
     char *error = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
         return {};
-    const QString message = error ? QString::fromUtf8(error) : engineMessage(db);
+    const bool busy = (sqlite3_errcode(db) & 0xff) == SQLITE_BUSY;
+    const QString message = error && !busy ? QString::fromUtf8(error) : engineMessage(db);
     sqlite3_free(error);
     return StoreResult::failure(message);
 }
 
+QString busyMessage(const QString &path)
+{
+    return QStringLiteral("The book %1 is busy: another program is using it. Try again once that program is done "
+                          "with it.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString engineMessage(sqlite3 *db)
 {
+    if ((sqlite3_errcode(db) & 0xff) == SQLITE_BUSY) {
+        const char *file = sqlite3_db_filename(db, "main");
+        return busyMessage(file ? QString::fromUtf8(file) : QString());
+    }
     const void *message = sqlite3_errmsg16(db);
     return message ? QString::fromUtf16(static_cast<const char16_t *>(message)) : QString();
 }

@@ -51,4 +51,7 @@ private:
 
 // Runs SQL that takes no parameters and returns no rows.
 StoreResult execSql(sqlite3 *db, const char *sql);
+// The engine's last message on `db`; a book another program holds says so in the reader's words.
 QString engineMessage(sqlite3 *db);
+// "The book … is busy: another program is using it. …", naming the book file.
+QString busyMessage(const QString &path);

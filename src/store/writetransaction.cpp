@@ -7,8 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -23,11 +25,20 @@ public:
         return turns;
     }
 
-    void take()
+    // False when the turn did not come within `waitMs` (never, for -1); the ticket is then passed over.
+    bool take(int waitMs)
     {
         std::unique_lock lock(m_mutex);
         const quint64 ticket = m_next++;
-        m_called.wait(lock, [&] { return m_serving == ticket; });
+        const auto called = [&] { return m_serving == ticket; };
+        if (waitMs < 0) {
+            m_called.wait(lock, called);
+            return true;
+        }
+        if (m_called.wait_for(lock, std::chrono::milliseconds(waitMs), called))
+            return true;
+        m_abandoned.insert(ticket);
+        return false;
     }
 
     void giveUp()
@@ -35,6 +46,8 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             ++m_serving;
+            while (m_abandoned.erase(m_serving) > 0)
+                ++m_serving;
         }
         m_called.notify_all();
     }
@@ -44,6 +57,7 @@ private:
     std::condition_variable m_called;
     quint64 m_next = 0;
     quint64 m_serving = 0;
+    std::set<quint64> m_abandoned;
 };
 
 QString fileOf(sqlite3 *db)
@@ -70,7 +84,7 @@ BookStamp stampAtRest(sqlite3 *db, const QString &path)
 
 } // namespace
 
-WriteTransaction::WriteTransaction(sqlite3 *db) : m_db(db) {}
+WriteTransaction::WriteTransaction(sqlite3 *db, int turnWaitMs) : m_db(db), m_turnWaitMs(turnWaitMs) {}
 
 WriteTransaction::~WriteTransaction()
 {
@@ -80,7 +94,9 @@ WriteTransaction::~WriteTransaction()
 StoreResult WriteTransaction::begin()
 {
     if (!m_hasTurn) {
-        WriterTurns::instance().take();
+        // Another writer of this program waiting on a book another program holds keeps its turn meanwhile.
+        if (!WriterTurns::instance().take(m_turnWaitMs))
+            return StoreResult::failure(busyMessage(fileOf(m_db)));
         m_hasTurn = true;
     }
     if (StoreResult begun = execSql(m_db, "BEGIN IMMEDIATE"); !begun) {

@@ -14,7 +14,8 @@ struct sqlite3;
 class WriteTransaction
 {
 public:
-    explicit WriteTransaction(sqlite3 *db);
+    // A wait for the turn longer than `turnWaitMs` (-1: as long as it takes) fails as a busy book does.
+    explicit WriteTransaction(sqlite3 *db, int turnWaitMs = -1);
     ~WriteTransaction(); // rolls back what was not committed and gives up the turn
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
@@ -29,6 +30,7 @@ private:
     void vouch(bool committed);
 
     sqlite3 *m_db;
+    int m_turnWaitMs;
     QString m_path; // canonical, for the record
     BookStamp m_before;
     bool m_hasTurn = false;

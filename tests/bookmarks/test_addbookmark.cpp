@@ -180,7 +180,7 @@ private slots:
                           {2, QVariant(), 4, QStringLiteral("Two"), QVariant()}});
         QVERIFY(r.start());
         AddBookmarkDialog *dialog = openAdd(r);
-        QVERIFY(r.reader.step(ReadingSession::Step::Next));
+        QVERIFY(r.reader.step(ReadingSession::Direction::Next));
         dialog->descriptionBox()->setText(QStringLiteral("moved on"));
         dialog->okButton()->click();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Add BookMark to Section: I, page 3"));
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(r.start());
         AddBookmarkDialog *dialog = openAdd(r);
         dialog->descriptionBox()->setText(QStringLiteral("half typed"));
-        QVERIFY(r.reader.step(ReadingSession::Step::Last));
+        QVERIFY(r.reader.step(ReadingSession::Direction::Last));
         dialog->hide(); // behind the main window, as far as the reader can tell
         r.item(0)->trigger();
         QCOMPARE(r.tools->addDialog(), dialog);

@@ -295,7 +295,7 @@ private slots:
 
         Feast f;
         QVERIFY(f.start());
-        QVERIFY(f.reader.step(ReadingSession::Step::Next));
+        QVERIFY(f.reader.step(ReadingSession::Direction::Next));
         QVERIFY(f.open());
         f.reader.ui.queueAnswer(answerYes ? MessageAnswer::Yes : MessageAnswer::No);
         QVERIFY(f.search(topic, requested));

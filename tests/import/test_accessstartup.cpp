@@ -80,7 +80,7 @@ private slots:
             {12, "Read this at the feast"}, {100, "Café \u2014 naïve"}, {130, "The servant's portion, see page 250"},
             {184, "Last passage of the book"}, {6, " "}, {5, ""}};
         for (const auto &[id, note] : notes) {
-            QVERIFY(r.reading.goToSection(id));
+            QVERIFY(r.reading.goTo(id));
             QCOMPARE(r.window->notePane()->text(), note);
         }
 
@@ -94,7 +94,7 @@ private slots:
         AccessReader r(JetFixtures::velluna);
         r.ui.queueAnswer(MessageAnswer::Yes);
         QVERIFY(r.start());
-        QVERIFY(r.reading.goToSection(33));
+        QVERIFY(r.reading.goTo(33));
         QCOMPARE(r.window->notePane()->text(), QStringLiteral("Memorise the second paragraph"));
 
         r.ui.clear();

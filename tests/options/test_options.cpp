@@ -121,7 +121,7 @@ private slots:
         QFETCH(int, expected);
         OptionsReader o(7);
         QVERIFY(o.r.start());
-        QVERIFY(o.r.step(ReadingSession::Step::Next)); // the page starts at section 2
+        QVERIFY(o.r.step(ReadingSession::Direction::Next)); // the page starts at section 2
         QCOMPARE(sectionsShown(o.r), 7);
         QPointer<OptionsDialog> dialog = o.open();
         QVERIFY(QTest::qWaitForWindowActive(dialog));

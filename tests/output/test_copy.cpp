@@ -124,7 +124,7 @@ private slots:
         }
         QVERIFY(temp->button(1)->isDefault());
         // The copy does not follow the book.
-        QVERIFY(r.step(ReadingSession::Step::Next));
+        QVERIFY(r.step(ReadingSession::Direction::Next));
         QCOMPARE(temp->textBox()->text(), QStringLiteral("Ab\r\ncd\r\n\r\n"));
     }
 
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         QPointer<TempWindow> first = tools.tempWindow();
-        QVERIFY(r.step(ReadingSession::Step::Next));
+        QVERIFY(r.step(ReadingSession::Direction::Next));
         r.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         QTest::keyClick(r.window->pagePane(), Qt::Key_N, Qt::ControlModifier);

@@ -59,7 +59,7 @@ private slots:
         OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         for (int i = 0; i < moves; ++i)
-            QVERIFY(r.step(ReadingSession::Step::Next));
+            QVERIFY(r.step(ReadingSession::Direction::Next));
         QVERIFY(r.item("mnuFile_0")->isEnabled());
         const QString pdf = r.home.filePath(QStringLiteral("page.pdf"));
         r.ui.printerOutputFile = pdf;

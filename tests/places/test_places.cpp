@@ -175,7 +175,7 @@ private slots:
         Places p;
         QVERIFY(p.start());
         QVERIFY(p.goTo(5));
-        QVERIFY(p.reading.step(ReadingSession::Step::Next));
+        QVERIFY(p.reading.step(ReadingSession::Direction::Next));
         emit p.window->closing();
         QCOMPARE(p.setting(QStringLiteral("LastSectionID")), QStringLiteral("6"));
         QCOMPARE(p.setting(QStringLiteral("ReopenAtLastPage")), QStringLiteral("-")); // never chosen, never written

@@ -57,9 +57,9 @@ struct Reader
     qint64 currentId() const { return reading.page().sectionId; }
     bool goTo(qint64 id)
     {
-        return reading.find(Criteria::equal(BookField::Id, id), ReadingSession::Direction::First).moved();
+        return reading.goTo(id, ReadingSession::Moved::ByReader, MoveNotice::missingSaid()).moved();
     }
-    bool step(ReadingSession::Step step) { return bool(reading.step(step)); }
+    bool step(ReadingSession::Direction step) { return bool(reading.step(step)); }
 
     QTemporaryDir home;
     TestBook book;

@@ -44,7 +44,7 @@ private slots:
         Reader r(pagedRows(14));
         QVERIFY(r.start());
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
-        QVERIFY(r.step(ReadingSession::Step::Next)); // the page's first section stays first
+        QVERIFY(r.step(ReadingSession::Direction::Next)); // the page's first section stays first
         QTest::keyClick(r.window->pagePane(), static_cast<Qt::Key>(key), Qt::ShiftModifier);
         QCOMPARE(r.session.display.ParagraphsPerPage, sections);
         QCOMPARE(sectionsShown(r), sections);

@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -190,7 +192,7 @@ private slots:
         QCOMPARE(note->text(), QStringLiteral("old note"));
 
         note->setText(QStringLiteral("first line\r\nsecond line"));
-        QVERIFY(r.step(ReadingSession::Step::Next));
+        QVERIFY(r.step(ReadingSession::Direction::Next));
         QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("first line\r\nsecond line")));
         QCOMPARE(note->text(), QString()); // section II has a Null note
 
@@ -241,7 +243,7 @@ private slots:
 
         // Once the disk can take it again, the note goes in on the next move.
         QVERIFY(QDir().rmdir(journal));
-        QVERIFY(r.step(ReadingSession::Step::Next));
+        QVERIFY(r.step(ReadingSession::Direction::Next));
         QCOMPARE(storedNote(r.path, 1), QVariant(QStringLiteral("years of thought")));
         QVERIFY(!status->isVisible());
     }
@@ -381,7 +383,7 @@ private slots:
                 note->redo();
             QCOMPARE(note->text(), stored);
         }
-        QVERIFY(r.step(ReadingSession::Step::Next));
+        QVERIFY(r.step(ReadingSession::Direction::Next));
         QCOMPARE(storedNote(r.path, 1), QVariant(stored));
     }
 
@@ -420,7 +422,7 @@ private slots:
     {
         Reader r(pagedRows(4), 1);
         QVERIFY(r.start());
-        QVERIFY(r.step(ReadingSession::Step::Next));
+        QVERIFY(r.step(ReadingSession::Direction::Next));
 
         // A Find that matches nothing: the notice, and the same page composed again.
         QVERIFY(r.reading.find(Criteria::like(BookField::Body, QStringLiteral("*justice*")),
@@ -494,6 +496,38 @@ private slots:
         QVERIFY(s.ui.messages.isEmpty());
     }
 
+
+    void aPastedLineEndIsABlank_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("caretAfter");
+        QTest::newRow("CR LF") << "" << 0 << "light\r\nand love" << "light and love" << 14;
+        QTest::newRow("LF and CR") << "" << 0 << "a\nb\rc" << "a b c" << 5;
+        QTest::newRow("into the middle, a line end at its end")
+            << "love light" << 5 << "and\r\n" << "love and light" << 9;
+    }
+
+    void aPastedLineEndIsABlank()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QFETCH(int, caretAfter);
+        FindReader s(findRows(), 2);
+        QVERIFY(s.start());
+        QLineEdit *box = s.window->findBox();
+        box->setText(before);
+        box->setCursorPosition(caret);
+        QGuiApplication::clipboard()->setText(pasted);
+        box->paste();
+        QCOMPARE(box->text(), after);
+        QCOMPARE(box->cursorPosition(), caretAfter);
+        QCOMPARE(s.reading.findText().typed(), after);
+    }
 
     void anyKeyClearsThePageSelection()
     {

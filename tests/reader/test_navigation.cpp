@@ -73,7 +73,7 @@ private slots:
         QFETCH(qint64, shownFrom);
         Reader r(gappedRows(), 1);
         QVERIFY(r.start());
-        QVERIFY(r.step(ReadingSession::Step::Next)); // start from section II
+        QVERIFY(r.step(ReadingSession::Direction::Next)); // start from section II
         QScrollBar *bar = r.window->pageScrollBar();
         QCOMPARE(bar->minimum(), 3);
         QCOMPARE(bar->maximum(), 339);

@@ -109,7 +109,7 @@ private slots:
         if (markedBefore)
             r.reading.setFindText(findText);
         QVERIFY(r.reading.open());
-        QVERIFY(r.reading.goToSection(startId));
+        QVERIFY(r.reading.goTo(startId));
 
         QStringList seen;
         for (qsizetype press = 0; press < shown.size(); ++press) {

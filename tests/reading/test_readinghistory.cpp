@@ -31,7 +31,7 @@ struct Fixture
     }
 
     qint64 shown() const { return reading.page().sectionId; }
-    bool jumpTo(qint64 id) { return bool(reading.goToSection(id)); }
+    bool jumpTo(qint64 id) { return bool(reading.goTo(id)); }
 
     TestBook book;
     DisplaySettings display;
@@ -62,7 +62,7 @@ enum class Move {
 
 void make(ReadingSession &reading, Move move)
 {
-    using Step = ReadingSession::Step;
+    using Step = ReadingSession::Direction;
     using By = ReadingSession::Moved;
     switch (move) {
     case Move::StepNext: reading.step(Step::Next); break;
@@ -73,11 +73,11 @@ void make(ReadingSession &reading, Move move)
     case Move::FindNothing:
         reading.find(Criteria::like(BookField::Body, QStringLiteral("*justice*")), ReadingSession::Direction::Next);
         break;
-    case Move::GoToSection: reading.goToSection(12); break;
-    case Move::GoToSectionOnThePage: reading.goToSection(reading.page().sectionId); break;
+    case Move::GoToSection: reading.goTo(12); break;
+    case Move::GoToSectionOnThePage: reading.goTo(reading.page().sectionId); break;
     case Move::SeekPage: reading.seekPage(9); break;
     case Move::SeekNoPage: reading.seekPage(200); break;
-    case Move::GoToSectionByProgram: reading.goToSection(12, By::ByProgram); break;
+    case Move::GoToSectionByProgram: reading.goTo(12, By::ByProgram); break;
     case Move::StepLastByProgram: reading.step(Step::Last, By::ByProgram); break;
     }
 }
@@ -163,7 +163,7 @@ private slots:
         QFETCH(bool, kept);
         Fixture f;
         QVERIFY(f.reading.open());
-        QVERIFY(f.reading.goToSection(from, ReadingSession::Moved::ByProgram));
+        QVERIFY(f.reading.goTo(from, ReadingSession::Moved::ByProgram));
         const Page before = f.reading.page();
         QVERIFY(!f.reading.canGoBack());
         QSignalSpy changed(&f.reading, &ReadingSession::historyChanged);
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(f.reading.open());
         QVERIFY(f.jumpTo(5));
         QVERIFY(f.jumpTo(11));
-        QVERIFY(f.reading.step(ReadingSession::Step::Next)); // on to 12, a step
+        QVERIFY(f.reading.step(ReadingSession::Direction::Next)); // on to 12, a step
         QVERIFY(f.reading.goBack());
         QCOMPARE(f.shown(), qint64(5));
         QVERIFY(f.reading.goBack());
@@ -236,7 +236,7 @@ private slots:
         // The book's places are not the query's.
         QVERIFY(!f.reading.canGoBack());
         QVERIFY(f.jumpTo(9));
-        QVERIFY(f.reading.step(ReadingSession::Step::Last));
+        QVERIFY(f.reading.step(ReadingSession::Direction::Last));
         QCOMPARE(f.shown(), qint64(14));
         QVERIFY(f.reading.goBack());
         QCOMPARE(f.shown(), qint64(9));

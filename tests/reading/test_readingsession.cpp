@@ -87,8 +87,8 @@ private slots:
         QVERIFY(f.reading.open());
         const Criteria light = Criteria::like(BookField::Body, QStringLiteral("*light*"));
         switch (move) {
-        case 0: QVERIFY(f.reading.step(ReadingSession::Step::Next)); break;
-        case 1: QVERIFY(f.reading.step(ReadingSession::Step::Last)); break;
+        case 0: QVERIFY(f.reading.step(ReadingSession::Direction::Next)); break;
+        case 1: QVERIFY(f.reading.step(ReadingSession::Direction::Last)); break;
         case 2: QVERIFY(f.reading.find(light, ReadingSession::Direction::Next).moved()); break;
         case 3: QVERIFY(f.reading.find(light, ReadingSession::Direction::Last).moved()); break;
         }
@@ -101,7 +101,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.reading.open());
-        QVERIFY(f.reading.step(ReadingSession::Step::Next));
+        QVERIFY(f.reading.step(ReadingSession::Direction::Next));
         QSignalSpy pages(&f.reading, &ReadingSession::pageChanged);
         const MoveResult found =
             f.reading.find(Criteria::like(BookField::Body, QStringLiteral("*justice*")), ReadingSession::Direction::Next);
@@ -128,8 +128,8 @@ private slots:
         QFETCH(qint64, shown);
         Fixture f;
         QVERIFY(f.reading.open());
-        QVERIFY(f.reading.goToSection(3));
-        QCOMPARE(f.reading.seekPage(page), moved);
+        QVERIFY(f.reading.goTo(3));
+        QCOMPARE(f.reading.seekPage(page).moved(), moved);
         QCOMPARE(f.reading.page().sectionId, shown);
         QVERIFY(f.notices.isEmpty()); // the pages tried on the way are no news
     }
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(f.reading.open());
         if (query)
             QVERIFY(f.reading.narrow(bodyLike(QStringLiteral("*light*"))));
-        QVERIFY(f.reading.goToSection(from));
+        QVERIFY(f.reading.goTo(from));
         QSignalSpy moves(&f.reading.cursor(), &RecordCursor::repositioned);
         HeaderList headers;
         QVERIFY(f.reading.readHeaders(limit, headers));
@@ -208,16 +208,16 @@ private slots:
         const PageHighlight marked{PageHighlight::Kind::FindHit, 27, 5}; // 14 characters of section 1, then "Section 2 of "
         QCOMPARE(f.reading.page().highlights, std::vector<PageHighlight>{marked});
 
-        QVERIFY(f.reading.goToSection(3)); // sections 3 and 4 do not speak of light
+        QVERIFY(f.reading.goTo(3)); // sections 3 and 4 do not speak of light
         QVERIFY(f.reading.page().highlights.empty());
-        QVERIFY(f.reading.goToSection(4));
+        QVERIFY(f.reading.goTo(4));
         QCOMPARE(f.reading.page().note, QVariant(QStringLiteral("mine")));
         f.reading.setNote(QStringLiteral("mine, and more"));
         QVERIFY(f.reading.hasUnsavedNote());
         QCOMPARE(f.reading.page().note, QVariant(QStringLiteral("mine, and more")));
-        QVERIFY(f.reading.step(ReadingSession::Step::Next));
+        QVERIFY(f.reading.step(ReadingSession::Direction::Next));
         QVERIFY(!f.reading.hasUnsavedNote());
-        QVERIFY(f.reading.goToSection(4));
+        QVERIFY(f.reading.goTo(4));
         QCOMPARE(f.reading.page().note, QVariant(QStringLiteral("mine, and more")));
     }
 
@@ -339,8 +339,8 @@ private slots:
         QVERIFY(reading.open());
         QCOMPARE(pages.count(), 1);
         QVERIFY(reading.page().isEmpty());
-        QVERIFY(!reading.canStep(ReadingSession::Step::Next));
-        QVERIFY(!reading.canStep(ReadingSession::Step::Last));
+        QVERIFY(!reading.canStep(ReadingSession::Direction::Next));
+        QVERIFY(!reading.canStep(ReadingSession::Direction::Last));
     }
 };
 

@@ -100,7 +100,7 @@ int typeForever(const QString &path, quint32 seed)
     QObject::connect(&reading, &ReadingSession::noteUnsaved, [&failure](const QString &message) { failure = message; });
     const std::vector<qint64> &ids = reading.cursor().ids();
     for (qint64 counter = 1;; ++counter) {
-        if (!reading.goToSection(ids[std::size_t(random.bounded(qsizetype(ids.size())))]))
+        if (!reading.goTo(ids[std::size_t(random.bounded(qsizetype(ids.size())))]))
             return fail(QStringLiteral("the section could not be reached"));
         const qint64 id = reading.page().sectionId;
         const QString note = QStringLiteral("note %1 on %2 ").arg(counter).arg(id) + QString(random.bounded(60), u'x');
@@ -110,7 +110,8 @@ int typeForever(const QString &path, quint32 seed)
             reading.setNote(note.left(typed));
             pause(int(random.bounded(8)));
         }
-        while (!saved && failure.isEmpty())
+        // A save in a pause of the typing says saved too: only no edit left pending means the whole note is in.
+        while ((!saved || reading.hasUnsavedNote()) && failure.isEmpty())
             pause(5);
         if (!failure.isEmpty())
             return fail(failure);

@@ -182,8 +182,8 @@ void TypedTextTest::noteTextIsStoredAsTyped()
     s.window->notePane()->paste();
     const QString typed = s.window->notePane()->text();
     QVERIFY(!typed.isEmpty());
-    QVERIFY(s.step(ReadingSession::Step::Next));
-    QVERIFY(s.step(ReadingSession::Step::Previous));
+    QVERIFY(s.step(ReadingSession::Direction::Next));
+    QVERIFY(s.step(ReadingSession::Direction::Previous));
     // A lone surrogate is no character at all; it alone may come back as U+FFFD.
     QString expected = typed;
     for (qsizetype i = 0; i < expected.size(); ++i) {

@@ -112,7 +112,7 @@ private slots:
         QVERIFY(s.start());
         runQuery(s, "Section 2");  // 2 and 20 to 29
         s.ui.clear();
-        QVERIFY(s.step(ReadingSession::Step::Last));
+        QVERIFY(s.step(ReadingSession::Direction::Last));
         QCOMPARE(s.currentId(), qint64(29));
 
         s.item(MenuAction::HeadersIndex)->trigger();
@@ -238,8 +238,8 @@ private slots:
     {
         Searcher s(numberedRows(3), 3);
         QVERIFY(s.start());
-        QVERIFY(s.step(ReadingSession::Step::Last));
-        QVERIFY(s.step(ReadingSession::Step::Next));
+        QVERIFY(s.step(ReadingSession::Direction::Last));
+        QVERIFY(s.step(ReadingSession::Direction::Next));
         QVERIFY(s.reading.cursor().eof());
         s.window->headersButton()->click();
         HeadersWindow *headers = s.tools.headersWindow();

@@ -228,7 +228,8 @@ private slots:
         QCOMPARE(s.tools.noteSearchDialog(), dialog);
     }
 
-    void aFailingCursorClosesTheDialog()
+    // The session tells the failure once, as for every move; the dialog closes.
+    void aFailingCursorIsToldAndClosesTheDialog()
     {
         Searcher s(noteRows(), 1);
         QVERIFY(s.start());
@@ -239,7 +240,8 @@ private slots:
         s.ui.clear();
         dialog->button(NoteSearchDialog::FindFirst)->click();
         QTRY_VERIFY(!s.tools.noteSearchDialog());
-        QVERIFY(s.ui.messages.isEmpty());
+        QCOMPARE(s.ui.messages.size(), 1);
+        QCOMPARE(s.ui.messages.first().icon, MessageIcon::Exclamation);
     }
 
     void itStandsAtTheTopRight()

@@ -170,7 +170,7 @@ private slots:
         const StoreResult blocked = cursor.update();
         QVERIFY(!blocked);
         QVERIFY2(blocked.message().contains(book.path()), qPrintable(blocked.message()));
-        QVERIFY2(blocked.message().contains(QStringLiteral("locked")), qPrintable(blocked.message()));
+        QVERIFY2(blocked.message().contains(QStringLiteral("is busy: another program is using it.")), qPrintable(blocked.message()));
         QCOMPARE(failures.count(), 1);
         QVERIFY(cursor.hasPendingEdit());
         QCOMPARE(cursor.field(BookField::Note), QVariant(QStringLiteral("written while it was busy")));

@@ -54,6 +54,13 @@ TestShell::TestShell(ReadingSession &reading, UiServices &ui)
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &TestShell::draw);
     connect(&m_reading, &ReadingSession::nothingFound, this, [&ui](const QString &notice) { ui.inform(notice); });
+    connect(&m_reading, &ReadingSession::moveFailed, this, [&ui](const QString &text, MoveNotice::Tone tone) {
+        switch (tone) {
+        case MoveNotice::Tone::Warning: ui.warn(text); break;
+        case MoveNotice::Tone::Information: ui.inform(text); break;
+        case MoveNotice::Tone::Plain: ui.showMessage({text, MessageIcon::None, MessageButtons::Ok, QString()}); break;
+        }
+    });
     connect(&m_reading, &ReadingSession::noteWriteFailed, this, [&ui](const QString &message) {
         ui.warn(QStringLiteral("Your note could not be saved, so Lumivane stays on this section:\r\n\r\n") + message);
     });
