@@ -40,18 +40,18 @@ FindAllWindow::FindAllWindow(const RoomContext &room, QWidget *parent)
     m_progressDelay.setSingleShot(true);
     m_progressDelay.setInterval(progressDelayMs);
     connect(&m_progressDelay, &QTimer::timeout, this, &FindAllWindow::showProgressIfStillSearching);
-    connect(m_txtFindAll, &QLineEdit::textChanged, this, &FindAllWindow::search);
-    connect(m_txtFindAll, &QLineEdit::returnPressed, this, &FindAllWindow::goToSelected);
-    connect(m_chkWholeWords, &QCheckBox::toggled, this, &FindAllWindow::search);
-    connect(m_lstFound, &QTreeView::activated, this, &FindAllWindow::goTo);
-    connect(m_cmdGoTo, &QPushButton::clicked, this, &FindAllWindow::goToSelected);
-    connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_findBox, &QLineEdit::textChanged, this, &FindAllWindow::search);
+    connect(m_findBox, &QLineEdit::returnPressed, this, &FindAllWindow::goToSelected);
+    connect(m_wholeWords, &QCheckBox::toggled, this, &FindAllWindow::search);
+    connect(m_foundList, &QTreeView::activated, this, &FindAllWindow::goTo);
+    connect(m_goToButton, &QPushButton::clicked, this, &FindAllWindow::goToSelected);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(m_search, &FindAllSearch::found, this, [this](const QList<FindAllHit> &hits) {
         m_model->append(hits);
         onFound(m_model->rowCount());
     });
     connect(m_search, &FindAllSearch::progressed, this,
-            [this](double share) { m_prgSearch->setValue(int(share * progressSteps)); });
+            [this](double share) { m_progress->setValue(int(share * progressSteps)); });
     connect(m_search, &FindAllSearch::finished, this, &FindAllWindow::onFinished);
     connect(m_search, &FindAllSearch::failed, this, &FindAllWindow::onFailed);
     connect(&m_room.reading, &ReadingSession::pageChanged, this, &FindAllWindow::onPageChanged);
@@ -62,67 +62,67 @@ FindAllWindow::~FindAllWindow() = default;
 void FindAllWindow::buildControls()
 {
     auto *lookFor = new QLabel(tr("&Look for:"), this);
-    m_txtFindAll = new QLineEdit(this);
-    m_txtFindAll->setObjectName(QStringLiteral("txtFindAll"));
-    m_txtFindAll->setAccessibleName(tr("Text to look for"));
-    lookFor->setBuddy(m_txtFindAll);
-    m_chkWholeWords = new QCheckBox(tr("&Whole words only"), this);
-    m_chkWholeWords->setObjectName(QStringLiteral("chkWholeWords"));
+    m_findBox = new QLineEdit(this);
+    m_findBox->setObjectName(QStringLiteral("txtFindAll"));
+    m_findBox->setAccessibleName(tr("Text to look for"));
+    lookFor->setBuddy(m_findBox);
+    m_wholeWords = new QCheckBox(tr("&Whole words only"), this);
+    m_wholeWords->setObjectName(QStringLiteral("chkWholeWords"));
 
-    m_lblCount = new QLabel(this);
-    m_lblCount->setObjectName(QStringLiteral("lblFindAllCount"));
-    m_prgSearch = new QProgressBar(this);
-    m_prgSearch->setObjectName(QStringLiteral("prgFindAll"));
-    m_prgSearch->setAccessibleName(tr("How far the search has come"));
-    m_prgSearch->setRange(0, progressSteps);
-    m_prgSearch->setTextVisible(false);
-    m_prgSearch->setMaximumHeight(m_lblCount->sizeHint().height());
-    m_prgSearch->hide();
+    m_countLine = new QLabel(this);
+    m_countLine->setObjectName(QStringLiteral("lblFindAllCount"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("prgFindAll"));
+    m_progress->setAccessibleName(tr("How far the search has come"));
+    m_progress->setRange(0, progressSteps);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumHeight(m_countLine->sizeHint().height());
+    m_progress->hide();
 
-    m_lstFound = new QTreeView(this);
-    m_lstFound->setObjectName(QStringLiteral("lstFindAll"));
-    m_lstFound->setAccessibleName(tr("Sections found"));
-    m_lstFound->setModel(m_model);
-    m_lstFound->setItemDelegate(new FindAllDelegate(m_lstFound));
-    m_lstFound->setRootIsDecorated(false);
-    m_lstFound->setUniformRowHeights(true); // thousands of lines are laid out without measuring each
-    m_lstFound->setAllColumnsShowFocus(true);
-    m_lstFound->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lstFound->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lstFound->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lstFound->setAlternatingRowColors(true);
-    m_lstFound->header()->setStretchLastSection(true);
-    m_lstFound->header()->setSectionsMovable(false);
-    m_lstFound->setColumnWidth(FindAllModel::SectionColumn, 90);
-    m_lstFound->setColumnWidth(FindAllModel::PageColumn, 60);
-    m_lblCount->setBuddy(m_lstFound);
+    m_foundList = new QTreeView(this);
+    m_foundList->setObjectName(QStringLiteral("lstFindAll"));
+    m_foundList->setAccessibleName(tr("Sections found"));
+    m_foundList->setModel(m_model);
+    m_foundList->setItemDelegate(new FindAllDelegate(m_foundList));
+    m_foundList->setRootIsDecorated(false);
+    m_foundList->setUniformRowHeights(true); // thousands of lines are laid out without measuring each
+    m_foundList->setAllColumnsShowFocus(true);
+    m_foundList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_foundList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_foundList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_foundList->setAlternatingRowColors(true);
+    m_foundList->header()->setStretchLastSection(true);
+    m_foundList->header()->setSectionsMovable(false);
+    m_foundList->setColumnWidth(FindAllModel::SectionColumn, 90);
+    m_foundList->setColumnWidth(FindAllModel::PageColumn, 60);
+    m_countLine->setBuddy(m_foundList);
 
-    m_cmdGoTo = new QPushButton(tr("&Go to"), this);
-    m_cmdGoTo->setObjectName(QStringLiteral("cmdGoTo"));
-    m_cmdClose = new QPushButton(tr("&Close"), this);
-    m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    m_goToButton = new QPushButton(tr("&Go to"), this);
+    m_goToButton->setObjectName(QStringLiteral("cmdGoTo"));
+    m_closeButton = new QPushButton(tr("&Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("cmdClose"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(lookFor);
-    top->addWidget(m_txtFindAll, 1);
-    top->addWidget(m_chkWholeWords);
+    top->addWidget(m_findBox, 1);
+    top->addWidget(m_wholeWords);
     auto *status = new QHBoxLayout;
-    status->addWidget(m_lblCount, 1);
-    status->addWidget(m_prgSearch, 1);
+    status->addWidget(m_countLine, 1);
+    status->addWidget(m_progress, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_cmdGoTo);
-    buttons->addWidget(m_cmdClose);
+    buttons->addWidget(m_goToButton);
+    buttons->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(status);
-    layout->addWidget(m_lstFound, 1);
+    layout->addWidget(m_foundList, 1);
     layout->addLayout(buttons);
 
-    setTabOrder(m_txtFindAll, m_chkWholeWords);
-    setTabOrder(m_chkWholeWords, m_lstFound);
-    setTabOrder(m_lstFound, m_cmdGoTo);
-    setTabOrder(m_cmdGoTo, m_cmdClose);
+    setTabOrder(m_findBox, m_wholeWords);
+    setTabOrder(m_wholeWords, m_foundList);
+    setTabOrder(m_foundList, m_goToButton);
+    setTabOrder(m_goToButton, m_closeButton);
 }
 
 void FindAllWindow::prefill(const FindRequest &request)
@@ -130,11 +130,11 @@ void FindAllWindow::prefill(const FindRequest &request)
     m_prefilling = true;
     const QString text = FindText::stripBlanks(request.text);
     if (!text.isEmpty())
-        m_txtFindAll->setText(text);
-    m_chkWholeWords->setChecked(request.wholeWord);
+        m_findBox->setText(text);
+    m_wholeWords->setChecked(request.wholeWord);
     m_prefilling = false;
     search();
-    m_txtFindAll->selectAll();
+    m_findBox->selectAll();
 }
 
 bool FindAllWindow::isSearching() const
@@ -165,57 +165,57 @@ void FindAllWindow::search()
     m_search->stop();
     m_model->clear();
     m_progressDelay.stop();
-    m_prgSearch->hide();
-    m_prgSearch->setValue(0);
-    m_cmdGoTo->setEnabled(false);
+    m_progress->hide();
+    m_progress->setValue(0);
+    m_goToButton->setEnabled(false);
     ReadingSession &reading = m_room.reading;
     m_searchedSource = reading.recordSource();
     m_searchedInQuery = !reading.isWholeBook();
-    m_searchedText = FindText::stripBlanks(m_txtFindAll->text());
+    m_searchedText = FindText::stripBlanks(m_findBox->text());
     if (m_searchedText.isEmpty()) {
-        m_lblCount->setText(m_searchedInQuery ? tr("Type the text to look for in the sections of your query.")
+        m_countLine->setText(m_searchedInQuery ? tr("Type the text to look for in the sections of your query.")
                                               : tr("Type the text to look for."));
         return;
     }
     // The find's own pattern: the text anywhere, with blanks around it for whole words.
-    m_searchedFind = FindText(m_searchedText, m_chkWholeWords->isChecked());
+    m_searchedFind = FindText(m_searchedText, m_wholeWords->isChecked());
     if (const QString error = m_searchedFind.patternError(); !error.isEmpty()) {
-        m_lblCount->setText(tr("Lumivane cannot look for %1: %2 To look for a [ itself, write [[].")
+        m_countLine->setText(tr("Lumivane cannot look for %1: %2 To look for a [ itself, write [[].")
                                 .arg(quoted(m_searchedText), error));
         return;
     }
-    m_lblCount->setText(countText(0, m_searchedText, m_searchedInQuery, false));
+    m_countLine->setText(countText(0, m_searchedText, m_searchedInQuery, false));
     m_search->start({reading.bookPath(), m_searchedSource, m_searchedFind.pattern()});
     m_progressDelay.start();
 }
 
 void FindAllWindow::onFound(int total)
 {
-    m_lblCount->setText(countText(total, m_searchedText, m_searchedInQuery, false));
-    if (!m_lstFound->currentIndex().isValid())
-        m_lstFound->setCurrentIndex(m_model->index(0, 0));
-    m_cmdGoTo->setEnabled(true);
+    m_countLine->setText(countText(total, m_searchedText, m_searchedInQuery, false));
+    if (!m_foundList->currentIndex().isValid())
+        m_foundList->setCurrentIndex(m_model->index(0, 0));
+    m_goToButton->setEnabled(true);
 }
 
 void FindAllWindow::onFinished(int count)
 {
     m_progressDelay.stop();
-    m_prgSearch->hide();
-    m_lblCount->setText(countText(count, m_searchedText, m_searchedInQuery, true));
+    m_progress->hide();
+    m_countLine->setText(countText(count, m_searchedText, m_searchedInQuery, true));
     emit searchFinished(count);
 }
 
 void FindAllWindow::onFailed(const QString &message)
 {
     m_progressDelay.stop();
-    m_prgSearch->hide();
-    m_lblCount->setText(tr("Lumivane could not look through the book: %1").arg(message));
+    m_progress->hide();
+    m_countLine->setText(tr("Lumivane could not look through the book: %1").arg(message));
 }
 
 void FindAllWindow::showProgressIfStillSearching()
 {
     if (m_search->isRunning())
-        m_prgSearch->show();
+        m_progress->show();
 }
 
 // The list belongs to the sections shown: a query, UnQuery or a query shown as the whole book again
@@ -228,7 +228,7 @@ void FindAllWindow::onPageChanged()
 
 void FindAllWindow::goToSelected()
 {
-    QModelIndex current = m_lstFound->currentIndex();
+    QModelIndex current = m_foundList->currentIndex();
     if (!current.isValid())
         current = m_model->index(0, 0);
     goTo(current);
@@ -252,6 +252,6 @@ void FindAllWindow::hideEvent(QHideEvent *event)
     // Closing ends the search; the next opening looks again.
     m_search->stop();
     m_progressDelay.stop();
-    m_prgSearch->hide();
+    m_progress->hide();
     QDialog::hideEvent(event);
 }

@@ -39,14 +39,14 @@ public:
     // find box leaves the text the window had.
     void prefill(const FindRequest &request);
 
-    QLineEdit *findBox() const { return m_txtFindAll; }
-    QCheckBox *wholeWordsBox() const { return m_chkWholeWords; }
-    QLabel *countLine() const { return m_lblCount; }
-    QProgressBar *progressBar() const { return m_prgSearch; }
-    QTreeView *list() const { return m_lstFound; }
+    QLineEdit *findBox() const { return m_findBox; }
+    QCheckBox *wholeWordsBox() const { return m_wholeWords; }
+    QLabel *countLine() const { return m_countLine; }
+    QProgressBar *progressBar() const { return m_progress; }
+    QTreeView *list() const { return m_foundList; }
     FindAllModel &model() const { return *m_model; }
-    QPushButton *goButton() const { return m_cmdGoTo; }
-    QPushButton *closeButton() const { return m_cmdClose; }
+    QPushButton *goButton() const { return m_goToButton; }
+    QPushButton *closeButton() const { return m_closeButton; }
     bool isSearching() const;
 
     // Shows the page of the list's current line (the first when none is current) with its match selected.
@@ -73,13 +73,13 @@ private:
     void showProgressIfStillSearching();
 
     RoomContext m_room;
-    QLineEdit *m_txtFindAll = nullptr;
-    QCheckBox *m_chkWholeWords = nullptr;
-    QLabel *m_lblCount = nullptr;
-    QProgressBar *m_prgSearch = nullptr;
-    QTreeView *m_lstFound = nullptr;
-    QPushButton *m_cmdGoTo = nullptr;
-    QPushButton *m_cmdClose = nullptr;
+    QLineEdit *m_findBox = nullptr;
+    QCheckBox *m_wholeWords = nullptr;
+    QLabel *m_countLine = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QTreeView *m_foundList = nullptr;
+    QPushButton *m_goToButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
     FindAllModel *m_model = nullptr;
     FindAllSearch *m_search = nullptr;
     QTimer m_progressDelay;

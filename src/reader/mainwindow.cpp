@@ -99,17 +99,17 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
     connect(&m_reading, &ReadingSession::highlightsChanged, this, &MainWindow::drawHighlights);
     // The find box and the session's find text are one: what is typed is the find text, and a find or a
     // query that sets it shows in the box.
-    connect(m_txtFind, &QLineEdit::textChanged, this, &MainWindow::findTextTyped);
-    connect(m_optFind[0], &QRadioButton::toggled, this, &MainWindow::findTextTyped);
+    connect(m_findBox, &QLineEdit::textChanged, this, &MainWindow::findTextTyped);
+    connect(m_findOptions[0], &QRadioButton::toggled, this, &MainWindow::findTextTyped);
     connect(&m_reading, &ReadingSession::findTextChanged, this, [this](const FindText &text) {
-        if (m_txtFind->text() != text.typed())
-            m_txtFind->setText(text.typed());
+        if (m_findBox->text() != text.typed())
+            m_findBox->setText(text.typed());
     });
     for (int i = 0; i < 4; ++i)
-        connect(m_cmdFind[i], &QPushButton::clicked, m_shell, [this, i] { emit m_shell->findPressed(FindButton(i)); });
-    connect(m_cmdQuery[0], &QPushButton::clicked, m_shell, &ReaderShell::queryPressed);
-    connect(m_cmdQuery[1], &QPushButton::clicked, m_shell, &ReaderShell::unqueryPressed);
-    connect(m_cmdGoTo, &QPushButton::clicked, m_shell, &ReaderShell::headersPressed);
+        connect(m_findButtons[i], &QPushButton::clicked, m_shell, [this, i] { emit m_shell->findPressed(FindButton(i)); });
+    connect(m_queryButtons[0], &QPushButton::clicked, m_shell, &ReaderShell::queryPressed);
+    connect(m_queryButtons[1], &QPushButton::clicked, m_shell, &ReaderShell::unqueryPressed);
+    connect(m_headersButton, &QPushButton::clicked, m_shell, &ReaderShell::headersPressed);
 
     m_navigation = new PageNavigation(*this, this);
 }
@@ -152,8 +152,8 @@ void MainWindow::connectMenus()
         connect(m_menus->fontSizeItem(i), &QAction::triggered, this, [this, i] { chooseFontSize(i); });
 
     // Text boxes claim Ctrl+C, Ctrl+X and Ctrl+A for themselves; the menu's shortcuts must win.
-    for (QWidget *w : {static_cast<QWidget *>(m_txtMain), static_cast<QWidget *>(m_txtNote),
-                       static_cast<QWidget *>(m_txtFind), static_cast<QWidget *>(m_cmbGoto)})
+    for (QWidget *w : {static_cast<QWidget *>(m_pagePane), static_cast<QWidget *>(m_notePane),
+                       static_cast<QWidget *>(m_findBox), static_cast<QWidget *>(m_sectionList)})
         w->installEventFilter(this);
 }
 
@@ -161,7 +161,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && m_menus->isMenuShortcut(static_cast<QKeyEvent *>(event)))
         return true; // not accepted, so the shortcut map hands the key to the menu item
-    if (watched == m_txtFind && event->type() == QEvent::KeyPress)
+    if (watched == m_findBox && event->type() == QEvent::KeyPress)
         return findBoxKeyPressed(static_cast<QKeyEvent *>(event)->key());
     return QMainWindow::eventFilter(watched, event);
 }
@@ -176,7 +176,7 @@ void MainWindow::buildStatusLine()
     m_indexStatus->hide();
     statusBar()->addPermanentWidget(m_indexStatus);
     statusBar()->hide();
-    m_notes = new NoteKeeper(*m_txtNote, *statusBar(), m_reading, m_ui, this);
+    m_notes = new NoteKeeper(*m_notePane, *statusBar(), m_reading, m_ui, this);
     connect(m_notes, &NoteKeeper::statusShown, this, [this](bool shown) {
         m_noteUnsavedShown = shown;
         showStatusLine();
@@ -222,7 +222,7 @@ bool MainWindow::findBoxKeyPressed(int key)
     const bool modifierAlone = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt
                                || key == Qt::Key_Meta || key == Qt::Key_AltGr;
     if (!modifierAlone)
-        m_txtMain->setSelLength(0);
+        m_pagePane->setSelLength(0);
     return enter;
 }
 
@@ -243,8 +243,8 @@ void MainWindow::load(SplashWindow *splash)
     }
     layOut();
 
-    applyFontAndColours(m_txtMain);
-    applyFontAndColours(m_txtNote);
+    applyFontAndColours(m_pagePane);
+    applyFontAndColours(m_notePane);
 
     if (splash)
         splash->close();
@@ -255,10 +255,10 @@ void MainWindow::load(SplashWindow *splash)
 void MainWindow::onPageChanged(const Page &page)
 {
     if (page.isEmpty()) {
-        m_txtMain->setText(QString());
+        m_pagePane->setText(QString());
         return;
     }
-    m_txtMain->setText(page.text);
+    m_pagePane->setText(page.text);
     setWindowTitle(page.caption);
     m_notes->bind(page.note);
     drawHighlights(page);
@@ -268,17 +268,17 @@ void MainWindow::findTextTyped()
 {
     // The box holds one line: a line end pasted into it is a blank, as it reads, with the caret kept after
     // what was pasted.
-    const QString text = m_txtFind->text();
+    const QString text = m_findBox->text();
     if (text.contains(u'\r') || text.contains(u'\n')) {
         const auto flat = [](QString part) {
             return part.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
         };
-        const QString beforeCaret = flat(text.left(m_txtFind->cursorPosition()));
-        m_txtFind->setText(flat(text));
-        m_txtFind->setCursorPosition(int(beforeCaret.size()));
+        const QString beforeCaret = flat(text.left(m_findBox->cursorPosition()));
+        m_findBox->setText(flat(text));
+        m_findBox->setCursorPosition(int(beforeCaret.size()));
         return; // the text set comes back here, without line ends
     }
-    m_reading.setFindText(FindText(text, m_optFind[0]->isChecked()));
+    m_reading.setFindText(FindText(text, m_findOptions[0]->isChecked()));
 }
 
 // The runs the session marks, in its painting order; the find's hit is the pane's selection, with the
@@ -290,22 +290,22 @@ void MainWindow::drawHighlights(const Page &page)
         if (highlight.kind == PageHighlight::Kind::FindHit)
             continue;
         QTextEdit::ExtraSelection run;
-        run.cursor = QTextCursor(m_txtMain->document());
+        run.cursor = QTextCursor(m_pagePane->document());
         run.cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.start));
         run.cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.end()), QTextCursor::KeepAnchor);
         if (highlight.kind == PageHighlight::Kind::Reader) {
             run.format.setBackground(QColor::fromRgb(QRgb(highlight.colour)));
         } else {
-            run.format.setBackground(m_txtMain->palette().color(QPalette::Highlight).lighter(160));
+            run.format.setBackground(m_pagePane->palette().color(QPalette::Highlight).lighter(160));
             run.format.setFontUnderline(true);
         }
         runs.append(run);
     }
-    m_txtMain->setExtraSelections(runs);
+    m_pagePane->setExtraSelections(runs);
     if (const PageHighlight *hit = page.findHit()) {
-        m_txtMain->setFocus();
-        m_txtMain->setSelection(hit->start, hit->length);
-        m_txtMain->setFocus();
+        m_pagePane->setFocus();
+        m_pagePane->setSelection(hit->start, hit->length);
+        m_pagePane->setFocus();
     }
 }
 
@@ -313,8 +313,8 @@ void MainWindow::drawHighlights(const Page &page)
 
 void MainWindow::ApplyDisplaySettings()
 {
-    applyFontAndColours(m_txtMain);
-    applyFontAndColours(m_txtNote);
+    applyFontAndColours(m_pagePane);
+    applyFontAndColours(m_notePane);
     m_reading.recompose();
 }
 
@@ -340,7 +340,7 @@ bool MainWindow::isNoteWindowChecked() const
 
 QRect MainWindow::moveFrameInTwips() const
 {
-    return Twips::fromPixels(m_famMove->geometry(), dpi());
+    return Twips::fromPixels(m_moveFrame->geometry(), dpi());
 }
 
 StoreResult MainWindow::saveSettings()
@@ -378,27 +378,27 @@ void MainWindow::buildPanes()
     setCentralWidget(m_client);
     const double d = dpi();
 
-    m_famHidden = makeFrame(m_client, "famHidden", QString());
-    m_famHidden->setAccessibleName(tr("Page and note"));
-    m_famHidden->setFlat(true);
-    m_famHidden->setGeometry(Twips::toPixels(famHiddenDesign, d));
+    m_paneFrame = makeFrame(m_client, "famHidden", QString());
+    m_paneFrame->setAccessibleName(tr("Page and note"));
+    m_paneFrame->setFlat(true);
+    m_paneFrame->setGeometry(Twips::toPixels(famHiddenDesign, d));
     m_geometry.famHidden = famHiddenDesign;
 
-    m_txtMain = named(new TextBox(m_famHidden), QStringLiteral("txtMain"), tr("Page text"));
-    m_txtMain->setReadOnly(true);
-    m_txtMain->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_txtMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtMain->setText(QStringLiteral("Text1"));
+    m_pagePane = named(new TextBox(m_paneFrame), QStringLiteral("txtMain"), tr("Page text"));
+    m_pagePane->setReadOnly(true);
+    m_pagePane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_pagePane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_pagePane->setText(QStringLiteral("Text1"));
     m_geometry.txtMain = txtMainDesign;
 
-    m_txtNote = named(new TextBox(m_famHidden), QStringLiteral("txtNote"), tr("Your note"));
-    m_txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtNote->setText(QStringLiteral("Enter Your Note Here\r\n"));
+    m_notePane = named(new TextBox(m_paneFrame), QStringLiteral("txtNote"), tr("Your note"));
+    m_notePane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_notePane->setText(QStringLiteral("Enter Your Note Here\r\n"));
     m_geometry.txtNote = txtNoteDesign;
 
-    m_cmdBar = named(new SplitterBar(QStringLiteral("Enter note here"), m_famHidden), QStringLiteral("cmdBar"));
-    connect(m_cmdBar, &SplitterBar::pointerMoved, this, &MainWindow::onBarMoved);
-    connect(m_cmdBar, &SplitterBar::buttonReleased, this, &MainWindow::onBarReleased);
+    m_splitterBar = named(new SplitterBar(QStringLiteral("Enter note here"), m_paneFrame), QStringLiteral("cmdBar"));
+    connect(m_splitterBar, &SplitterBar::pointerMoved, this, &MainWindow::onBarMoved);
+    connect(m_splitterBar, &SplitterBar::buttonReleased, this, &MainWindow::onBarReleased);
     m_geometry.cmdBar = cmdBarDesign;
 }
 
@@ -406,37 +406,37 @@ void MainWindow::buildPanes()
 void MainWindow::buildFindFrame()
 {
     const double d = dpi();
-    m_famTextToLookFor = makeFrame(m_client, "famTextToLookFor", QStringLiteral("Text to look for"));
-    m_famTextToLookFor->setGeometry(Twips::toPixels(famTextToLookForDesign, d));
-    m_txtFind = named(new QLineEdit(m_famTextToLookFor), QStringLiteral("txtFind"), tr("Text to look for"));
-    m_txtFind->setGeometry(Twips::toPixels(QRect(120, 270, 1860, 330), d));
+    m_findFrame = makeFrame(m_client, "famTextToLookFor", QStringLiteral("Text to look for"));
+    m_findFrame->setGeometry(Twips::toPixels(famTextToLookForDesign, d));
+    m_findBox = named(new QLineEdit(m_findFrame), QStringLiteral("txtFind"), tr("Text to look for"));
+    m_findBox->setGeometry(Twips::toPixels(QRect(120, 270, 1860, 330), d));
     const QString optCaptions[2] = {QStringLiteral("Whole Word"), QStringLiteral("Any Part")};
     for (int i = 0; i < 2; ++i) {
-        m_optFind[i] = named(new QRadioButton(optCaptions[i], m_famTextToLookFor), QStringLiteral("optFind_%1").arg(i));
-        m_optFind[i]->setGeometry(Twips::toPixels(QRect(2010, 210 + i * 255, 1470, 255), d));
+        m_findOptions[i] = named(new QRadioButton(optCaptions[i], m_findFrame), QStringLiteral("optFind_%1").arg(i));
+        m_findOptions[i]->setGeometry(Twips::toPixels(QRect(2010, 210 + i * 255, 1470, 255), d));
     }
-    m_optFind[1]->setChecked(true);
+    m_findOptions[1]->setChecked(true);
     const QString findCaptions[4] = {QStringLiteral("&Next"), QStringLiteral("&Previous"), QStringLiteral("&First"),
                                      QStringLiteral("&Last")};
     const int findColumn[4] = {1, 0, 2, 3}; // left to right: Previous, Next, First, Last
     for (int i = 0; i < 4; ++i) {
-        m_cmdFind[i] = named(new QPushButton(findCaptions[i], m_famTextToLookFor), QStringLiteral("cmdFind_%1").arg(i));
-        m_cmdFind[i]->setGeometry(Twips::toPixels(QRect(120 + findColumn[i] * 840, 690, 810, 330), d));
-        m_cmdFind[i]->setEnabled(false); // searching arrives with the find tools
+        m_findButtons[i] = named(new QPushButton(findCaptions[i], m_findFrame), QStringLiteral("cmdFind_%1").arg(i));
+        m_findButtons[i]->setGeometry(Twips::toPixels(QRect(120 + findColumn[i] * 840, 690, 810, 330), d));
+        m_findButtons[i]->setEnabled(false); // searching arrives with the find tools
     }
 }
 
 void MainWindow::buildMoveFrame()
 {
     const double d = dpi();
-    m_famMove = makeFrame(m_client, "famMove", QStringLiteral("Moving between pages"));
-    m_famMove->setGeometry(Twips::toPixels(famMoveDesign, d));
-    m_hsbMain = named(new QScrollBar(Qt::Horizontal, m_famMove), QStringLiteral("hsbMain"), tr("Book page"));
-    m_hsbMain->setGeometry(Twips::toPixels(QRect(120, 270, 2805, 270), d));
-    m_hsbMain->setPageStep(5);
-    m_hsbMain->setSingleStep(1);
-    m_hsbMain->setFocusPolicy(Qt::StrongFocus); // a page reached by the arrow keys as well as the mouse
-    m_recordButtons = named(new RecordButtons(m_reading, m_famMove), QStringLiteral("datMain"),
+    m_moveFrame = makeFrame(m_client, "famMove", QStringLiteral("Moving between pages"));
+    m_moveFrame->setGeometry(Twips::toPixels(famMoveDesign, d));
+    m_pageScrollBar = named(new QScrollBar(Qt::Horizontal, m_moveFrame), QStringLiteral("hsbMain"), tr("Book page"));
+    m_pageScrollBar->setGeometry(Twips::toPixels(QRect(120, 270, 2805, 270), d));
+    m_pageScrollBar->setPageStep(5);
+    m_pageScrollBar->setSingleStep(1);
+    m_pageScrollBar->setFocusPolicy(Qt::StrongFocus); // a page reached by the arrow keys as well as the mouse
+    m_recordButtons = named(new RecordButtons(m_reading, m_moveFrame), QStringLiteral("datMain"),
                             QStringLiteral("Click to move around"));
     m_recordButtons->setCaption(QStringLiteral("Click to move around"));
     m_recordButtons->setGeometry(Twips::toPixels(QRect(120, recordButtonsTop, 2805, 360), d));
@@ -445,49 +445,49 @@ void MainWindow::buildMoveFrame()
 void MainWindow::buildQueryAndGoToFrames()
 {
     const double d = dpi();
-    m_famQuery = makeFrame(m_client, "famQuery", QStringLiteral("Query"));
-    m_famQuery->setGeometry(Twips::toPixels(famQueryDesign, d));
+    m_queryFrame = makeFrame(m_client, "famQuery", QStringLiteral("Query"));
+    m_queryFrame->setGeometry(Twips::toPixels(famQueryDesign, d));
     const QString queryCaptions[2] = {QStringLiteral("&Query"), QStringLiteral("&UnQuery")};
     for (int i = 0; i < 2; ++i) {
-        m_cmdQuery[i] = named(new QPushButton(queryCaptions[i], m_famQuery), QStringLiteral("cmdQuery_%1").arg(i));
-        m_cmdQuery[i]->setGeometry(Twips::toPixels(QRect(120, 270 + i * 390, 870, 330), d));
-        m_cmdQuery[i]->setEnabled(false); // queries arrive with the query tools
+        m_queryButtons[i] = named(new QPushButton(queryCaptions[i], m_queryFrame), QStringLiteral("cmdQuery_%1").arg(i));
+        m_queryButtons[i]->setGeometry(Twips::toPixels(QRect(120, 270 + i * 390, 870, 330), d));
+        m_queryButtons[i]->setEnabled(false); // queries arrive with the query tools
     }
 
-    m_famGoTo = makeFrame(m_client, "famGoTo", QStringLiteral("To Section..."));
-    m_famGoTo->setGeometry(Twips::toPixels(famGoToDesign, d));
-    m_cmbGoto = named(new QComboBox(m_famGoTo), QStringLiteral("cmbGoto"), tr("Section"));
-    m_cmbGoto->setGeometry(Twips::toPixels(QRect(120, 270, 975, 330), d));
-    m_cmdGoTo = named(new QPushButton(QStringLiteral("&Headers"), m_famGoTo), QStringLiteral("cmdGoTo"));
-    m_cmdGoTo->setGeometry(Twips::toPixels(QRect(120, 660, 975, 330), d));
-    m_cmdGoTo->setEnabled(false); // the headers index arrives with the search tools
+    m_goToFrame = makeFrame(m_client, "famGoTo", QStringLiteral("To Section..."));
+    m_goToFrame->setGeometry(Twips::toPixels(famGoToDesign, d));
+    m_sectionList = named(new QComboBox(m_goToFrame), QStringLiteral("cmbGoto"), tr("Section"));
+    m_sectionList->setGeometry(Twips::toPixels(QRect(120, 270, 975, 330), d));
+    m_headersButton = named(new QPushButton(QStringLiteral("&Headers"), m_goToFrame), QStringLiteral("cmdGoTo"));
+    m_headersButton->setGeometry(Twips::toPixels(QRect(120, 660, 975, 330), d));
+    m_headersButton->setEnabled(false); // the headers index arrives with the search tools
 
     // Its caption becomes the page while the thumb is dragged, and that is what a screen reader says.
-    m_cmdLocate = named(new QPushButton(QStringLiteral("LOCATE"), m_client), QStringLiteral("cmdLocate"));
-    m_cmdLocate->setGeometry(Twips::toPixels(cmdLocateDesign, d));
-    m_cmdLocate->setVisible(false);
+    m_pageTip = named(new QPushButton(QStringLiteral("LOCATE"), m_client), QStringLiteral("cmdLocate"));
+    m_pageTip->setGeometry(Twips::toPixels(cmdLocateDesign, d));
+    m_pageTip->setVisible(false);
 }
 
 // Keyboard order: page, note, then the tools from left to right.
 void MainWindow::setTabOrders()
 {
-    setTabOrder(m_txtMain, m_txtNote);
-    setTabOrder(m_txtNote, m_txtFind);
-    setTabOrder(m_txtFind, m_optFind[0]);
-    setTabOrder(m_optFind[0], m_optFind[1]);
-    setTabOrder(m_optFind[1], m_cmdFind[1]);
-    setTabOrder(m_cmdFind[1], m_cmdFind[0]);
-    setTabOrder(m_cmdFind[0], m_cmdFind[2]);
-    setTabOrder(m_cmdFind[2], m_cmdFind[3]);
-    setTabOrder(m_cmdFind[3], m_hsbMain);
-    setTabOrder(m_hsbMain, m_recordButtons->firstButton());
+    setTabOrder(m_pagePane, m_notePane);
+    setTabOrder(m_notePane, m_findBox);
+    setTabOrder(m_findBox, m_findOptions[0]);
+    setTabOrder(m_findOptions[0], m_findOptions[1]);
+    setTabOrder(m_findOptions[1], m_findButtons[1]);
+    setTabOrder(m_findButtons[1], m_findButtons[0]);
+    setTabOrder(m_findButtons[0], m_findButtons[2]);
+    setTabOrder(m_findButtons[2], m_findButtons[3]);
+    setTabOrder(m_findButtons[3], m_pageScrollBar);
+    setTabOrder(m_pageScrollBar, m_recordButtons->firstButton());
     setTabOrder(m_recordButtons->firstButton(), m_recordButtons->previousButton());
     setTabOrder(m_recordButtons->previousButton(), m_recordButtons->nextButton());
     setTabOrder(m_recordButtons->nextButton(), m_recordButtons->lastButton());
-    setTabOrder(m_recordButtons->lastButton(), m_cmdQuery[0]);
-    setTabOrder(m_cmdQuery[0], m_cmdQuery[1]);
-    setTabOrder(m_cmdQuery[1], m_cmbGoto);
-    setTabOrder(m_cmbGoto, m_cmdGoTo);
+    setTabOrder(m_recordButtons->lastButton(), m_queryButtons[0]);
+    setTabOrder(m_queryButtons[0], m_queryButtons[1]);
+    setTabOrder(m_queryButtons[1], m_sectionList);
+    setTabOrder(m_sectionList, m_headersButton);
 }
 
 void MainWindow::applyFontAndColours(TextBox *pane)
@@ -539,12 +539,12 @@ void MainWindow::layOut()
 void MainWindow::applyGeometry()
 {
     const double d = dpi();
-    m_famHidden->setGeometry(Twips::toPixels(m_geometry.famHidden, d));
-    m_txtMain->setGeometry(Twips::toPixels(m_geometry.txtMain, d));
-    m_txtNote->setGeometry(Twips::toPixels(m_geometry.txtNote, d));
-    m_cmdBar->setGeometry(Twips::toPixels(m_geometry.cmdBar, d));
+    m_paneFrame->setGeometry(Twips::toPixels(m_geometry.famHidden, d));
+    m_pagePane->setGeometry(Twips::toPixels(m_geometry.txtMain, d));
+    m_notePane->setGeometry(Twips::toPixels(m_geometry.txtNote, d));
+    m_splitterBar->setGeometry(Twips::toPixels(m_geometry.cmdBar, d));
     const int top = toPixels(m_geometry.bottomFramesTop);
-    for (QGroupBox *frame : {m_famTextToLookFor, m_famMove, m_famQuery, m_famGoTo})
+    for (QGroupBox *frame : {m_findFrame, m_moveFrame, m_queryFrame, m_goToFrame})
         frame->move(frame->x(), top);
 }
 
@@ -557,17 +557,17 @@ void MainWindow::toggleNoteWindow()
 
 void MainWindow::onBarMoved(int y, Qt::MouseButtons buttons)
 {
-    m_cmdBar->setCursor(Qt::SizeVerCursor);
+    m_splitterBar->setCursor(Qt::SizeVerCursor);
     if (!(buttons & Qt::LeftButton))
         return;
-    m_txtMain->lower();
-    m_txtNote->lower();
-    m_cmdBar->raise();
+    m_pagePane->lower();
+    m_notePane->lower();
+    m_splitterBar->raise();
     m_geometry.cmdBar.moveTop(m_geometry.cmdBar.top() + toTwips(y));
-    m_cmdBar->move(m_cmdBar->x(), toPixels(m_geometry.cmdBar.top()));
+    m_splitterBar->move(m_splitterBar->x(), toPixels(m_geometry.cmdBar.top()));
     m_session.display.NoteHeight = static_cast<qint16>(MainFormLayout::noteHeightForBarTop(
         m_geometry.famHidden.height(), m_geometry.txtMain.top(), m_geometry.cmdBar.top()));
-    m_cmdBar->setCursor(Qt::SizeVerCursor);
+    m_splitterBar->setCursor(Qt::SizeVerCursor);
 }
 
 void MainWindow::onBarReleased(Qt::MouseButton button)
@@ -575,8 +575,8 @@ void MainWindow::onBarReleased(Qt::MouseButton button)
     if (button == Qt::LeftButton) {
         m_session.display.NoteHeight = static_cast<qint16>(
             MainFormLayout::noteHeightOnRelease(m_session.display.NoteHeight, m_geometry.famHidden.height()));
-        m_cmdBar->unsetCursor();
+        m_splitterBar->unsetCursor();
         layOut();
     }
-    m_txtNote->setFocus();
+    m_notePane->setFocus();
 }

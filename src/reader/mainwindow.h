@@ -51,16 +51,16 @@ public:
     UiServices &ui() { return m_ui; }
     ReadingSession &reading() { return m_reading; }
 
-    TextBox *pagePane() const { return m_txtMain; }
-    TextBox *notePane() const { return m_txtNote; }
-    QLineEdit *findBox() const { return m_txtFind; }
-    QPushButton *findButton(int index) const { return m_cmdFind.at(static_cast<size_t>(index)); }
-    QRadioButton *findOption(int index) const { return m_optFind.at(static_cast<size_t>(index)); }
-    QPushButton *queryButton(int index) const { return m_cmdQuery.at(static_cast<size_t>(index)); }
-    QPushButton *headersButton() const { return m_cmdGoTo; }
-    QScrollBar *pageScrollBar() const { return m_hsbMain; }
-    QPushButton *pageTip() const { return m_cmdLocate; }
-    QComboBox *sectionList() const { return m_cmbGoto; }
+    TextBox *pagePane() const { return m_pagePane; }
+    TextBox *notePane() const { return m_notePane; }
+    QLineEdit *findBox() const { return m_findBox; }
+    QPushButton *findButton(int index) const { return m_findButtons.at(static_cast<size_t>(index)); }
+    QRadioButton *findOption(int index) const { return m_findOptions.at(static_cast<size_t>(index)); }
+    QPushButton *queryButton(int index) const { return m_queryButtons.at(static_cast<size_t>(index)); }
+    QPushButton *headersButton() const { return m_headersButton; }
+    QScrollBar *pageScrollBar() const { return m_pageScrollBar; }
+    QPushButton *pageTip() const { return m_pageTip; }
+    QComboBox *sectionList() const { return m_sectionList; }
     MainMenus &menus() const { return *m_menus; }
     PageNavigation &navigation() const { return *m_navigation; }
 
@@ -120,23 +120,23 @@ private:
     MainFormLayout::Geometry m_geometry;
 
     QWidget *m_client = nullptr;
-    QGroupBox *m_famHidden = nullptr;
-    TextBox *m_txtMain = nullptr;
-    TextBox *m_txtNote = nullptr;
-    SplitterBar *m_cmdBar = nullptr;
-    QGroupBox *m_famTextToLookFor = nullptr;
-    QLineEdit *m_txtFind = nullptr;
-    std::array<QPushButton *, 4> m_cmdFind{};
-    std::array<QRadioButton *, 2> m_optFind{};
-    QGroupBox *m_famMove = nullptr;
-    QScrollBar *m_hsbMain = nullptr;
+    QGroupBox *m_paneFrame = nullptr;
+    TextBox *m_pagePane = nullptr;
+    TextBox *m_notePane = nullptr;
+    SplitterBar *m_splitterBar = nullptr;
+    QGroupBox *m_findFrame = nullptr;
+    QLineEdit *m_findBox = nullptr;
+    std::array<QPushButton *, 4> m_findButtons{};
+    std::array<QRadioButton *, 2> m_findOptions{};
+    QGroupBox *m_moveFrame = nullptr;
+    QScrollBar *m_pageScrollBar = nullptr;
     RecordButtons *m_recordButtons = nullptr;
-    QGroupBox *m_famQuery = nullptr;
-    std::array<QPushButton *, 2> m_cmdQuery{};
-    QGroupBox *m_famGoTo = nullptr;
-    QComboBox *m_cmbGoto = nullptr;
-    QPushButton *m_cmdGoTo = nullptr;
-    QPushButton *m_cmdLocate = nullptr;
+    QGroupBox *m_queryFrame = nullptr;
+    std::array<QPushButton *, 2> m_queryButtons{};
+    QGroupBox *m_goToFrame = nullptr;
+    QComboBox *m_sectionList = nullptr;
+    QPushButton *m_headersButton = nullptr;
+    QPushButton *m_pageTip = nullptr;
 
     std::unique_ptr<MainMenus> m_menus;
     MainWindowShell *m_shell = nullptr;

@@ -37,25 +37,25 @@ NoteSearchDialog::NoteSearchDialog(const RoomContext &room, QWidget *parent)
         button->setGeometry(places[i]);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, i] { press(i); });
-        m_cmdNoteSearch[static_cast<size_t>(i)] = button;
+        m_buttons[static_cast<size_t>(i)] = button;
     }
-    m_cmdNoteSearch[FindFirst]->setDefault(true);
+    m_buttons[FindFirst]->setDefault(true);
 
-    m_lblNoteSearch = new QLabel(QStringLiteral("Find what:"), this);
-    m_lblNoteSearch->setObjectName(QStringLiteral("lblNoteSearch"));
-    m_lblNoteSearch->setGeometry(px(120, 645, 900, 285));
-    m_txtNoteSearch = new QLineEdit(this);
-    m_txtNoteSearch->setObjectName(QStringLiteral("txtNoteSearch"));
-    m_txtNoteSearch->setAccessibleName(tr("Find what"));
-    m_txtNoteSearch->setGeometry(px(1080, 630, 1890, 315));
-    m_lblNoteSearch->setBuddy(m_txtNoteSearch);
+    m_prompt = new QLabel(QStringLiteral("Find what:"), this);
+    m_prompt->setObjectName(QStringLiteral("lblNoteSearch"));
+    m_prompt->setGeometry(px(120, 645, 900, 285));
+    m_searchBox = new QLineEdit(this);
+    m_searchBox->setObjectName(QStringLiteral("txtNoteSearch"));
+    m_searchBox->setAccessibleName(tr("Find what"));
+    m_searchBox->setGeometry(px(1080, 630, 1890, 315));
+    m_prompt->setBuddy(m_searchBox);
 
-    setTabOrder(m_txtNoteSearch, m_cmdNoteSearch[FindFirst]);
-    setTabOrder(m_cmdNoteSearch[FindFirst], m_cmdNoteSearch[FindNext]);
-    setTabOrder(m_cmdNoteSearch[FindNext], m_cmdNoteSearch[FindPrevious]);
-    setTabOrder(m_cmdNoteSearch[FindPrevious], m_cmdNoteSearch[Close]);
+    setTabOrder(m_searchBox, m_buttons[FindFirst]);
+    setTabOrder(m_buttons[FindFirst], m_buttons[FindNext]);
+    setTabOrder(m_buttons[FindNext], m_buttons[FindPrevious]);
+    setTabOrder(m_buttons[FindPrevious], m_buttons[Close]);
     // The search starts with typing: the box has the focus when the window opens, not the default button.
-    m_txtNoteSearch->setFocus();
+    m_searchBox->setFocus();
 
     placeAtTopRight();
 }
@@ -86,10 +86,10 @@ void NoteSearchDialog::press(int index)
         close();
         return;
     }
-    const QString text = m_txtNoteSearch->text();
+    const QString text = m_searchBox->text();
     if (text.isEmpty()) {
         m_room.ui.inform(QStringLiteral("Please enter text to search for."));
-        m_txtNoteSearch->setFocus();
+        m_searchBox->setFocus();
         return;
     }
     if (!patternAccepted(text))
@@ -128,7 +128,7 @@ bool NoteSearchDialog::patternAccepted(const QString &text)
     m_room.ui.warn(QStringLiteral("Lumivane cannot look for \"%1\" in your notes:\r\n\r\n%2\r\n\r\nA '[' begins a "
                                       "set of letters, as in [ae]; to look for the character itself, write [[].")
                            .arg(text, error));
-    m_txtNoteSearch->setFocus();
+    m_searchBox->setFocus();
     return false;
 }
 

@@ -21,8 +21,8 @@ public:
 
     explicit NoteSearchDialog(const RoomContext &room, QWidget *parent = nullptr);
 
-    QLineEdit *searchBox() const { return m_txtNoteSearch; }
-    QPushButton *button(int index) const { return m_cmdNoteSearch.at(static_cast<size_t>(index)); }
+    QLineEdit *searchBox() const { return m_searchBox; }
+    QPushButton *button(int index) const { return m_buttons.at(static_cast<size_t>(index)); }
 
     // A press of cmdNoteSearch(index), exactly as a click gives it.
     void press(int index);
@@ -36,8 +36,8 @@ private:
     void selectInNote(const QString &text);
 
     RoomContext m_room;
-    std::array<QPushButton *, 4> m_cmdNoteSearch{};
-    QLabel *m_lblNoteSearch = nullptr;
-    QLineEdit *m_txtNoteSearch = nullptr;
+    std::array<QPushButton *, 4> m_buttons{};
+    QLabel *m_prompt = nullptr;
+    QLineEdit *m_searchBox = nullptr;
     bool m_placed = false;
 };

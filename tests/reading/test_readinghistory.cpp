@@ -62,13 +62,13 @@ enum class Move {
 
 void make(ReadingSession &reading, Move move)
 {
-    using Step = ReadingSession::Direction;
+    using Direction = ReadingSession::Direction;
     using By = ReadingSession::Moved;
     switch (move) {
-    case Move::StepNext: reading.step(Step::Next); break;
-    case Move::StepPrevious: reading.step(Step::Previous); break;
-    case Move::StepFirst: reading.step(Step::First); break;
-    case Move::StepLast: reading.step(Step::Last); break;
+    case Move::StepNext: reading.step(Direction::Next); break;
+    case Move::StepPrevious: reading.step(Direction::Previous); break;
+    case Move::StepFirst: reading.step(Direction::First); break;
+    case Move::StepLast: reading.step(Direction::Last); break;
     case Move::FindNext: reading.find(light, ReadingSession::Direction::Next); break;
     case Move::FindNothing:
         reading.find(Criteria::like(BookField::Body, QStringLiteral("*justice*")), ReadingSession::Direction::Next);
@@ -78,7 +78,7 @@ void make(ReadingSession &reading, Move move)
     case Move::SeekPage: reading.seekPage(9); break;
     case Move::SeekNoPage: reading.seekPage(200); break;
     case Move::GoToSectionByProgram: reading.goTo(12, By::ByProgram); break;
-    case Move::StepLastByProgram: reading.step(Step::Last, By::ByProgram); break;
+    case Move::StepLastByProgram: reading.step(Direction::Last, By::ByProgram); break;
     }
 }
 

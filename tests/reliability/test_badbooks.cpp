@@ -150,11 +150,11 @@ void BadBooksTest::badBookIsServedOrRefused()
     } else {
         QVERIFY2(soundBefore == QLatin1String("ok"), qPrintable("a damaged book was served: " + soundBefore));
         // Walk the whole book both ways; a section that cannot be read must be named, not crash.
-        using Step = ReadingSession::Direction;
+        using Direction = ReadingSession::Direction;
         const RecordCursor &cursor = r.reading.cursor();
-        for (MoveResult moved = r.reading.step(Step::First); moved && !cursor.eof(); moved = r.reading.step(Step::Next))
+        for (MoveResult moved = r.reading.step(Direction::First); moved && !cursor.eof(); moved = r.reading.step(Direction::Next))
             QVERIFY(!r.window->windowTitle().isEmpty());
-        for (MoveResult moved = r.reading.step(Step::Last); moved && !cursor.bof(); moved = r.reading.step(Step::Previous))
+        for (MoveResult moved = r.reading.step(Direction::Last); moved && !cursor.bof(); moved = r.reading.step(Direction::Previous))
             QVERIFY(!r.window->windowTitle().isEmpty());
         for (const Message &message : r.ui.messages)
             QVERIFY2(message.text.contains(QDir::toNativeSeparators(r.path)), qPrintable(message.text));
