@@ -27,7 +27,7 @@ namespace {
 
 // The reader's own connection is the window's: it waits no longer than a blink for a book another program
 // holds, says so, and a note not saved is tried again on a timer.
-constexpr int busyTimeoutMs = 250;
+constexpr int busyTimeoutMs = 150;
 
 QString shown(const QString &path)
 {

@@ -448,6 +448,36 @@ private slots:
         QCOMPARE(r.window->windowTitle(), QStringLiteral("Lumivane - Section: I  p.3"));
     }
 
+    // The window draws the runs the session marks and decides nothing: the find's hit is the selection,
+    // the others coloured runs in the page's painting order, each over the one before.
+    void theWindowDrawsThePagesHighlights()
+    {
+        Reader r(pagedRows(3), 2);
+        QVERIFY(r.start());
+        Page page = r.reading.page();
+        page.addHighlight({PageHighlight::Kind::Spoken, 0, 9});
+        page.addHighlight({PageHighlight::Kind::FindHit, 10, 6});
+        page.addHighlight({PageHighlight::Kind::Reader, 2, 12, 0xffee88, 7});
+        QCOMPARE(page.highlights.front().kind, PageHighlight::Kind::Reader);
+        QCOMPARE(page.highlights.back().kind, PageHighlight::Kind::Spoken);
+        emit r.reading.highlightsChanged(page);
+
+        TextBox *pane = r.window->pagePane();
+        QCOMPARE(pane->selStart(), 10);
+        QCOMPARE(pane->selLength(), 6);
+        const QList<QTextEdit::ExtraSelection> runs = pane->extraSelections();
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs[0].cursor.selectionStart(), 2);
+        QCOMPARE(runs[0].cursor.selectionEnd(), 14);
+        QCOMPARE(runs[0].format.background().color(), QColor(0xff, 0xee, 0x88));
+        QCOMPARE(runs[1].cursor.selectionStart(), 0);
+        QCOMPARE(runs[1].cursor.selectionEnd(), 9);
+
+        // A page without them draws none.
+        QVERIFY(r.step(ReadingSession::Direction::Next));
+        QVERIFY(pane->extraSelections().isEmpty());
+    }
+
     void enterPressesNextAndLeavesACaret()
     {
         FindReader s(findRows(), 2);
