@@ -155,9 +155,11 @@ MoveResult ReadingSession::findThroughBook(const Criteria &criteria, Direction d
     return {};
 }
 
-MoveResult ReadingSession::find(const FindText &text, Direction direction, const TextSpan &from, const MoveNotice &notice)
+MoveResult ReadingSession::find(const FindText &typed, Direction direction, const TextSpan &from, const MoveNotice &notice)
 {
     const Moved by = Moved::ByReader;
+    // The find box shows what is looked for.
+    const FindText text = typed.searched();
     setFindText(text);
     const QString pattern = text.pattern();
     const Criteria criteria = text.criteria();

@@ -37,31 +37,31 @@ HeadersWindow::HeadersWindow(const RoomContext &room, QWidget *parent)
     auto *frame = new QGroupBox(frameCaption, this);
     frame->setObjectName(QStringLiteral("famHeaders"));
     frame->setGeometry(px(120, 60, 8760, 4800));
-    m_lstAll = new QListWidget(frame);
-    m_lstAll->setObjectName(QStringLiteral("lstAll"));
-    m_lstAll->setAccessibleName(tr("Section headers"));
-    m_lstAll->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lstAll->setGeometry(px(120, 300, 8520, 4380));
-    m_lstAll->installEventFilter(this);
-    connect(m_lstAll, &QListWidget::itemDoubleClicked, this, &HeadersWindow::goToSelected);
+    m_headerList = new QListWidget(frame);
+    m_headerList->setObjectName(QStringLiteral("lstAll"));
+    m_headerList->setAccessibleName(tr("Section headers"));
+    m_headerList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_headerList->setGeometry(px(120, 300, 8520, 4380));
+    m_headerList->installEventFilter(this);
+    connect(m_headerList, &QListWidget::itemDoubleClicked, this, &HeadersWindow::goToSelected);
 
-    m_lblLimit = new QLabel(this);
-    m_lblLimit->setObjectName(QStringLiteral("lblLimit"));
-    m_lblLimit->setWordWrap(true);
-    m_lblLimit->setGeometry(px(120, 4920, 5280, 600));
-    m_lblLimit->hide();
+    m_limitNotice = new QLabel(this);
+    m_limitNotice->setObjectName(QStringLiteral("lblLimit"));
+    m_limitNotice->setWordWrap(true);
+    m_limitNotice->setGeometry(px(120, 4920, 5280, 600));
+    m_limitNotice->hide();
 
     const QString goCaption = QStringLiteral("&Go to this text");
-    m_cmdOk = new QPushButton(goCaption, this);
-    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    m_cmdOk->setGeometry(px(5520, 5040, 1800, 375));
-    m_cmdOk->setDefault(true);
-    connect(m_cmdOk, &QPushButton::clicked, this, &HeadersWindow::goToSelected);
+    m_goButton = new QPushButton(goCaption, this);
+    m_goButton->setObjectName(QStringLiteral("cmdOk"));
+    m_goButton->setGeometry(px(5520, 5040, 1800, 375));
+    m_goButton->setDefault(true);
+    connect(m_goButton, &QPushButton::clicked, this, &HeadersWindow::goToSelected);
     const QString closeCaption = QStringLiteral("&Close");
-    m_cmdAll = new QPushButton(closeCaption, this);
-    m_cmdAll->setObjectName(QStringLiteral("cmdAll"));
-    m_cmdAll->setGeometry(px(7440, 5040, 1440, 375));
-    connect(m_cmdAll, &QPushButton::clicked, this, &QWidget::close);
+    m_closeButton = new QPushButton(closeCaption, this);
+    m_closeButton->setObjectName(QStringLiteral("cmdAll"));
+    m_closeButton->setGeometry(px(7440, 5040, 1440, 375));
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto *keeper = new FrontKeeper(*this);
     connect(keeper, &FrontKeeper::frontLost, this, &HeadersWindow::deactivated);
@@ -87,7 +87,7 @@ void HeadersWindow::SetupScreen()
     HeaderList headers;
     const StoreResult read = reading.readHeaders(lineLimit, headers);
     for (const BookSection &section : headers.sections) {
-        m_lstAll->addItem(listLine(QVariant::fromValue(section.page), section.body));
+        m_headerList->addItem(listLine(QVariant::fromValue(section.page), section.body));
         m_headerIds.push_back(section.id);
     }
     if (!read) {
@@ -102,23 +102,23 @@ void HeadersWindow::SetupScreen()
     const QString form = reading.isQueryActive() ? QStringLiteral("Headers from your 'Query' (")
                                                  : QStringLiteral("All headers from current page onward (");
     setWindowTitle(form + QString::number(headers.sections.size()) + QStringLiteral(" displayed)"));
-    m_lstAll->setCurrentRow(0);
+    m_headerList->setCurrentRow(0);
 }
 
 void HeadersWindow::showLimitNotice()
 {
-    m_lblLimit->setText(m_room.reading.isQueryActive()
+    m_limitNotice->setText(m_room.reading.isQueryActive()
                             ? tr("Only 500 headers can be shown. Narrow your query to list the sections after "
                                  "these.")
                             : tr("Only 500 headers can be shown. To list the sections after these, go to a "
                                  "later page and open the index again."));
-    m_lblLimit->show();
+    m_limitNotice->show();
 }
 
 void HeadersWindow::goToSelected()
 {
-    const int row = m_lstAll->currentRow();
-    if (m_gone || row < 0 || !m_lstAll->currentItem()->isSelected())
+    const int row = m_headerList->currentRow();
+    if (m_gone || row < 0 || !m_headerList->currentItem()->isSelected())
         return;
     m_gone = true;
     m_room.reading.goTo(m_headerIds[static_cast<size_t>(row)], ReadingSession::Moved::ByReader,
@@ -136,7 +136,7 @@ void HeadersWindow::deactivated()
 
 bool HeadersWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_lstAll && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if (watched == m_headerList && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // The line is gone to when Enter is let go, not by the default button on its way down.

@@ -24,11 +24,11 @@ public:
 
     explicit HeadersWindow(const RoomContext &room, QWidget *parent = nullptr);
 
-    QListWidget *list() const { return m_lstAll; }
-    QPushButton *goButton() const { return m_cmdOk; }
-    QPushButton *closeButton() const { return m_cmdAll; }
+    QListWidget *list() const { return m_headerList; }
+    QPushButton *goButton() const { return m_goButton; }
+    QPushButton *closeButton() const { return m_closeButton; }
     // Shown only when the walk was cut at the limit.
-    QLabel *limitNotice() const { return m_lblLimit; }
+    QLabel *limitNotice() const { return m_limitNotice; }
     const std::vector<qint64> &headerIds() const { return m_headerIds; }
 
     // " Page: 34  " and the first 70 characters of the stripped body, then "...".
@@ -47,10 +47,10 @@ private:
     void showLimitNotice();
 
     RoomContext m_room;
-    QListWidget *m_lstAll = nullptr;
-    QPushButton *m_cmdOk = nullptr;
-    QPushButton *m_cmdAll = nullptr;
-    QLabel *m_lblLimit = nullptr;
+    QListWidget *m_headerList = nullptr;
+    QPushButton *m_goButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QLabel *m_limitNotice = nullptr;
     std::vector<qint64> m_headerIds;
     bool m_gone = false;
 };
