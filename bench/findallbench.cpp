@@ -10,6 +10,7 @@
 #include "findall/findallmodel.h"
 #include "findall/findallwindow.h"
 #include "reader/mainwindow.h"
+#include "reading/bookreader.h"
 #include "reading/readingsession.h"
 
 #include <QEventLoop>
@@ -88,7 +89,8 @@ void run(const QString &bookPath, const QString &bodiesPath, int runs)
     }
     window.load();
     window.show();
-    FindAllWindow findAll(RoomContext{session, ui, reading, window.shell()}, &window);
+    const BookReader book(reading);
+    FindAllWindow findAll(RoomContext{session, ui, reading, window.shell(), book}, &window);
     findAll.show();
 
     QTextStream out(stdout);

@@ -13,6 +13,7 @@
 #include "common/textbox.h"
 #include "reader/mainwindow.h"
 #include "reader/pagenavigation.h"
+#include "reading/bookreader.h"
 #include "reading/readingsession.h"
 #include "search/headerswindow.h"
 #include "search/searchtools.h"
@@ -430,7 +431,8 @@ void measureReader(const Options &options, const QString &name, int sections, bo
     session.display.ParagraphsPerPage = 10;
     ReadingSession reading(session.display);
     MainWindow window(session, ui, reading);
-    const RoomContext room{session, ui, reading, window.shell()};
+    const BookReader book(reading);
+    const RoomContext room{session, ui, reading, window.shell(), book};
     SearchTools tools(room);
     BookPlaces places = BookPlaces::fromEnvironment(QString());
     places.dataHome = bookFolder(options, name);

@@ -10,6 +10,7 @@
 #include "common/ui.h"
 #include "reader/mainwindow.h"
 #include "reader/splashwindow.h"
+#include "reading/bookreader.h"
 #include "reading/readingsession.h"
 
 #include <QApplication>
@@ -39,7 +40,8 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
 
     ReadingSession reading(session.display);
     MainWindow window(session, ui, reading);
-    ReaderRooms rooms(RoomContext{session, ui, reading, window.shell()});
+    const BookReader book(reading);
+    ReaderRooms rooms(RoomContext{session, ui, reading, window.shell(), book});
     SingleReader single;
     int handOverStatus = 1;
     BookClaim claim{[&single, &ui, &handOverStatus](const QString &path) {

@@ -10,6 +10,7 @@
 #include "feast/feastoutput.h"
 #include "feast/feastselectwindow.h"
 #include "feast/feasttexts.h"
+#include "reading/bookreader.h"
 #include "reading/readingsession.h"
 #include "settings/loadsavesettings.h"
 
@@ -57,7 +58,6 @@ FeastWizard::FeastWizard(const RoomContext &room, FeastOutput &output, QWidget *
     setObjectName(QStringLiteral("frmFeast"));
     setWindowTitle(QStringLiteral("19-Day Feast Preparation Wizard"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_datFeast.setObjectName(QStringLiteral("datFeast"));
 
     setFont(feastFont());
     const double dpi = logicalDpiY();
@@ -66,10 +66,6 @@ FeastWizard::FeastWizard(const RoomContext &room, FeastOutput &output, QWidget *
     buildSteps(dpi);
 
     CenterForm(*this);
-    m_datFeast.setDatabaseName(m_room.reading.bookPath());
-    m_datFeast.setRecordSource(RecordSource::wholeTable());
-    // A book that cannot be opened now is reported by the search, which opens it again.
-    m_datFeast.refresh();
 
     m_txtCommunityName->setText(session().CommunityName);
     m_txtCommunityName->moveCursor(QTextCursor::End);
@@ -324,49 +320,36 @@ bool FeastWizard::FindFeastWrittings()
                                Criteria::like(BookField::Body,
                                               QLatin1Char('*') + FeastTexts::trimBlanks(m_txtConcept->text())
                                                   + QLatin1Char('*'))});
-        m_datFeast.setRecordSource(RecordSource::fromQuery(std::move(query)));
-        searched = m_datFeast.refresh();
+        // The list shows no more than its lines; what the reader picks is among them.
+        searched = m_room.book.findSections(query, FeastSelectWindow::maxLines, m_found);
     }
     if (!searched) {
+        m_found = {};
         ui().warn(searched.message());
-        backToWholeBook();
         m_txtConcept->setFocus();
         return false;
     }
-    if (m_datFeast.bof() && m_datFeast.eof()) {
+    if (m_found.count == 0) {
         ui().inform(QStringLiteral("Sorry, there were no sections containing your text."));
-        backToWholeBook();
         m_txtConcept->setFocus();
         return false;
     }
-    m_datFeast.moveLast();
-    const int found = m_datFeast.recordCount();
+    const int found = m_found.count;
     const int requested = m_cmbNumber->currentIndex() + 1;
     if (found < requested && !ui().ask(FeastTexts::fewerFoundQuestion(found, requested)))
         result = false;
     return result;
 }
 
-void FeastWizard::backToWholeBook()
-{
-    m_datFeast.setRecordSource(RecordSource::wholeTable());
-    m_datFeast.refresh();
-}
-
 // The sections the topic search found, one line each, at most as many as the list may show.
 FeastLines FeastWizard::foundLines()
 {
     FeastLines lines;
-    m_datFeast.moveFirst();
-    while (!m_datFeast.eof()) {
-        lines.texts.append(FeastTexts::selectLine(m_datFeast.field(BookField::Page), m_datFeast.field(BookField::Body)));
-        lines.ids.append(m_datFeast.field(BookField::Id).toLongLong());
-        m_datFeast.moveNext();
-        if (lines.texts.size() == FeastSelectWindow::maxLines) {
-            lines.cut = true;
-            break;
-        }
+    for (const BookSection &section : m_found.first) {
+        lines.texts.append(FeastTexts::selectLine(section.page, section.body));
+        lines.ids.append(section.id);
     }
+    lines.cut = int(lines.texts.size()) == FeastSelectWindow::maxLines; // a full list says it may be cut
     return lines;
 }
 
@@ -396,11 +379,12 @@ void FeastWizard::writingsChosen(const QList<qint64> &ids)
     const QString community = communityText();
     const QString feast = feastText();
     for (const qint64 id : ids) {
-        // The list is refilled whenever the result changes, so every line's record is there.
-        if (!m_datFeast.findFirst(Criteria::equal(BookField::Id, id)) || m_datFeast.noMatch())
+        // The list is refilled whenever the result changes, so every line's section is there.
+        const auto section = std::find_if(m_found.first.begin(), m_found.first.end(),
+                                          [id](const BookSection &found) { return found.id == id; });
+        if (section == m_found.first.end())
             continue;
-        writings.append(FeastTexts::writing(community, feast, m_datFeast.field(BookField::Roman),
-                                            m_datFeast.field(BookField::Body), m_datFeast.field(BookField::Page)));
+        writings.append(FeastTexts::writing(community, feast, section->roman, section->body, section->page));
     }
     goToStep(5);
 }

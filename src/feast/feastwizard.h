@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/roomcontext.h"
-#include "store/recordcursor.h"
+#include "reading/bookreader.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,8 +20,8 @@ struct Session;
 class UiServices;
 
 // frmFeast, the "19-Day Feast Preparation Wizard": five steps, one frame each, from the community's name
-// to the output of the chosen writings. It searches the book through its own cursor, datFeast, so the
-// reader's place in the main window never moves.
+// to the output of the chosen writings. It searches the book through the rooms' book reader, apart from
+// the page, so the reader's place in the main window never moves.
 class FeastWizard : public QWidget
 {
     Q_OBJECT
@@ -44,7 +44,8 @@ public:
     void cmdOutputClicked(int index);
     void cmdcancelClicked();
 
-    RecordCursor &datFeast() { return m_datFeast; }
+    // What the latest topic search found.
+    const FoundSections &found() const { return m_found; }
     QString communityText() const;
     QString feastText() const;
     Session &session() const;
@@ -64,13 +65,12 @@ private:
     void focusStep();
     void showSelectWindow();
     void closeSelectWindow();
-    void backToWholeBook();
     FeastLines foundLines();
     void writingsChosen(const QList<qint64> &ids);
 
     RoomContext m_room;
     FeastOutput &m_output;
-    RecordCursor m_datFeast;
+    FoundSections m_found;
     int m_step = 1;
 
     QLabel *m_lblStep = nullptr;

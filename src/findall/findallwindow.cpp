@@ -5,6 +5,7 @@
 #include "findall/findalldelegate.h"
 #include "findall/findallmodel.h"
 #include "findall/findallsearch.h"
+#include "reading/bookreader.h"
 #include "reading/readingsession.h"
 
 #include <QCheckBox>
@@ -168,9 +169,9 @@ void FindAllWindow::search()
     m_progress->hide();
     m_progress->setValue(0);
     m_goToButton->setEnabled(false);
-    ReadingSession &reading = m_room.reading;
-    m_searchedSource = reading.recordSource();
-    m_searchedInQuery = !reading.isWholeBook();
+    const ShownSections shown = m_room.book.shownSections();
+    m_searchedSource = shown.source;
+    m_searchedInQuery = !shown.source.isWholeTable();
     m_searchedText = FindText::stripBlanks(m_findBox->text());
     if (m_searchedText.isEmpty()) {
         m_countLine->setText(m_searchedInQuery ? tr("Type the text to look for in the sections of your query.")
@@ -185,7 +186,7 @@ void FindAllWindow::search()
         return;
     }
     m_countLine->setText(countText(0, m_searchedText, m_searchedInQuery, false));
-    m_search->start({reading.bookPath(), m_searchedSource, m_searchedFind.pattern()});
+    m_search->start({shown.bookPath, m_searchedSource, m_searchedFind.pattern()});
     m_progressDelay.start();
 }
 
@@ -222,7 +223,7 @@ void FindAllWindow::showProgressIfStillSearching()
 // makes it stale, so it is found again.
 void FindAllWindow::onPageChanged()
 {
-    if (isVisible() && m_room.reading.recordSource() != m_searchedSource)
+    if (isVisible() && m_room.book.shownSections().source != m_searchedSource)
         search();
 }
 

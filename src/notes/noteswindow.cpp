@@ -5,6 +5,7 @@
 #include "common/ui.h"
 #include "notes/notesfile.h"
 #include "notes/notesmarkdown.h"
+#include "reading/bookreader.h"
 #include "reading/readingsession.h"
 #include "store/booklocator.h"
 
@@ -52,16 +53,16 @@ NotesWindow::NotesWindow(const RoomContext &room, QWidget *parent)
     resize(Twips::toPixels(8400, dpi), Twips::toPixels(6000, dpi));
     CenterForm(*this);
 
-    connect(m_txtFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
+    connect(m_filterBox, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_list.setFilter(text);
         fill();
     });
-    connect(m_txtFilter, &QLineEdit::returnPressed, this, &NotesWindow::jumpToCurrent);
-    connect(m_lstNotes, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    connect(m_filterBox, &QLineEdit::returnPressed, this, &NotesWindow::jumpToCurrent);
+    connect(m_notesView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         jumpTo(item->data(SectionColumn, idRole).toLongLong());
     });
-    connect(m_cmdExport, &QPushButton::clicked, this, &NotesWindow::exportNotes);
-    connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_exportButton, &QPushButton::clicked, this, &NotesWindow::exportNotes);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(&m_room.reading, &ReadingSession::pageChanged, this, &NotesWindow::showQueryState);
     showQueryState();
 }
@@ -70,65 +71,65 @@ NotesWindow::~NotesWindow() = default;
 
 void NotesWindow::buildControls()
 {
-    m_lblFilter = new QLabel(QStringLiteral("&Filter:"), this);
-    m_lblFilter->setObjectName(QStringLiteral("lblFilter"));
-    m_txtFilter = new QLineEdit(this);
-    m_txtFilter->setObjectName(QStringLiteral("txtFilter"));
-    m_txtFilter->setAccessibleName(QStringLiteral("Filter"));
-    m_txtFilter->setAccessibleDescription(QStringLiteral("Only the notes that hold this text are listed"));
-    m_txtFilter->setClearButtonEnabled(true);
-    m_lblFilter->setBuddy(m_txtFilter);
-    m_txtFilter->installEventFilter(this);
+    m_filterLabel = new QLabel(QStringLiteral("&Filter:"), this);
+    m_filterLabel->setObjectName(QStringLiteral("lblFilter"));
+    m_filterBox = new QLineEdit(this);
+    m_filterBox->setObjectName(QStringLiteral("txtFilter"));
+    m_filterBox->setAccessibleName(QStringLiteral("Filter"));
+    m_filterBox->setAccessibleDescription(QStringLiteral("Only the notes that hold this text are listed"));
+    m_filterBox->setClearButtonEnabled(true);
+    m_filterLabel->setBuddy(m_filterBox);
+    m_filterBox->installEventFilter(this);
 
-    m_lblCount = new QLabel(this);
-    m_lblCount->setObjectName(QStringLiteral("lblCount"));
-    m_lblQuery = new QLabel(QStringLiteral("A query is shown in the main window; all your notes are listed here all the "
+    m_countLabel = new QLabel(this);
+    m_countLabel->setObjectName(QStringLiteral("lblCount"));
+    m_queryLabel = new QLabel(QStringLiteral("A query is shown in the main window; all your notes are listed here all the "
                                            "same."),
                             this);
-    m_lblQuery->setObjectName(QStringLiteral("lblQuery"));
-    m_lblQuery->setWordWrap(true);
+    m_queryLabel->setObjectName(QStringLiteral("lblQuery"));
+    m_queryLabel->setWordWrap(true);
 
-    m_lstNotes = new QTreeWidget(this);
-    m_lstNotes->setObjectName(QStringLiteral("lstNotes"));
-    m_lstNotes->setAccessibleName(QStringLiteral("Your notes"));
-    m_lstNotes->setColumnCount(3);
-    m_lstNotes->setHeaderLabels({QStringLiteral("Section"), QStringLiteral("Page"), QStringLiteral("Note")});
-    m_lstNotes->setRootIsDecorated(false);
-    m_lstNotes->setUniformRowHeights(true);
-    m_lstNotes->setAllColumnsShowFocus(true);
-    m_lstNotes->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lstNotes->header()->setStretchLastSection(true);
-    m_lstNotes->header()->setSectionsMovable(false);
-    m_lstNotes->installEventFilter(this);
-    m_lblCount->setBuddy(m_lstNotes);
+    m_notesView = new QTreeWidget(this);
+    m_notesView->setObjectName(QStringLiteral("lstNotes"));
+    m_notesView->setAccessibleName(QStringLiteral("Your notes"));
+    m_notesView->setColumnCount(3);
+    m_notesView->setHeaderLabels({QStringLiteral("Section"), QStringLiteral("Page"), QStringLiteral("Note")});
+    m_notesView->setRootIsDecorated(false);
+    m_notesView->setUniformRowHeights(true);
+    m_notesView->setAllColumnsShowFocus(true);
+    m_notesView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_notesView->header()->setStretchLastSection(true);
+    m_notesView->header()->setSectionsMovable(false);
+    m_notesView->installEventFilter(this);
+    m_countLabel->setBuddy(m_notesView);
 
-    m_cmdExport = button(QStringLiteral("&Export..."), "cmdExport", this);
-    m_cmdClose = button(QStringLiteral("&Close"), "cmdClose", this);
+    m_exportButton = button(QStringLiteral("&Export..."), "cmdExport", this);
+    m_closeButton = button(QStringLiteral("&Close"), "cmdClose", this);
 
     auto *filterRow = new QHBoxLayout;
-    filterRow->addWidget(m_lblFilter);
-    filterRow->addWidget(m_txtFilter, 1);
+    filterRow->addWidget(m_filterLabel);
+    filterRow->addWidget(m_filterBox, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_cmdExport);
-    buttons->addWidget(m_cmdClose);
+    buttons->addWidget(m_exportButton);
+    buttons->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filterRow);
-    layout->addWidget(m_lblCount);
-    layout->addWidget(m_lblQuery);
-    layout->addWidget(m_lstNotes, 1);
+    layout->addWidget(m_countLabel);
+    layout->addWidget(m_queryLabel);
+    layout->addWidget(m_notesView, 1);
     layout->addLayout(buttons);
 
-    setTabOrder(m_txtFilter, m_lstNotes);
-    setTabOrder(m_lstNotes, m_cmdExport);
-    setTabOrder(m_cmdExport, m_cmdClose);
-    m_txtFilter->setFocus();
+    setTabOrder(m_filterBox, m_notesView);
+    setTabOrder(m_notesView, m_exportButton);
+    setTabOrder(m_exportButton, m_closeButton);
+    m_filterBox->setFocus();
 }
 
 void NotesWindow::reload()
 {
     std::vector<NoteRecord> notes;
-    if (const StoreResult read = BookNotes::readAll(m_room.reading.cursor().connection(), notes, true); !read)
+    if (const StoreResult read = m_room.book.readNotes(notes); !read)
         tellReadFailure(read.message());
     m_list.setNotes(std::move(notes));
     fill();
@@ -137,7 +138,7 @@ void NotesWindow::reload()
 void NotesWindow::noteSaved(qint64 sectionId)
 {
     std::optional<NoteRecord> record;
-    if (const StoreResult read = BookNotes::readOne(m_room.reading.cursor().connection(), sectionId, record); !read) {
+    if (const StoreResult read = m_room.book.readNote(sectionId, record); !read) {
         tellReadFailure(read.message());
         return;
     }
@@ -156,11 +157,11 @@ void NotesWindow::tellReadFailure(const QString &message)
 
 void NotesWindow::fill()
 {
-    const QTreeWidgetItem *current = m_lstNotes->currentItem();
+    const QTreeWidgetItem *current = m_notesView->currentItem();
     const qint64 kept = current ? current->data(SectionColumn, idRole).toLongLong() : -1;
     // A note saved while the reader looks further down the list leaves the list where it was.
-    const int scrolled = m_lstNotes->verticalScrollBar()->value();
-    m_lstNotes->clear();
+    const int scrolled = m_notesView->verticalScrollBar()->value();
+    m_notesView->clear();
     QList<QTreeWidgetItem *> items;
     QTreeWidgetItem *again = nullptr;
     for (const NoteRecord &record : m_list.shown()) {
@@ -172,32 +173,32 @@ void NotesWindow::fill()
             again = item;
         items.append(item);
     }
-    m_lstNotes->addTopLevelItems(items);
+    m_notesView->addTopLevelItems(items);
     if (again)
-        m_lstNotes->setCurrentItem(again);
-    m_lstNotes->verticalScrollBar()->setValue(scrolled);
-    m_lblCount->setText(m_list.countLine());
+        m_notesView->setCurrentItem(again);
+    m_notesView->verticalScrollBar()->setValue(scrolled);
+    m_countLabel->setText(m_list.countLine());
 }
 
 void NotesWindow::showQueryState()
 {
-    m_lblQuery->setVisible(m_room.reading.isQueryActive());
+    m_queryLabel->setVisible(m_room.reading.isQueryActive());
 }
 
 QList<qint64> NotesWindow::shownIds() const
 {
     QList<qint64> ids;
-    for (int i = 0; i < m_lstNotes->topLevelItemCount(); ++i)
-        ids << m_lstNotes->topLevelItem(i)->data(SectionColumn, idRole).toLongLong();
+    for (int i = 0; i < m_notesView->topLevelItemCount(); ++i)
+        ids << m_notesView->topLevelItem(i)->data(SectionColumn, idRole).toLongLong();
     return ids;
 }
 
 // From the filter, Enter takes the row chosen in the list, or the first row when none is.
 void NotesWindow::jumpToCurrent()
 {
-    QTreeWidgetItem *item = m_lstNotes->currentItem();
+    QTreeWidgetItem *item = m_notesView->currentItem();
     if (!item)
-        item = m_lstNotes->topLevelItem(0);
+        item = m_notesView->topLevelItem(0);
     if (item)
         jumpTo(item->data(SectionColumn, idRole).toLongLong());
 }
@@ -205,8 +206,7 @@ void NotesWindow::jumpToCurrent()
 void NotesWindow::jumpTo(qint64 sectionId)
 {
     ReadingSession &reading = m_room.reading;
-    const std::vector<qint64> &shown = reading.cursor().ids();
-    if (reading.isQueryActive() && !std::binary_search(shown.begin(), shown.end(), sectionId)) {
+    if (reading.isQueryActive() && !m_room.book.isShown(sectionId)) {
         const auto note = std::find_if(m_list.all().begin(), m_list.all().end(),
                                        [sectionId](const NoteRecord &record) { return record.id == sectionId; });
         const QString section = note != m_list.all().end() ? NotesMarkdown::headingOf(*note)
@@ -272,15 +272,15 @@ bool NotesWindow::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == m_lstNotes && enter) {
+    if (watched == m_notesView && enter) {
         jumpToCurrent();
         return true;
     }
     // Down from the filter goes on into the list, as it does in a search box.
-    if (watched == m_txtFilter && key->key() == Qt::Key_Down && m_lstNotes->topLevelItemCount() > 0) {
-        if (!m_lstNotes->currentItem())
-            m_lstNotes->setCurrentItem(m_lstNotes->topLevelItem(0));
-        m_lstNotes->setFocus();
+    if (watched == m_filterBox && key->key() == Qt::Key_Down && m_notesView->topLevelItemCount() > 0) {
+        if (!m_notesView->currentItem())
+            m_notesView->setCurrentItem(m_notesView->topLevelItem(0));
+        m_notesView->setFocus();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -36,12 +36,12 @@ public:
     void exportNotes();
 
     const NotesList &list() const { return m_list; }
-    QLineEdit *filterBox() const { return m_txtFilter; }
-    QTreeWidget *notesView() const { return m_lstNotes; }
-    QLabel *countLabel() const { return m_lblCount; }
-    QLabel *queryLabel() const { return m_lblQuery; }
-    QPushButton *exportButton() const { return m_cmdExport; }
-    QPushButton *closeButton() const { return m_cmdClose; }
+    QLineEdit *filterBox() const { return m_filterBox; }
+    QTreeWidget *notesView() const { return m_notesView; }
+    QLabel *countLabel() const { return m_countLabel; }
+    QLabel *queryLabel() const { return m_queryLabel; }
+    QPushButton *exportButton() const { return m_exportButton; }
+    QPushButton *closeButton() const { return m_closeButton; }
     // The sections of the rows, top to bottom.
     QList<qint64> shownIds() const;
 
@@ -58,13 +58,13 @@ private:
 
     RoomContext m_room;
     NotesList m_list;
-    QLineEdit *m_txtFilter;
-    QLabel *m_lblFilter;
-    QLabel *m_lblCount;
-    QLabel *m_lblQuery;
-    QTreeWidget *m_lstNotes;
-    QPushButton *m_cmdExport;
-    QPushButton *m_cmdClose;
+    QLineEdit *m_filterBox;
+    QLabel *m_filterLabel;
+    QLabel *m_countLabel;
+    QLabel *m_queryLabel;
+    QTreeWidget *m_notesView;
+    QPushButton *m_exportButton;
+    QPushButton *m_closeButton;
     QString m_exportName; // the save dialog offers the last name chosen again
     bool m_placed = false;
     bool m_readFailureTold = false;

@@ -68,9 +68,6 @@ private slots:
         QCOMPARE(f.numberBox()->itemText(18), QStringLiteral("19"));
         QCOMPARE(f.numberBox()->currentText(), QStringLiteral("5"));
         QCOMPARE(f.topic()->text(), QString());
-        QCOMPARE(wizard->datFeast().databaseName(), f.reader.reading.bookPath());
-        QVERIFY(wizard->datFeast().recordSource().isWholeTable());
-        QCOMPARE(wizard->datFeast().recordCount(), 5);
         QVERIFY(f.reader.ui.messages.isEmpty());
     }
 
@@ -258,7 +255,7 @@ private slots:
         QTest::addColumn<bool>("answerYes");
         QTest::addColumn<QList<Message>>("messages");
         QTest::addColumn<int>("lines");        // -1: no selection window
-        QTest::addColumn<int>("resultCount"); // what the wizard's cursor holds afterwards
+        QTest::addColumn<int>("resultCount"); // how many sections the search found
 
         const QString emptyTopic = QStringLiteral("Please enter a concept or theme for this Feast.");
         const QString noResult = QStringLiteral("Sorry, there were no sections containing your text.");
@@ -277,11 +274,11 @@ private slots:
             << "light" << 19 << false
             << QList<Message>{question("Only 3 Writtings were found, while you requested  19\r\n\r\nContinue on?")}
             << -1 << 3;
-        QTest::newRow("an empty topic") << "" << 1 << true << QList<Message>{information(emptyTopic)} << -1 << 5;
-        QTest::newRow("blanks only") << "   " << 1 << true << QList<Message>{information(emptyTopic)} << -1 << 5;
-        QTest::newRow("no section has it") << "zebra" << 1 << true << QList<Message>{information(noResult)} << -1 << 5;
+        QTest::newRow("an empty topic") << "" << 1 << true << QList<Message>{information(emptyTopic)} << -1 << 0;
+        QTest::newRow("blanks only") << "   " << 1 << true << QList<Message>{information(emptyTopic)} << -1 << 0;
+        QTest::newRow("no section has it") << "zebra" << 1 << true << QList<Message>{information(noResult)} << -1 << 0;
         QTest::newRow("quotes are only text") << "' OR ''='" << 1 << true << QList<Message>{information(noResult)}
-                                              << -1 << 5;
+                                              << -1 << 0;
     }
 
     void topicSearch()
@@ -309,8 +306,8 @@ private slots:
         } else if (answerYes) {
             QCOMPARE(f.wizard()->focusWidget(), f.topic()); // to try another word
         }
-        QCOMPARE(f.wizard()->datFeast().recordCount(), resultCount);
-        QCOMPARE(f.wizard()->datFeast().recordSource().isWholeTable(), resultCount == 5);
+        QCOMPARE(f.wizard()->found().count, resultCount);
+        QCOMPARE(int(f.wizard()->found().first.size()), resultCount);
         QCOMPARE(f.reader.ui.busyDepth, 0);
         // The reader's place in the main window is the wizard's no concern.
         QCOMPARE(f.reader.currentId(), qint64(2));
@@ -325,7 +322,7 @@ private slots:
         QCOMPARE(f.reader.ui.messages.size(), 1);
         QCOMPARE(f.reader.ui.messages[0].icon, MessageIcon::Exclamation);
         QVERIFY(!f.select());
-        QVERIFY(f.wizard()->datFeast().recordSource().isWholeTable());
+        QCOMPARE(f.wizard()->found().count, 0);
         QCOMPARE(f.wizard()->step(), 4);
     }
 

@@ -257,7 +257,7 @@ private slots:
         Reader r(pagedRows(10), 3);
         // The window must speak to the windowed dialogs, so it is built on them.
         r.window = std::make_unique<MainWindow>(r.session, ui, r.reading);
-        OptionsTools tools(RoomContext{r.session, ui, r.reading, r.window->shell()});
+        OptionsTools tools(RoomContext{r.session, ui, r.reading, r.window->shell(), r.bookReader});
         QVERIFY(LoadDataBase(r.places, ui, r.reading));
         r.window->load();
         r.window->show();

@@ -4,6 +4,7 @@
 #include "common/roomcontext.h"
 #include "common/session.h"
 #include "reader/mainwindow.h"
+#include "reading/bookreader.h"
 #include "reading/readingsession.h"
 #include "support/fakeui.h"
 #include "support/readingfixture.h"
@@ -52,7 +53,7 @@ struct Reader
     }
 
     // What the rooms are given when the program attaches them to this window.
-    RoomContext room() { return {session, ui, reading, window->shell()}; }
+    RoomContext room() { return {session, ui, reading, window->shell(), bookReader}; }
     QAction *item(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
     qint64 currentId() const { return reading.page().sectionId; }
     bool goTo(qint64 id)
@@ -68,5 +69,6 @@ struct Reader
     Session session;
     FakeUi ui;
     ReadingSession reading;
+    BookReader bookReader{reading};
     std::unique_ptr<MainWindow> window;
 };

@@ -38,7 +38,7 @@ namespace {
 struct FindReader : Reader
 {
     FindReader(const std::vector<TestRow> &rows, int paragraphsPerPage)
-        : Reader(rows, paragraphsPerPage), tools(RoomContext{session, ui, reading, window->shell()})
+        : Reader(rows, paragraphsPerPage), tools(RoomContext{session, ui, reading, window->shell(), bookReader})
     {
     }
     SearchTools tools;

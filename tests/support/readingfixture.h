@@ -2,6 +2,7 @@
 
 #include "common/roomcontext.h"
 #include "common/session.h"
+#include "reading/bookreader.h"
 #include "reading/readingsession.h"
 #include "support/fakeui.h"
 #include "support/testbook.h"
@@ -69,7 +70,7 @@ struct Reading
         return bool(reading.open());
     }
 
-    RoomContext room() { return {session, ui, reading, shell}; }
+    RoomContext room() { return {session, ui, reading, shell, bookReader}; }
     QAction *item(MenuAction action, int slot = 0) { return shell.menuAction(action, slot); }
 
     qint64 currentId() const { return reading.page().sectionId; }
@@ -98,6 +99,7 @@ struct Reading
     Session session;
     FakeUi ui;
     ReadingSession reading;
+    BookReader bookReader{reading};
     TestShell shell;
     TestShell *const window = &shell;
 };
