@@ -1,6 +1,7 @@
 #include "bookconnection.h"
 
 #include "bookfield.h"
+#include "bookobjects.h"
 #include "bookschema.h"
 #include "bookstamp.h"
 #include "checkedbooks.h"
@@ -71,7 +72,6 @@ void deleteLikeCall(void *call)
 }
 
 // jet_like(pattern, text): 1 or 0, NULL for a NULL text, an SQL error for a malformed pattern.
-// Registered for both text encodings so that neither kind of book pays for the engine's conversion.
 template<bool utf8>
 void jetLike(sqlite3_context *context, int, sqlite3_value **arguments)
 {
@@ -279,7 +279,7 @@ BookConnection::~BookConnection()
 
 BookConnection::BookConnection(BookConnection &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)),
-      m_checkedWhole(std::exchange(other.m_checkedWhole, false))
+      m_checkedWhole(std::exchange(other.m_checkedWhole, false)), m_foreign(std::exchange(other.m_foreign, {}))
 {
 }
 
@@ -290,6 +290,7 @@ BookConnection &BookConnection::operator=(BookConnection &&other) noexcept
         m_db = std::exchange(other.m_db, nullptr);
         m_path = std::move(other.m_path);
         m_checkedWhole = std::exchange(other.m_checkedWhole, false);
+        m_foreign = std::exchange(other.m_foreign, {});
     }
     return *this;
 }
@@ -344,13 +345,17 @@ StoreResult BookConnection::open(const QString &path)
     if (StoreResult format = formatResult(formatOf(headerThroughEngine(db, info.size())), path); !format)
         return refused(format);
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    registerFunctions(db);
+    if (StoreResult set = setUp(db); !set)
+        return refused(StoreResult::failure(notABook(path, set.message())));
 
     // One read transaction for the checks, so the stamp taken is of the file they looked at.
     if (StoreResult begun = execSql(db, "BEGIN"); !begun)
         return refused(StoreResult::failure(notABook(path, begun.message())));
     if (StoreResult schema = checkBookSchema(db, path); !schema)
         return refused(schema);
+    const BookObjects::Inspection inspection = BookObjects::inspect(db);
+    if (!inspection.error.isEmpty())
+        return refused(StoreResult::failure(notABook(path, inspection.error)));
     const QString canonicalPath = info.canonicalFilePath();
     const BookStamp stamp = BookStamp::of(db, path);
     const bool wholeCheck = needsWholeCheck(canonicalPath, stamp);
@@ -371,15 +376,19 @@ StoreResult BookConnection::open(const QString &path)
         return refused(StoreResult::failure(Sentence::withCause(
             QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(shown(path)), durable.message())));
     }
-    // No memory-mapped reads: a book cut short by another program while it is open would end the
-    // program with SIGBUS instead of an error the reader can be told about.
+    // Belt and braces for a book of foreign triggers: the engine itself then refuses every write.
+    if (!inspection.isClean()) {
+        if (StoreResult readOnly = execSql(db, "PRAGMA query_only = ON"); !readOnly)
+            return refused(StoreResult::failure(notABook(path, readOnly.message())));
+    }
     // An index missing or out of step is built by the reader's cursor in the background
     // (TextIndexBuilder); until then searches scan every section.
-    if (TextIndex::isCurrent(db))
+    if (inspection.isClean() && TextIndex::isCurrent(db))
         TextIndex::attachVocabulary(db);
     m_db = db;
     m_path = path;
     m_checkedWhole = wholeCheck;
+    m_foreign = inspection.found;
     return {};
 }
 
@@ -406,6 +415,22 @@ void BookConnection::close()
     }
     m_path.clear();
     m_checkedWhole = false;
+    m_foreign.clear();
+}
+
+bool BookConnection::isWritable() const
+{
+    return m_db && m_foreign.isEmpty() && sqlite3_db_readonly(m_db, "main") == 0;
+}
+
+QString BookConnection::readOnlyMessage() const
+{
+    return m_foreign.isEmpty() ? QString() : BookObjects::readOnlyMessage(m_path, m_foreign);
+}
+
+QString BookConnection::readOnlyCause() const
+{
+    return m_foreign.isEmpty() ? QString() : BookObjects::readOnlyCause(m_foreign);
 }
 
 StoreResult BookConnection::createEmpty(const QString &path)
@@ -420,6 +445,8 @@ StoreResult BookConnection::createEmpty(const QString &path)
     if (opened != SQLITE_OK)
         result = StoreResult::failure(db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened)));
     else
+        result = setUp(db);
+    if (result)
         result = execSql(db, BookSchema::pageSize);
     if (result)
         result = execSql(db, BookSchema::createTable);
@@ -443,6 +470,8 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
         return StoreResult::failure(
             Sentence::withCause(QStringLiteral("The sections could not be written to %1").arg(shown(m_path)), reason));
     };
+    if (!m_foreign.isEmpty())
+        return failed(readOnlyCause());
     WriteTransaction transaction(m_db);
     if (StoreResult begun = transaction.begin(); !begun)
         return failed(begun.message());
@@ -474,6 +503,8 @@ StoreResult BookConnection::writeNote(qint64 id, const QVariant &note, const QVa
         return StoreResult::failure(QStringLiteral("the book is not open"));
     if (StoreResult inPlace = checkInPlace(); !inPlace)
         return inPlace;
+    if (!m_foreign.isEmpty())
+        return StoreResult::failure(readOnlyCause());
     WriteTransaction transaction(m_db, busyTimeoutMs);
     if (StoreResult begun = transaction.begin(); !begun)
         return begun;
@@ -509,13 +540,38 @@ StoreResult BookConnection::writeNote(qint64 id, const QVariant &note, const QVa
     return transaction.commit();
 }
 
-void BookConnection::registerFunctions(sqlite3 *db)
+StoreResult BookConnection::setUp(sqlite3 *db)
 {
-    sqlite3_create_function_v2(db, BookSql::likeFunction, 2, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr,
-                               jetLike<false>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, BookSql::likeFunction, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               jetLike<true>, nullptr, nullptr, nullptr);
+    // No writes to the schema by SQL, no shadow tables of the search index written but through it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // Triggers, views and indexes in the file may call only functions without side effects, and none
+    // of ours, which are registered for the store's own SQL alone (SQLITE_DIRECTONLY).
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // The store reads no views: one in a book is the book's own, and reads nothing through us.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, BookSchema::textLimit);
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, int(LikePattern::maxLength));
+    // The store attaches no other database: none can be reached from a book's own SQL either.
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    // A damaged cell is found as the page is read, not after the engine has trusted its sizes.
+    if (StoreResult checked = execSql(db, "PRAGMA cell_size_check = ON"); !checked)
+        return checked;
+    // No memory-mapped reads: a book cut short by another program while it is open would end the
+    // program with SIGBUS instead of an error the reader can be told about.
+    if (StoreResult unmapped = execSql(db, "PRAGMA mmap_size = 0"); !unmapped)
+        return unmapped;
+    // Registered for both text encodings so that neither kind of book pays for the engine's conversion.
+    using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+    for (const auto &[encoding, like] : {std::pair<int, Function>{SQLITE_UTF16, jetLike<false>},
+                                         std::pair<int, Function>{SQLITE_UTF8, jetLike<true>}}) {
+        if (sqlite3_create_function_v2(db, BookSql::likeFunction, 2, encoding | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                       nullptr, like, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            return StoreResult::failure(engineMessage(db));
+    }
     // The collation reads the text as char16_t, so the engine must hand it over aligned.
-    sqlite3_create_collation_v2(db, BookSql::textCollation, SQLITE_UTF16_ALIGNED, nullptr, compareFolded,
-                                nullptr);
+    if (sqlite3_create_collation_v2(db, BookSql::textCollation, SQLITE_UTF16_ALIGNED, nullptr, compareFolded, nullptr)
+        != SQLITE_OK)
+        return StoreResult::failure(engineMessage(db));
+    return {};
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -33,6 +34,8 @@ struct NoteWrite
 
 // One open SQLite connection to a book file, with the Jet LIKE function and case-blind text
 // collation registered on it. Opening checks that the file really is a book and writes nothing to it.
+// Every book is taken as a file that may come from anyone (setUp): one whose schema holds triggers or
+// views that reach the store's own objects (BookObjects) is opened for reading only.
 class BookConnection
 {
 public:
@@ -53,6 +56,15 @@ public:
     void close();
 
     bool isOpen() const { return m_db != nullptr; }
+    // False for a book opened for reading only, and for a file the engine could open only to read.
+    bool isWritable() const;
+    // Why the book is open for reading only, as the message the reader is shown at opening; empty
+    // when the book's own schema lets it be written.
+    QString readOnlyMessage() const;
+    // The same as the cause of a write refused, for "... could not be saved: CAUSE."
+    QString readOnlyCause() const;
+    // The search index is used only in a book whose schema holds nothing but the store's own objects.
+    bool trustsIndex() const { return m_foreign.isEmpty(); }
     // Whether the last open read the whole book to check it.
     bool checkedWhole() const { return m_checkedWhole; }
     // Fails, naming the file, when another program has deleted or replaced the file since it was
@@ -78,13 +90,16 @@ public:
     // Looks at the file's header only, so that a Jet file can be offered for import untouched.
     static BookFileFormat fileFormat(const QString &path);
 
-    // Registers the LIKE function and the collation on any connection (the builder uses it too).
-    static void registerFunctions(sqlite3 *db);
+    // Sets up every connection the store opens on a book, as for a file from anyone: defensive mode,
+    // no trust in the schema (it can call none of our functions), cell sizes checked, no memory
+    // mapping, bounds on a text's length and a pattern's, then the LIKE function and the collation.
+    static StoreResult setUp(sqlite3 *db);
 
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_checkedWhole = false;
+    QStringList m_foreign; // what BookObjects::inspect found: the book is open for reading only
 };
 
 // The SQL function and collation names the store registers; SQL text built by the store uses these.

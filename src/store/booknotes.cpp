@@ -78,6 +78,8 @@ StoreResult writeAll(const BookConnection &book, const std::vector<NoteChange> &
         return StoreResult::failure(
             QStringLiteral("The notes could not be written to %1: %2. The book was left as it was.").arg(shown, reason));
     };
+    if (const QString cause = book.readOnlyCause(); !cause.isEmpty())
+        return failed(cause);
     // Taken in turn with the program's other writers; what is not committed is rolled back.
     WriteTransaction transaction(db);
     if (StoreResult begun = transaction.begin(); !begun)

@@ -12,4 +12,7 @@ inline constexpr const char *fileName = "velluna.mdb";
 // at the limit book a two-letter Find took 67 ms with 4 KB pages and 31 ms with these.
 inline constexpr const char *pageSize = "PRAGMA page_size = 32768";
 inline constexpr int maxSectionId = 32767; // IDs must fit a 16-bit signed integer
+// The longest text (and row) the store reads or writes, in bytes: a section or a note is a few
+// kilobytes, and a page of longer text would take the window minutes and gigabytes to lay out.
+inline constexpr int textLimit = 16 * 1024 * 1024;
 }

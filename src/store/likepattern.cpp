@@ -316,6 +316,13 @@ LikePattern::~LikePattern() = default;
 
 std::optional<LikePattern> LikePattern::compile(QStringView pattern, QString *error)
 {
+    if (pattern.size() > maxLength) {
+        if (error)
+            *error = QStringLiteral("The pattern is %1 characters long; Lumivane looks for at most %2 at a time.")
+                         .arg(pattern.size())
+                         .arg(maxLength);
+        return std::nullopt;
+    }
     auto compiled = std::make_shared<Compiled>();
     compiled->segments.emplace_back();
     for (qsizetype i = 0; i < pattern.size(); ++i) {

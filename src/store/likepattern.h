@@ -14,7 +14,12 @@
 class LikePattern
 {
 public:
-    // Gives no pattern, and says why in `error`, when the pattern is malformed (an unclosed '[').
+    // The longest pattern, in UTF-16 units: far beyond anything typed, short of a paste that would make
+    // every search crawl.
+    static constexpr qsizetype maxLength = 10000;
+
+    // Gives no pattern, and says why in `error`, when the pattern is malformed (an unclosed '[') or
+    // longer than maxLength.
     static std::optional<LikePattern> compile(QStringView pattern, QString *error = nullptr);
 
     bool matches(QStringView text) const;

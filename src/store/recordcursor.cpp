@@ -268,7 +268,7 @@ StoreResult RecordCursor::find(const Criteria &criteria, FindDirection direction
         to = -1;
 
     sqlite3 *db = m_connection.handle();
-    const bool indexed = TextIndex::isCurrent(db)
+    const bool indexed = m_connection.trustsIndex() && TextIndex::isCurrent(db)
                          && std::min(TextIndex::candidateShare(db, m_setSource.query()),
                                      TextIndex::candidateShare(db, Query{{{Query::Connector::And, criteria}}}))
                                 < TextIndex::scanShare;
@@ -412,7 +412,7 @@ StoreResult RecordCursor::readOutline(BookOutline &outline) const
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const
 {
     sqlite3 *db = m_connection.handle();
-    const bool indexed = TextIndex::isCurrent(db) && TextIndex::candidateShare(db, source.query()) < TextIndex::scanShare;
+    const bool indexed = m_connection.trustsIndex() && TextIndex::isCurrent(db) && TextIndex::candidateShare(db, source.query()) < TextIndex::scanShare;
     const SqlCondition condition = sqlCondition(source.query(), indexed);
     QString sql = QStringLiteral("SELECT ID FROM tblMain");
     if (!condition.isEmpty())
@@ -506,7 +506,7 @@ void RecordCursor::startIndexBuild()
     m_indexBuilder.reset();
     m_indexBuildUnderway = false;
     sqlite3 *db = m_connection.handle();
-    if (!db || sqlite3_db_readonly(db, "main") != 0 || !TextIndex::needsBuilding(db))
+    if (!db || !m_connection.isWritable() || !TextIndex::needsBuilding(db))
         return;
     m_indexBuilder = std::make_unique<TextIndexBuilder>(m_connection.path());
     connect(m_indexBuilder.get(), &TextIndexBuilder::progressed, this, &RecordCursor::indexProgress);

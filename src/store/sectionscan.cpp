@@ -1,6 +1,7 @@
 #include "sectionscan.h"
 
 #include "bookconnection.h"
+#include "bookobjects.h"
 #include "criteriasql.h"
 #include "likepattern.h"
 #include "sqlstatement.h"
@@ -43,8 +44,21 @@ StoreResult SectionScan::open(const QString &path)
                                         .arg(QDir::toNativeSeparators(path), reason));
     }
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    BookConnection::registerFunctions(db);
-    TextIndex::attachVocabulary(db);
+    const auto failed = [&](const QString &reason) {
+        sqlite3_close(db);
+        return StoreResult::failure(QStringLiteral("The book file %1 cannot be read: %2.")
+                                        .arg(QDir::toNativeSeparators(path), reason));
+    };
+    if (StoreResult set = BookConnection::setUp(db); !set)
+        return failed(set.message());
+    // A book with objects of its own in the place of ours is searched without the index, as the
+    // reader's own connection searches it.
+    const BookObjects::Inspection inspection = BookObjects::inspect(db);
+    if (!inspection.error.isEmpty())
+        return failed(inspection.error);
+    m_trustsIndex = inspection.isClean();
+    if (m_trustsIndex)
+        TextIndex::attachVocabulary(db);
     m_db = db;
     m_path = path;
     return {};
@@ -56,6 +70,7 @@ void SectionScan::close()
     sqlite3_close(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_trustsIndex = false;
 }
 
 StoreResult SectionScan::bounds(IdRange &range) const
@@ -77,7 +92,7 @@ bool SectionScan::readsEveryText(const RecordSource &source, const Criteria &wan
     if (m_decided && m_decided->source == source && m_decided->wanted == wanted)
         return m_decided->everyText;
     bool everyText = true;
-    if (m_db && TextIndex::isCurrent(m_db))
+    if (m_db && m_trustsIndex && TextIndex::isCurrent(m_db))
         everyText = std::min(TextIndex::candidateShare(m_db, source.query()),
                              TextIndex::candidateShare(m_db, Query{{{Query::Connector::And, wanted}}}))
                     >= TextIndex::scanShare;

@@ -72,6 +72,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    bool m_trustsIndex = false;
     QString m_body; // the buffer every body is read into
     struct Decision
     {

@@ -1,5 +1,7 @@
 #include "sqlstatement.h"
 
+#include "bookschema.h"
+
 #include <QDir>
 
 #include <sqlite3.h>
@@ -136,8 +138,10 @@ StoreResult execSql(sqlite3 *db, const char *sql)
     char *error = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK)
         return {};
-    const bool busy = (sqlite3_errcode(db) & 0xff) == SQLITE_BUSY;
-    const QString message = error && !busy ? QString::fromUtf8(error) : engineMessage(db);
+    // Busy and too long are said in the program's own words (engineMessage).
+    const int code = sqlite3_errcode(db) & 0xff;
+    const bool ownWords = code == SQLITE_BUSY || code == SQLITE_TOOBIG;
+    const QString message = error && !ownWords ? QString::fromUtf8(error) : engineMessage(db);
     sqlite3_free(error);
     return StoreResult::failure(message);
 }
@@ -155,6 +159,9 @@ QString engineMessage(sqlite3 *db)
         const char *file = sqlite3_db_filename(db, "main");
         return busyMessage(file ? QString::fromUtf8(file) : QString());
     }
+    if (sqlite3_errcode(db) == SQLITE_TOOBIG)
+        return QStringLiteral("the text is longer than the %1 MB Lumivane reads or writes in one piece")
+            .arg(BookSchema::textLimit / (1024 * 1024));
     const void *message = sqlite3_errmsg16(db);
     return message ? QString::fromUtf16(static_cast<const char16_t *>(message)) : QString();
 }

@@ -1,5 +1,6 @@
 #include "textindex.h"
 
+#include "bookobjects.h"
 #include "likepattern.h"
 #include "sqlstatement.h"
 #include "textfold.h"
@@ -29,12 +30,7 @@ constexpr int mergeWorkPerChunk = 16;
 // How long a chunk fills before its merge and commit: the whole chunk stays near 30 ms.
 constexpr std::chrono::milliseconds fillShare{12};
 
-const char *const textTables[] = {
-    "CREATE VIRTUAL TABLE tblMainBodyIndex USING fts5(body, content='', detail=none, "
-    "tokenize='trigram case_sensitive 1')",
-    // Notes change, so this one keeps its (folded) text and a row can be taken out by its ID.
-    "CREATE VIRTUAL TABLE tblMainNoteIndex USING fts5(note, detail=none, tokenize='trigram case_sensitive 1')",
-};
+const char *const textTables[] = {BookObjects::bodyIndex, BookObjects::noteIndex};
 
 const char *const mergingByChunks[] = {
     "INSERT INTO tblMainBodyIndex (tblMainBodyIndex, rank) VALUES ('automerge', 0)",
@@ -61,15 +57,10 @@ const char *const textTablesDropped[] = {
 // A write by anyone marks the index out of step and throws away the progress of a build, which may
 // already have passed the section written.
 const char *const stateAndTriggers[] = {
-    // merged: the build has finished merging the index's segments (searches use it before that).
-    "CREATE TABLE tblMainIndexState (version INTEGER NOT NULL, inStep INTEGER NOT NULL, builtTo INTEGER, "
-    "merged INTEGER NOT NULL DEFAULT 1)",
-    "CREATE TRIGGER tblMainIndexInsert AFTER INSERT ON tblMain "
-    "BEGIN UPDATE tblMainIndexState SET inStep = 0, builtTo = NULL; END",
-    "CREATE TRIGGER tblMainIndexDelete AFTER DELETE ON tblMain "
-    "BEGIN UPDATE tblMainIndexState SET inStep = 0, builtTo = NULL; END",
-    "CREATE TRIGGER tblMainIndexUpdate AFTER UPDATE OF ID, body, note ON tblMain "
-    "BEGIN UPDATE tblMainIndexState SET inStep = 0, builtTo = NULL; END",
+    BookObjects::indexState,
+    BookObjects::indexInsertTrigger,
+    BookObjects::indexDeleteTrigger,
+    BookObjects::indexUpdateTrigger,
 };
 
 const char *const stateAndTriggersDropped[] = {
@@ -80,12 +71,7 @@ const char *const stateAndTriggersDropped[] = {
 };
 
 // Plain B-tree indexes: SQLite keeps these in step by itself, whoever writes.
-const char *const orderings[] = {
-    "CREATE INDEX IF NOT EXISTS tblMainPage ON tblMain(page)",
-    // Listing the sections in book order, and their numerals for the section list, reads this instead
-    // of every text.
-    "CREATE INDEX IF NOT EXISTS tblMainNumerals ON tblMain(ID, roman)",
-};
+const char *const orderings[] = {BookObjects::pageOrdering, BookObjects::numeralsOrdering};
 
 bool hasIndex(sqlite3 *db, const char *name)
 {

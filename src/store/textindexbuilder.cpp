@@ -1,5 +1,7 @@
 #include "textindexbuilder.h"
 
+#include "bookconnection.h"
+#include "bookobjects.h"
 #include "checkedbooks.h"
 #include "sqlstatement.h"
 #include "textindex.h"
@@ -59,8 +61,10 @@ void TextIndexBuilder::run()
     sqlite3 *db = nullptr;
     bool complete = false;
     bool inStep = false;
-    // The reader's own connection has just opened and checked the book; this one only adds to it.
-    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    // The reader's own connection has just opened and checked the book; this one only adds to it, and
+    // looks again that the book holds nothing of its own that a write would set off.
+    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && BookConnection::setUp(db) && BookObjects::inspect(db).isClean()) {
         {
             const std::lock_guard lock(m_connectionMutex);
             m_connection = db;

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstring>
+
 #include <sqlite3.h>
 
 namespace {
@@ -286,22 +288,20 @@ private slots:
         }
     }
 
-    // A burst of keys is one write, about a second after the last; the book counts its own writes.
+    // A burst of keys is one write, about a second after the last; the reader's connection counts the
+    // updates of tblMain (a trigger of the test's own would make the book one to read only).
     void typingIsSavedOnceAfterThePause()
     {
         Fixture f;
-        {
-            sqlite3 *db = nullptr;
-            QCOMPARE(sqlite3_open(f.book.path().toUtf8().constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db,
-                                  "CREATE TABLE noteWrites (id INTEGER);"
-                                  "CREATE TRIGGER countNoteWrites AFTER UPDATE OF note ON tblMain "
-                                  "BEGIN INSERT INTO noteWrites VALUES (NEW.ID); END;",
-                                  nullptr, nullptr, nullptr),
-                     SQLITE_OK);
-            sqlite3_close(db);
-        }
         QVERIFY(f.reading.open());
+        std::vector<sqlite3_int64> updated;
+        sqlite3_update_hook(
+            f.reading.cursor().connection().handle(),
+            [](void *ids, int operation, const char *, const char *table, sqlite3_int64 row) {
+                if (operation == SQLITE_UPDATE && std::strcmp(table, "tblMain") == 0)
+                    static_cast<std::vector<sqlite3_int64> *>(ids)->push_back(row);
+            },
+            &updated);
         QSignalSpy saved(&f.reading, &ReadingSession::noteSaved);
         QElapsedTimer clock;
         clock.start();
@@ -318,15 +318,8 @@ private slots:
         QTest::qWait(ReadingSession::noteSaveDelayMs + 200);
         QCOMPARE(saved.count(), 1);
 
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open_v2(f.book.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT COUNT(*), MIN(id) FROM noteWrites", -1, &st, nullptr);
-        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
-        QCOMPARE(sqlite3_column_int(st, 0), 1);
-        QCOMPARE(sqlite3_column_int(st, 1), 1);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        QCOMPARE(updated, std::vector<sqlite3_int64>{1});
+        sqlite3_update_hook(f.reading.cursor().connection().handle(), nullptr, nullptr);
     }
 
     void emptyBookShowsAnEmptyPage()

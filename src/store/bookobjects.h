@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <span>
+
+struct sqlite3;
+
+// Every object the store writes into a book, by type, name and the SQL it is made with, in one list.
+// Whatever else a book's schema holds is the book's own: a trigger or a view of its own that touches one
+// of these objects, or that takes one of their names, could change or hide the reader's notes when the
+// reader writes, so such a book is opened for reading only.
+//
+// A feature that adds a table, an index or a trigger to books puts its SQL here as a constant, makes
+// the object with that constant, and adds a row to the list in bookobjects.cpp (and a row for every
+// form an earlier version wrote, so that books made then still open as they did).
+namespace BookObjects {
+
+// The SQL of the search index (TextIndex).
+inline constexpr const char *bodyIndex =
+    "CREATE VIRTUAL TABLE tblMainBodyIndex USING fts5(body, content='', detail=none, "
+    "tokenize='trigram case_sensitive 1')";
+// Notes change, so this one keeps its (folded) text and a row can be taken out by its ID.
+inline constexpr const char *noteIndex =
+    "CREATE VIRTUAL TABLE tblMainNoteIndex USING fts5(note, detail=none, tokenize='trigram case_sensitive 1')";
+// merged: the build has finished merging the index's segments (searches use it before that).
+inline constexpr const char *indexState =
+    "CREATE TABLE tblMainIndexState (version INTEGER NOT NULL, inStep INTEGER NOT NULL, builtTo INTEGER, "
+    "merged INTEGER NOT NULL DEFAULT 1)";
+inline constexpr const char *indexInsertTrigger =
+    "CREATE TRIGGER tblMainIndexInsert AFTER INSERT ON tblMain "
+    "BEGIN UPDATE tblMainIndexState SET inStep = 0, builtTo = NULL; END";
+inline constexpr const char *indexDeleteTrigger =
+    "CREATE TRIGGER tblMainIndexDelete AFTER DELETE ON tblMain "
+    "BEGIN UPDATE tblMainIndexState SET inStep = 0, builtTo = NULL; END";
+inline constexpr const char *indexUpdateTrigger =
+    "CREATE TRIGGER tblMainIndexUpdate AFTER UPDATE OF ID, body, note ON tblMain "
+    "BEGIN UPDATE tblMainIndexState SET inStep = 0, builtTo = NULL; END";
+inline constexpr const char *pageOrdering = "CREATE INDEX IF NOT EXISTS tblMainPage ON tblMain(page)";
+// Listing the sections in book order, and their numerals for the section list, reads this instead of
+// every text.
+inline constexpr const char *numeralsOrdering = "CREATE INDEX IF NOT EXISTS tblMainNumerals ON tblMain(ID, roman)";
+
+// One object of ours. `sql` is how it is made; a null `sql` is an object whose SQL the engine writes
+// itself (the search index's own tables), known by its type and name only. tblMain is ours by name
+// too: its fields are checked apart, since other programs make it in forms of their own.
+struct Object
+{
+    const char *type; // as sqlite_master says it: "table", "index" or "trigger"
+    const char *name;
+    const char *sql;
+};
+
+std::span<const Object> all();
+
+// What a book's schema holds beyond our own objects that could reach them. Empty for a book that
+// may be written.
+struct Inspection
+{
+    QStringList found; // each a phrase: "the trigger tblMainTidy on tblMain"
+    QString error;     // the schema could not be read
+    bool isClean() const { return found.isEmpty() && error.isEmpty(); }
+};
+
+// Reads the schema only (sqlite_master), never the sections.
+Inspection inspect(sqlite3 *db);
+
+// The message a book opened for reading only is shown with, naming the file and what was found.
+QString readOnlyMessage(const QString &path, const QStringList &found);
+// Why a write to such a book is refused, as the cause of a failed save.
+QString readOnlyCause(const QStringList &found);
+
+} // namespace BookObjects
