@@ -7,6 +7,7 @@
 #include "reading/readingsession.h"
 #include "store/bookconnection.h"
 #include "store/bookschema.h"
+#include "store/recordcursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,5 +157,8 @@ bool openBook(UiServices &ui, ReadingSession &reading)
                           MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
         return false;
     }
+    // Said once the page is there, so the reader sees what the book is while reading why.
+    if (const QString readOnly = reading.cursor().connection().readOnlyMessage(); !readOnly.isEmpty())
+        ui.warn(readOnly);
     return true;
 }

@@ -3,7 +3,9 @@
 #include "notes/notesfile.h"
 #include "notes/notesmarkdown.h"
 #include "store/bookconnection.h"
+#include "store/bookobjects.h"
 #include "store/booknotes.h"
+#include "store/sentence.h"
 
 #include <QDir>
 
@@ -57,6 +59,14 @@ StoreResult importNotes(const QString &bookPath, const QString &inPath, MergePla
     BookConnection book;
     if (StoreResult opened = book.open(bookPath); !opened)
         return nothingImported(opened.message());
+    if (const QString cause = book.readOnlyCause(); !cause.isEmpty()) {
+        // Said on the command line, where a line ends with LF alone.
+        return StoreResult::failure(
+            nothingImported(Sentence::withCause(QStringLiteral("The notes cannot be imported into %1").arg(shown(bookPath)),
+                                                cause))
+                .message()
+            + QLatin1Char('\n') + BookObjects::cleanBook(bookPath).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    }
     std::vector<NoteRecord> sections;
     if (StoreResult read = BookNotes::readAll(book, sections, false); !read)
         return nothingImported(read.message());

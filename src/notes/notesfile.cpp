@@ -57,10 +57,22 @@ StoreResult read(const QString &path, QByteArray &bytes)
     const QFileInfo info(path);
     if (info.isDir())
         return StoreResult::failure(QStringLiteral("%1 is a folder, not a notes file").arg(shown(path)));
+    const auto tooLarge = [&path] {
+        return StoreResult::failure(QStringLiteral("The file %1 is larger than the %2 MB a notes file may be")
+                                        .arg(shown(path))
+                                        .arg(maxReadBytes / (1024 * 1024)));
+    };
+    if (info.size() > maxReadBytes)
+        return tooLarge();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return StoreResult::failure(QStringLiteral("The file %1 could not be read: %2").arg(shown(path), file.errorString()));
-    bytes = file.readAll();
+    // Read up to the bound and one byte past it: a file that grows, or a device that never ends, stops there.
+    bytes = file.read(maxReadBytes + 1);
+    if (bytes.size() > maxReadBytes) {
+        bytes.clear();
+        return tooLarge();
+    }
     if (file.error() != QFileDevice::NoError) {
         bytes.clear();
         return StoreResult::failure(QStringLiteral("The file %1 could not be read to its end: %2")

@@ -12,7 +12,12 @@
 namespace NotesFile {
 
 StoreResult write(const QString &path, const QByteArray &bytes);
-// The whole file, or a sentence naming it when it cannot be read to its end.
+
+// The largest notes file read: several times the notes of the longest book, and short of what
+// reading it whole would cost the memory of a small machine.
+inline constexpr qint64 maxReadBytes = 64 * 1024 * 1024;
+// The whole file, or a sentence naming it when it cannot be read to its end or is larger than
+// maxReadBytes (then nothing of it is read).
 StoreResult read(const QString &path, QByteArray &bytes);
 
 } // namespace NotesFile

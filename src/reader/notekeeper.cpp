@@ -3,6 +3,7 @@
 #include "common/textbox.h"
 #include "common/ui.h"
 #include "reading/readingsession.h"
+#include "store/recordcursor.h"
 
 #include <QEvent>
 #include <QStatusBar>
@@ -29,6 +30,7 @@ NoteKeeper::NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &readin
     connect(&m_reading, &ReadingSession::noteWriteFailed, this, &NoteKeeper::writeFailed);
     connect(&m_reading, &ReadingSession::noteUnsaved, this, &NoteKeeper::unsaved);
     connect(&m_reading, &ReadingSession::noteSaved, this, &NoteKeeper::saved);
+    connect(&m_reading, &ReadingSession::bookOpened, this, &NoteKeeper::followBook);
     connect(&m_reading, &ReadingSession::noteJoined, this, [this](const QString &section) {
         m_ui.inform(QStringLiteral("The note on section %1 was changed by another program while you were writing "
                                    "it. Both are kept: the other text first, then a line with today's date, then "
@@ -60,9 +62,26 @@ void NoteKeeper::changing(int position, int removed, int added)
         m_insertion = {position, added};
 }
 
+void NoteKeeper::followBook()
+{
+    const bool readOnly = !m_reading.cursor().connection().readOnlyMessage().isEmpty();
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    m_pane.setReadOnly(readOnly);
+    const QString why = readOnly ? tr("This book is open for reading only: no note can be written in it.") : QString();
+    m_pane.setToolTip(why);
+    m_pane.setAccessibleDescription(why);
+    if (readOnly)
+        m_status.showMessage(why);
+    else
+        m_status.clearMessage();
+    emit statusShown(readOnly);
+}
+
 void NoteKeeper::edited()
 {
-    if (m_binding || !m_bound)
+    if (m_binding || !m_bound || m_readOnly)
         return;
     if (const auto [position, added] = std::exchange(m_insertion, {}); added > 0)
         replacePlaceholder(position, added);

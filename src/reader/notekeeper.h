@@ -11,7 +11,8 @@ class UiServices;
 // Keeps the note pane and the book's note in step: it shows the note of the page's first section, hands
 // the reader's edits to the reading session, saves when the reader leaves the pane, says under the window
 // when a note is not in the book, tells the reader about a failed or joined write, and asks before a
-// close would give an unsaved note up.
+// close would give an unsaved note up. In a book open for reading only the pane shows the notes and
+// takes no typing, and the line under the window says why, so that nothing is typed only to be lost.
 class NoteKeeper : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     void unsaved(const QString &message);
     void saved();
     void showUnsaved(bool unsaved);
+    void followBook();
 
     TextBox &m_pane;
     QStatusBar &m_status;
@@ -62,4 +64,5 @@ private:
     Insertion m_insertion; // what was just put in beside that blank, to take its place
     bool m_showingUnsaved = false;
     bool m_unsavedTold = false; // a failed write the reader did not ask for is told once, until one works
+    bool m_readOnly = false;
 };

@@ -183,15 +183,20 @@ Inspection inspect(sqlite3 *db)
 
 QString readOnlyMessage(const QString &path, const QStringList &found)
 {
-    const QString shown = QDir::toNativeSeparators(path);
     return QStringLiteral("The book %1 holds %2, which Lumivane did not put there and which could change or delete "
                           "your notes when you write one. Lumivane has opened it for reading only: you can read and "
-                          "search it, but no note can be written in it.\r\n\r\n"
-                          "To get a clean book with all its notes, write it out and make it again:\r\n"
+                          "search it, but no note can be written in it.\r\n\r\n")
+               .arg(QDir::toNativeSeparators(path), listed(found))
+           + cleanBook(path);
+}
+
+QString cleanBook(const QString &path)
+{
+    return QStringLiteral("To get a clean book with all its notes, write it out and make it again:\r\n"
                           "    makebook --to-text \"%1\" out.txt\r\n"
                           "    makebook out.txt NEW.mdb\r\n"
                           "    lumivane NEW.mdb")
-        .arg(shown, listed(found));
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString readOnlyCause(const QStringList &found)

@@ -65,8 +65,11 @@ struct Inspection
 // Reads the schema only (sqlite_master), never the sections.
 Inspection inspect(sqlite3 *db);
 
-// The message a book opened for reading only is shown with, naming the file and what was found.
+// The message a book opened for reading only is shown with, naming the file and what was found, then
+// cleanBook().
 QString readOnlyMessage(const QString &path, const QStringList &found);
+// How to make a clean book of it, notes and all.
+QString cleanBook(const QString &path);
 // Why a write to such a book is refused, as the cause of a failed save.
 QString readOnlyCause(const QStringList &found);
 

@@ -1,4 +1,5 @@
 #include "app/runningreader.h"
+#include "notes/notesfile.h"
 #include "notes/notesmarkdown.h"
 #include "store/bookconnection.h"
 #include "store/booknotes.h"
@@ -10,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 
 namespace {
@@ -160,6 +163,10 @@ private slots:
         QTest::newRow("cut short") << good.left(good.size() - 12) << QStringLiteral(":11: the file does not end with the line");
         QTest::newRow("no title line") << good.mid(good.indexOf("##")) << QStringLiteral(":1: the file does not begin");
         QTest::newRow("a book, not a notes file") << QByteArray("SQLite format 3\0", 16) << QStringLiteral(":1:");
+        // Refused by its size, before a byte of it is read: the same notes, padded past the bound.
+        QTest::newRow("larger than a notes file may be")
+            << good + QByteArray(NotesFile::maxReadBytes, '\n')
+            << QStringLiteral(" is larger than the 64 MB a notes file may be");
     }
 
     void aFileThatCannotBeReadWholeChangesNothing()
@@ -173,10 +180,63 @@ private slots:
         const QByteArray before = bytesOf(road.path());
         const Run refused = runMakebook({QStringLiteral("--import-notes"), road.path(), in}, run.path());
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.err.contains(in + says), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(in + says), qPrintable(refused.err.left(2000)));
         QVERIFY2(refused.err.contains(QStringLiteral("Nothing was imported")), qPrintable(refused.err));
         QCOMPARE(refused.out, QString());
         QVERIFY(bytesOf(road.path()) == before);
+    }
+
+    // A book with a trigger of its own on tblMain takes no notes in; written out as a source and made
+    // again, it is a clean book with every note it had.
+    void aBookOfForeignTriggersIsMadeCleanWithItsNotes()
+    {
+        QTemporaryDir run;
+        TestBook road(roadRows());
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open_v2(road.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "CREATE TRIGGER tblMainTidy AFTER UPDATE OF note ON tblMain BEGIN UPDATE tblMain "
+                                  "SET note=NULL WHERE ID <> NEW.ID; END;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        TestBook home(homeRows());
+        const QString notes = run.filePath(QStringLiteral("home.md"));
+        QCOMPARE(runMakebook({QStringLiteral("--export-notes"), home.path(), notes}, run.path()).exitCode, 0);
+        const QByteArray before = bytesOf(road.path());
+        const Run refused = runMakebook({QStringLiteral("--import-notes"), road.path(), notes}, run.path());
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.startsWith(QStringLiteral("makebook: The notes cannot be imported into %1: the book is "
+                                                       "open for reading only, since it holds the trigger tblMainTidy "
+                                                       "on tblMain, which Lumivane did not put there. Nothing was "
+                                                       "imported.\n")
+                                            .arg(road.path())),
+                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("\n    makebook --to-text \"%1\" out.txt\n    makebook out.txt NEW.mdb\n")
+                                          .arg(road.path())),
+                 qPrintable(refused.err));
+        QVERIFY(bytesOf(road.path()) == before);
+
+        const QString source = run.filePath(QStringLiteral("out.txt"));
+        const QString clean = run.filePath(QStringLiteral("NEW.mdb"));
+        const Run written = runMakebook({QStringLiteral("--to-text"), road.path(), source}, run.path());
+        QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+        const Run made = runMakebook({source, clean}, run.path());
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QVERIFY(bytesOf(road.path()) == before);
+        BookConnection opened;
+        QVERIFY(opened.open(clean));
+        QVERIFY(opened.isWritable());
+        opened.close();
+        for (qint64 id : {1, 2, 3, 4})
+            QCOMPARE(storedNote(clean, id), storedNote(road.path(), id));
+        QCOMPARE(storedNote(clean, 3), QVariant(QStringLiteral("Road's thought")));
+        const Run imported = runMakebook({QStringLiteral("--import-notes"), clean, notes}, run.path());
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        QCOMPARE(storedNote(clean, 1), QVariant(QStringLiteral("On the preface")));
+        QCOMPARE(storedNote(clean, 2), QVariant(QStringLiteral("Same in both")));
     }
 
     void oneCommandAtATime()
