@@ -28,6 +28,8 @@ void TestLikePattern::matches_data()
 
     // Anchored at both ends, like Jet's LIKE.
     QTest::newRow("empty pattern, empty text") << "" << "" << true;
+    QTest::newRow("the longest pattern") << QString(LikePattern::maxLength, u'a') << QString(LikePattern::maxLength, u'A')
+                                         << true;
     QTest::newRow("empty pattern, some text") << "" << "a" << false;
     QTest::newRow("whole text") << "abc" << "abc" << true;
     QTest::newRow("longer text") << "abc" << "abcd" << false;
@@ -193,6 +195,9 @@ void TestLikePattern::malformed_data()
     QTest::newRow("unclosed negated") << "*[!x" << "The pattern *[!x has a '[' that is never closed.";
     QTest::newRow("backward range")
         << "[z-a]" << "The pattern [z-a] has a range z-a whose ends are the wrong way round.";
+    QTest::newRow("one character too long")
+        << QString(LikePattern::maxLength + 1, u'a')
+        << "The pattern is 10001 characters long; Lumivane looks for at most 10000 at a time.";
 }
 
 void TestLikePattern::malformed()
