@@ -143,8 +143,8 @@ void HostileBooksTest::schemaDecidesWhetherNotesAreWritten()
     pane->setFocus();
     pane->selectAll();
     QTest::keyClicks(pane, QStringLiteral("typed"));
-    QVERIFY(r.step(ReadingSession::Step::Next));
-    QVERIFY(r.step(ReadingSession::Step::Previous));
+    QVERIFY(r.step(ReadingSession::Direction::Next));
+    QVERIFY(r.step(ReadingSession::Direction::Previous));
     QCOMPARE(pane->text(), readOnly ? QStringLiteral("The reader's second note") : QStringLiteral("typed"));
     // Find All's own connection, and the cursor's, answer as a scan of every section would.
     QCOMPARE(findAllFirst(r.path, QStringLiteral("*Section 5 speaks*")), QStringLiteral("5"));
@@ -225,12 +225,14 @@ void HostileBooksTest::textsOf100MBAreRefusedByName()
     QVERIFY(r.start());
     // The first page is read; the page of the long section is not, and the move says which it is.
     QCOMPARE(r.currentId(), qint64(1));
-    const MoveResult moved = r.reading.find(Criteria::equal(BookField::Id, 4), ReadingSession::Direction::First);
+    r.ui.messages.clear();
+    const MoveResult moved = r.reading.goTo(4);
     QVERIFY(moved.failed());
-    QVERIFY2(moved.message.contains(QStringLiteral("the text is longer than the 16 MB Lumivane reads or writes in one "
-                                                   "piece")),
-             qPrintable(moved.message));
-    QVERIFY2(moved.message.contains(QDir::toNativeSeparators(r.path)), qPrintable(moved.message));
+    QCOMPARE(r.ui.messages.size(), 1);
+    const QString said = r.ui.messages.first().text;
+    QVERIFY2(said.contains(QStringLiteral("the text is longer than the 16 MB Lumivane reads or writes in one piece")),
+             qPrintable(said));
+    QVERIFY2(said.contains(QDir::toNativeSeparators(r.path)), qPrintable(said));
     // The rest of the book reads and takes notes as before.
     QVERIFY(r.goTo(5));
     r.reading.setNote(QStringLiteral("after the long one"));
