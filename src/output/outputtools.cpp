@@ -36,12 +36,29 @@ TempWindow *OutputTools::tempWindow() const
     return m_tempWindow;
 }
 
-QString OutputTools::printedPageText() const
+Printing::FootedPage OutputTools::printedPage() const
 {
     // The footer names the page of the first section on screen, which is the cursor's current record.
     const Page &page = m_room.reading.page();
-    return page.text + QStringLiteral("\r\n\r\n") + QLatin1String(AppTitle::full) + QStringLiteral(" p.")
-           + page.firstPage.toString();
+    const QString book = QLatin1String(AppTitle::full);
+    Printing::FootedPage printed{page.text, book + QStringLiteral(" p.") + page.firstPage.toString(), {}};
+    // A page over several sheets: each sheet's footer names the book pages of the sections it shows.
+    printed.sheetFooter = [book, text = page.text, sections = m_room.reading.pageSections()](int from, int to) {
+        const std::vector<PageSection> covered = ReferenceCopy::coveredBy(sections, text, from, to - from);
+        if (covered.empty())
+            return book;
+        const qint64 first = covered.front().page;
+        const qint64 last = covered.back().page;
+        return book + (first == last ? QStringLiteral(" p.%1").arg(first)
+                                     : QStringLiteral(" pp.%1-%2").arg(first).arg(last));
+    };
+    return printed;
+}
+
+QString OutputTools::printedPageText() const
+{
+    const Printing::FootedPage page = printedPage();
+    return page.text + QStringLiteral("\r\n\r\n") + page.footer;
 }
 
 void OutputTools::printPage()
@@ -49,7 +66,7 @@ void OutputTools::printPage()
     if (!m_printing.choosePrinter(m_room.ui))
         return;
     BusyPointer busy(m_room.ui);
-    m_printing.PrintText(printedPageText());
+    m_printing.PrintPage(printedPage());
 }
 
 void OutputTools::ExportText()
@@ -92,7 +109,7 @@ void OutputTools::showTempWindow()
 
 void OutputTools::previewPage()
 {
-    PrintPreview::show(m_printing, m_room.ui, printedPageText());
+    PrintPreview::show(m_printing, m_room.ui, printedPage());
 }
 
 void OutputTools::copyWithReference()
@@ -107,12 +124,11 @@ void OutputTools::copyWithReference()
     const QString passage = selection.length > 0 ? page.text.mid(selection.start, selection.length)
                                                  : page.text.left(PageComposer::displayLimit);
     const int from = selection.length > 0 ? selection.start : 0;
-    const std::vector<PageSection> sections = m_room.reading.pageSections();
-    const PageSection *source = PageSections::holding(sections, from);
-    if (!source) {
+    const std::vector<PageSection> covered =
+        ReferenceCopy::coveredBy(m_room.reading.pageSections(), page.text, from, int(passage.size()));
+    if (covered.empty()) {
         m_room.ui.inform(QStringLiteral("There is no page to copy."));
         return;
     }
-    ReferenceCopy::copy(ReferenceCopy::of(
-        passage, ReferenceCopy::referenceLine(AppTitle::line(), source->roman, source->page)));
+    ReferenceCopy::copy(ReferenceCopy::of(passage, ReferenceCopy::referenceLine(AppTitle::line(), covered)));
 }

@@ -2,6 +2,8 @@
 
 #include "common/roomcontext.h"
 
+#include "output/printing.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -34,7 +36,9 @@ public:
     // Edit, Copy with Reference: the page pane's selection (the whole page without one) and where it is from.
     void copyWithReference();
 
-    // The text printPage sends to the printer.
+    // What printPage sends to the printer: the page and its footer, and the footer of each sheet when the
+    // page runs over several. printedPageText() is the page as one text, its footer at the end.
+    Printing::FootedPage printedPage() const;
     QString printedPageText() const;
     TempWindow *tempWindow() const;
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,7 +65,10 @@ struct SheetLine
 {
     const QTextLayout *paragraph;
     int line;
+    int offset; // where the paragraph begins in the text laid out
 
+    int from() const { return offset + textLine().textStart(); }
+    int to() const { return offset + textLine().textStart() + textLine().textLength(); }
     QTextLine textLine() const { return paragraph->lineAt(line); }
     QString text() const { return paragraph->text().mid(textLine().textStart(), textLine().textLength()).trimmed(); }
 };
@@ -86,7 +90,13 @@ Sheets layOutSheets(const QString &text, const QFont &font, QPaintDevice *device
     // The sheet has no room left: the next line of text begins a new one.
     bool full = false;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    for (const QString &paragraph : text.split(lineBreak)) {
+    qsizetype start = 0;
+    for (QRegularExpressionMatchIterator breaks = lineBreak.globalMatch(text); start <= text.size();) {
+        const QRegularExpressionMatch next = breaks.hasNext() ? breaks.next() : QRegularExpressionMatch();
+        const qsizetype end = next.hasMatch() ? next.capturedStart() : text.size();
+        const QString paragraph = text.mid(start, end - start);
+        const int offset = int(start);
+        start = next.hasMatch() ? next.capturedEnd() : text.size() + 1;
         if (paragraph.isEmpty()) {
             // An empty line that does not fit ends the sheet; the next sheet does not begin with it.
             if (full || y + metrics.height() > box.height())
@@ -108,12 +118,89 @@ Sheets layOutSheets(const QString &text, const QFont &font, QPaintDevice *device
             }
             line.setPosition(QPointF(0, y));
             y += line.height();
-            laidOut.sheets.back().push_back({layout.get(), line.lineNumber()});
+            laidOut.sheets.back().push_back({layout.get(), line.lineNumber(), offset});
         }
         layout->endLayout();
         laidOut.paragraphs.push_back(std::move(layout));
     }
     return laidOut;
+}
+
+// A page and its footer: one text while both fit on a sheet; otherwise the page fills each sheet up to
+// the room for a blank line and the footer, and each sheet is closed with the footer for what it holds.
+Sheets layOutPage(const Printing::FootedPage &page, const QFont &font, QPaintDevice *device, const QSizeF &box)
+{
+    Sheets whole = layOutSheets(page.text + QStringLiteral("\r\n\r\n") + page.footer, font, device, box);
+    if (whole.sheets.size() <= 1 || !page.sheetFooter)
+        return whole;
+    const QFontMetricsF metrics(font, device);
+    const double footerRoom = 2 * metrics.height();
+    const QSizeF above(box.width(), std::max(box.height() - footerRoom, metrics.height()));
+    Sheets laidOut = layOutSheets(page.text, font, device, above);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (std::vector<SheetLine> &sheet : laidOut.sheets) {
+        const int from = sheet.empty() ? 0 : sheet.front().from();
+        const int to = sheet.empty() ? 0 : sheet.back().to();
+        double y = sheet.empty() ? 0 : sheet.back().textLine().y() + sheet.back().textLine().height();
+        y += metrics.height();
+        auto footer = std::make_unique<QTextLayout>(page.sheetFooter(from, to), font, device);
+        footer->setTextOption(option);
+        footer->beginLayout();
+        for (QTextLine line = footer->createLine(); line.isValid(); line = footer->createLine()) {
+            line.setLineWidth(box.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            sheet.push_back({footer.get(), line.lineNumber(), -1});
+        }
+        footer->endLayout();
+        laidOut.paragraphs.push_back(std::move(footer));
+    }
+    return laidOut;
+}
+
+// Sends the sheets `layOut` makes for the printer, `copies` times, as one job. False when the printer
+// could not take it.
+bool printSheets(QPrinter &printer, int copies,
+                 const std::function<std::vector<Sheets>(const QFont &, const QSizeF &)> &layOut)
+{
+    // A printer that makes its own copies is asked to; on any other the pages are sent that many times.
+    const bool printerCopies = printer.outputFormat() == QPrinter::NativeFormat && printer.supportsMultipleCopies();
+    const int passes = printerCopies ? 1 : copies;
+    if (!printerCopies)
+        printer.setCopyCount(1);
+
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        const PageBox box = pageBox(printer);
+        const std::vector<Sheets> laidOut = layOut(printFont(box.scale), box.size);
+        // Each text begins on a sheet of its own. Collated copies are whole runs of every sheet; otherwise
+        // each sheet comes out as many times as the copies before the next.
+        std::vector<const std::vector<SheetLine> *> sheets;
+        for (int pass = 0; pass < (printer.collateCopies() ? passes : 1); ++pass) {
+            for (const Sheets &text : laidOut) {
+                for (const std::vector<SheetLine> &sheet : text.sheets) {
+                    for (int copy = 0; copy < (printer.collateCopies() ? 1 : passes); ++copy)
+                        sheets.push_back(&sheet);
+                }
+            }
+        }
+        for (std::size_t i = 0; i < sheets.size() && printed; ++i) {
+            if (i > 0)
+                printed = printer.newPage();
+            if (!printed)
+                break;
+            painter.fillRect(box.window, Qt::white);
+            painter.setPen(Qt::black);
+            for (const SheetLine &line : *sheets[i])
+                line.textLine().draw(&painter, box.origin);
+        }
+        printed = painter.end() && printed;
+    }
+    // The dialog shows the reader's own number of copies next time.
+    printer.setCopyCount(copies);
+    return printed;
 }
 
 } // namespace
@@ -149,53 +236,37 @@ bool Printing::PrintTexts(const QStringList &texts)
     if (texts.isEmpty())
         return true;
     SetupPrinter();
-    const int copies = m_copies;
-    // A printer that makes its own copies is asked to; on any other the pages are sent that many times.
-    const bool printerCopies = m_printer->outputFormat() == QPrinter::NativeFormat && m_printer->supportsMultipleCopies();
-    const int passes = printerCopies ? 1 : copies;
-    if (!printerCopies)
-        m_printer->setCopyCount(1);
-
-    QPainter painter;
-    bool printed = painter.begin(m_printer.get());
-    if (printed) {
-        const PageBox box = pageBox(*m_printer);
-        const QFont font = printFont(box.scale);
+    return printSheets(*m_printer, m_copies, [&texts, this](const QFont &font, const QSizeF &box) {
         std::vector<Sheets> laidOut;
         for (const QString &text : texts)
-            laidOut.push_back(layOutSheets(text, font, m_printer.get(), box.size));
-        // Each text begins on a sheet of its own. Collated copies are whole runs of every sheet; otherwise
-        // each sheet comes out as many times as the copies before the next.
-        std::vector<const std::vector<SheetLine> *> sheets;
-        for (int pass = 0; pass < (m_printer->collateCopies() ? passes : 1); ++pass) {
-            for (const Sheets &text : laidOut) {
-                for (const std::vector<SheetLine> &sheet : text.sheets) {
-                    for (int copy = 0; copy < (m_printer->collateCopies() ? 1 : passes); ++copy)
-                        sheets.push_back(&sheet);
-                }
-            }
-        }
-        for (std::size_t i = 0; i < sheets.size() && printed; ++i) {
-            if (i > 0)
-                printed = m_printer->newPage();
-            if (!printed)
-                break;
-            painter.fillRect(box.window, Qt::white);
-            painter.setPen(Qt::black);
-            for (const SheetLine &line : *sheets[i])
-                line.textLine().draw(&painter, box.origin);
-        }
-        printed = painter.end() && printed;
-    }
-    // The dialog shows the reader's own number of copies next time.
-    m_printer->setCopyCount(copies);
-    return printed;
+            laidOut.push_back(layOutSheets(text, font, m_printer.get(), box));
+        return laidOut;
+    });
+}
+
+bool Printing::PrintPage(const FootedPage &page)
+{
+    SetupPrinter();
+    return printSheets(*m_printer, m_copies, [&page, this](const QFont &font, const QSizeF &box) {
+        std::vector<Sheets> laidOut;
+        laidOut.push_back(layOutPage(page, font, m_printer.get(), box));
+        return laidOut;
+    });
 }
 
 QList<QStringList> Printing::linesOnSheets(const QString &text)
 {
+    return linesOnSheets(FootedPage{text, QString(), {}});
+}
+
+QList<QStringList> Printing::linesOnSheets(const FootedPage &page)
+{
     const PageBox box = pageBox(*m_printer);
-    const Sheets laidOut = layOutSheets(text, printFont(box.scale), m_printer.get(), box.size);
+    const QFont font = printFont(box.scale);
+    // A text with no footer is laid out as PrintText lays it out.
+    const Sheets laidOut = page.footer.isEmpty() && !page.sheetFooter
+                               ? layOutSheets(page.text, font, m_printer.get(), box.size)
+                               : layOutPage(page, font, m_printer.get(), box.size);
     QList<QStringList> sheets;
     for (const std::vector<SheetLine> &sheet : laidOut.sheets) {
         QStringList lines;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -41,8 +42,21 @@ public:
     // The same for several texts, each beginning on a sheet of its own, as one print job.
     bool PrintTexts(const QStringList &texts);
 
-    // The lines of `text` on each sheet, as it wraps and cuts them.
+    // A screen page and its footer line ("Lumivane p.34"). While the page and its footer fit on one sheet
+    // they print as the one text: the page, a blank line, the footer. A longer page fills every sheet up
+    // to the room for a blank line and a footer, and every sheet ends with the footer `sheetFooter` gives
+    // for the part of the page it holds (offsets into `text`, the end one past the last character).
+    struct FootedPage
+    {
+        QString text;
+        QString footer;
+        std::function<QString(int from, int to)> sheetFooter;
+    };
+    bool PrintPage(const FootedPage &page);
+
+    // The lines of `text`, or of a footed page, on each sheet, as it wraps and cuts them.
     QList<QStringList> linesOnSheets(const QString &text);
+    QList<QStringList> linesOnSheets(const FootedPage &page);
 
     QPrinter &printer() { return *m_printer; }
 

@@ -7,13 +7,13 @@
 
 namespace PrintPreview {
 
-bool show(Printing &printing, UiServices &ui, const QString &text)
+bool show(Printing &printing, UiServices &ui, const Printing::FootedPage &page)
 {
-    return ui.showPrintPreview(printing.printer(), [&printing, &text](QPrinter &target) {
+    return ui.showPrintPreview(printing.printer(), [&printing, &page](QPrinter &target) {
         // The preview draws on the printer it was given, which is the window's own; printing there
         // is what puts the pages in the preview.
         if (&target == &printing.printer())
-            printing.PrintText(text);
+            printing.PrintPage(page);
     });
 }
 

@@ -4,16 +4,62 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace ReferenceCopy {
 
+namespace {
+
+QString numeralOf(const QVariant &roman)
+{
+    return roman.isValid() ? roman.toString().trimmed() : QString();
+}
+
+} // namespace
+
 QString referenceLine(const QString &title, const QVariant &roman, qint64 page)
 {
+    return referenceLine(title, std::vector<PageSection>{PageSection{-1, roman, page, 0}});
+}
+
+QString referenceLine(const QString &title, const std::vector<PageSection> &covered)
+{
     QString line = QStringLiteral("\u2014 ") + title;
-    const QString numeral = roman.isValid() ? roman.toString().trimmed() : QString();
-    if (!numeral.isEmpty())
-        line += QStringLiteral(", Section ") + numeral;
-    return line + QStringLiteral(", p. ") + QString::number(page);
+    if (covered.empty())
+        return line;
+    QStringList numerals;
+    for (const PageSection &section : covered) {
+        if (const QString numeral = numeralOf(section.roman); !numeral.isEmpty())
+            numerals.append(numeral);
+    }
+    const QString dash = QStringLiteral("\u2013");
+    if (!numerals.isEmpty() && numerals.constFirst() == numerals.constLast())
+        line += QStringLiteral(", Section ") + numerals.constFirst();
+    else if (!numerals.isEmpty())
+        line += QStringLiteral(", Sections ") + numerals.constFirst() + dash + numerals.constLast();
+    const qint64 first = covered.front().page;
+    const qint64 last = covered.back().page;
+    if (first == last)
+        return line + QStringLiteral(", p. ") + QString::number(first);
+    return line + QStringLiteral(", pp. ") + QString::number(first) + dash + QString::number(last);
+}
+
+std::vector<PageSection> coveredBy(const std::vector<PageSection> &sections, const QString &pageText, int start,
+                                   int length)
+{
+    int begin = qBound(0, start, int(pageText.size()));
+    int end = qBound(begin, start + length, int(pageText.size()));
+    while (begin < end && pageText.at(begin).isSpace())
+        ++begin;
+    while (end > begin && pageText.at(end - 1).isSpace())
+        --end;
+    const PageSection *first = PageSections::holding(sections, begin);
+    const PageSection *last = PageSections::holding(sections, std::max(begin, end - 1));
+    if (!first || !last)
+        return {};
+    return std::vector<PageSection>(first, last + 1);
 }
 
 Copied of(const QString &passage, const QString &reference)

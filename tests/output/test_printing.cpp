@@ -81,17 +81,34 @@ private slots:
         QVERIFY(tools.printedPageText().endsWith(QStringLiteral("\r\n\r\n") + footer));
     }
 
-    // A page longer than a sheet, printed from the window: every word of it, on as many sheets as it
-    // needs, and the footer once, at the end of the last.
-    void aLongPagePrintsEveryWord()
+    // A page longer than a sheet, printed from the window: every word of it once, in order, each sheet full
+    // but for the room of its footer, and every sheet closed by a footer naming the book pages of the
+    // sections whose words it shows.
+    void aLongPageHasAFooterOnEverySheet_data()
     {
+        QTest::addColumn<QList<int>>("wordsPerSection");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("one section over several sheets") << QList<int>{2214} << QList<int>{1};
+        QTest::newRow("sections on several book pages") << QList<int>{700, 900, 60, 500} << QList<int>{1, 2, 2, 4};
+    }
+
+    void aLongPageHasAFooterOnEverySheet()
+    {
+        QFETCH(QList<int>, wordsPerSection);
+        QFETCH(QList<int>, pages);
+        // Each word names its section (s2w17), so a sheet's words tell which sections it shows.
+        std::vector<TestRow> rows;
         QStringList words;
-        QString body;
-        for (int n = 1; n <= 2214; ++n) {
-            words.append(QStringLiteral("w%1").arg(n));
-            body += words.constLast() + (n % 40 == 0 ? QStringLiteral("\r\n") : QStringLiteral(" "));
+        for (qsizetype s = 0; s < wordsPerSection.size(); ++s) {
+            QString body;
+            for (int n = 1; n <= wordsPerSection.at(s); ++n) {
+                words.append(QStringLiteral("s%1w%2").arg(s + 1).arg(n));
+                body += words.constLast() + (n % 40 == 0 ? QStringLiteral("\r\n") : QStringLiteral(" "));
+            }
+            rows.push_back({s + 1, QStringLiteral("Genesis %1").arg(s + 1), pages.at(s), body.trimmed(), QVariant()});
         }
-        Reader r({{1, QStringLiteral("Genesis 1"), 1, body.trimmed()}, {2, QStringLiteral("Genesis 4"), 4, QStringLiteral("Next.")}}, 1);
+        rows.push_back({qint64(rows.size()) + 1, QStringLiteral("Exodus 1"), 9, QStringLiteral("Next."), QVariant()});
+        Reader r(rows, int(wordsPerSection.size()));
         Printing printing;
         OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
@@ -101,17 +118,34 @@ private slots:
 
         r.item("mnuFile_0")->trigger();
 
-        QVERIFY2(PdfText::pageCount(pdf) > 1, qPrintable(QString::number(PdfText::pageCount(pdf))));
+        QVERIFY(r.ui.messages.isEmpty());
         const PdfText text = PdfText::of(pdf);
         QVERIFY2(text.read, qPrintable(text.error));
+        QVERIFY2(text.pages.size() > 1, qPrintable(QString::number(text.pages.size())));
         QCOMPARE(int(text.pages.size()), PdfText::pageCount(pdf));
+        const int perSheet = int(printing.linesOnSheets(numberedLines(400)).first().size());
         QStringList printed;
-        for (const QString &page : text.pages)
-            printed += PdfText::lines(page).join(u' ').split(u' ', Qt::SkipEmptyParts);
-        QCOMPARE(printed, words + QStringList({QStringLiteral("Lumivane"), QStringLiteral("p.1")}));
-        QCOMPARE(PdfText::lines(text.pages.constLast()).constLast(), QStringLiteral("Lumivane p.1"));
-        QVERIFY(!text.pages.constFirst().contains(QStringLiteral("Lumivane")));
-        QVERIFY(r.ui.messages.isEmpty());
+        for (qsizetype i = 0; i < text.pages.size(); ++i) {
+            QStringList lines = PdfText::lines(text.pages.at(i));
+            const QString footer = lines.takeLast();
+            int first = 0;
+            int last = 0;
+            for (const QString &word : lines.join(u' ').split(u' ', Qt::SkipEmptyParts)) {
+                printed.append(word);
+                const int section = word.mid(1, word.indexOf(u'w') - 1).toInt();
+                first = first ? first : section;
+                last = section;
+            }
+            QVERIFY2(first > 0, qPrintable(text.pages.at(i)));
+            const int from = pages.at(first - 1);
+            const int to = pages.at(last - 1);
+            QCOMPARE(footer, from == to ? QStringLiteral("Lumivane p.%1").arg(from)
+                                        : QStringLiteral("Lumivane pp.%1-%2").arg(from).arg(to));
+            // Full but for a blank line and the footer: the blank lines between sections are room too.
+            if (i + 1 < text.pages.size() && wordsPerSection.size() == 1)
+                QCOMPARE(int(lines.size()), perSheet - 2);
+        }
+        QCOMPARE(printed, words);
     }
 
     void copies_data()
