@@ -49,7 +49,11 @@ for _ in $(seq 1 150); do
   window="$(xdotool search --name '^Lumivane - Section: ' 2>/dev/null | head -n 1)"
   [ -n "$window" ] && break
   if ! kill -0 "$app_pid" 2>/dev/null; then
-    echo "FAIL: lumivane ended before its window appeared"; cat "$work/app.log"; exit 1
+    wait "$app_pid"
+    status=$?
+    how="with status $status"
+    [ "$status" -gt 128 ] && how="by signal $(kill -l $((status - 128)))"
+    echo "FAIL: lumivane ended $how before its window appeared"; cat "$work/app.log"; exit 1
   fi
   sleep 0.2
 done
@@ -83,6 +87,8 @@ wait "$app_pid"
 status=$?
 app_pid=""
 if [ "$status" -ne 0 ]; then
-  echo "FAIL: lumivane exited with $status"; cat "$work/app.log"; exit 1
+  how="with status $status"
+  [ "$status" -gt 128 ] && how="by signal $(kill -l $((status - 128)))"
+  echo "FAIL: lumivane ended $how"; cat "$work/app.log"; exit 1
 fi
 echo "PASS"

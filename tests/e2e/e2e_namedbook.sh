@@ -96,7 +96,7 @@ if unshare -m sh -c "mount --bind -o ro '$work/home/my books' '$work/home/my boo
   refusal="$(wait_window 'Lumivane')"
   wait_active "$refusal"
   keys Return
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 "$polls"); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
   done

@@ -63,7 +63,7 @@ trap stop_cups EXIT
 cupsd -f -c "$cups/etc/cupsd.conf" -s "$cups/etc/cups-files.conf" >"$cups/log/cupsd.out" 2>&1 &
 cupsd_pid=$!
 export CUPS_SERVER="$cups/cups.sock"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 "$polls"); do
   lpstat -r >/dev/null 2>&1 && break
   sleep 0.1
 done
@@ -95,7 +95,7 @@ height() { xdotool getwindowgeometry "$dialog" | sed -n 's/.*Geometry: [0-9]*x//
 collapsed="$(height)"
 keys alt+o
 # The Copies page lays itself out after the key; Tab follows the new order only once it is there.
-for _ in $(seq 1 100); do
+for _ in $(seq 1 "$polls"); do
   [ "$(height)" -gt "$collapsed" ] && break
   sleep 0.1
 done
@@ -109,7 +109,7 @@ wait_gone 'Print'
 wait_active "$main"
 
 pdf=""
-for _ in $(seq 1 300); do
+for _ in $(seq 1 "$polls"); do
   # The PDF is written while the job runs: it is read only once the scheduler calls the job done.
   if [ -n "$(lpstat -W completed -o LumivanePDF 2>/dev/null)" ] && [ -z "$(lpstat -o LumivanePDF 2>/dev/null)" ]; then
     pdf="$(find "$cups/pdf" -name '*.pdf' -size +0 2>/dev/null | head -n 1)"

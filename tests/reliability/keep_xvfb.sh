@@ -28,7 +28,7 @@ open_reader() {
 # wait_note ID TEXT: the book holds TEXT as the note of section ID within a few seconds.
 wait_note() {
   local _
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 "$polls"); do
     [ "$(sql "SELECT note FROM tblMain WHERE ID = $1")" = "$2" ] && return 0
     sleep 0.1
   done
@@ -39,7 +39,7 @@ wait_note() {
 open_reader
 first_pid="$app_pid"
 xdotool windowminimize "$main"
-for _ in $(seq 1 50); do
+for _ in $(seq 1 "$polls"); do
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] || break
   sleep 0.1
 done
