@@ -1,6 +1,7 @@
 #include "common/textbox.h"
 #include "bookprobe.h"
 #include "reader/readerfixture.h"
+#include "store/bookconnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +164,9 @@ void BadBooksTest::badBookIsServedOrRefused()
         // A good book may gain what the store keeps beside the sections; the sections stay as they were.
         QCOMPARE(BookProbe::rows(r.path), rowsBefore);
         QCOMPARE(BookProbe::integrity(r.path), QStringLiteral("ok"));
+        // The search index may still be building in the background, a chunk's journal beside the book: the
+        // session lets the book go (the build stops, its chunk rolled back) before the journal is looked for.
+        r.reading.adoptConnection(BookConnection());
     }
     QVERIFY(!QFileInfo::exists(r.path + QStringLiteral("-journal")));
 }
