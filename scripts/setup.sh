@@ -13,6 +13,8 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
+  qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
+  speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include "output/printing.h"
 #include "places/placetools.h"
 #include "search/searchtools.h"
+#include "speech/readaloudtools.h"
 
 // Every room of the program attached to the main window, one member a room, in the order the menus meet
 // them, and the services more than one room uses. A room serves its menu items and buttons as it is attached.
@@ -17,7 +18,7 @@ struct ReaderRooms
 {
     explicit ReaderRooms(const RoomContext &room)
         : bookmarks(room), output(room, printing), options(room), help(room), search(room), feast(room, printing),
-          notes(room), places(room), findAll(room)
+          notes(room), places(room), findAll(room), readAloud(room)
     {
     }
 
@@ -32,4 +33,5 @@ struct ReaderRooms
     NotesTools notes;
     PlaceTools places;
     FindAllTools findAll;
+    ReadAloudTools readAloud;
 };

@@ -28,6 +28,9 @@ enum class MenuAction {
     Back,
     Forward,
     ReopenAtLastPage, // a check item
+    ReadAloud,        // a check item while reading
+    PauseReading,     // a check item while paused
+    ReadAloudVoice,
     Count // not an item: how many there are; MainMenus keeps a row for each
 };
 

@@ -27,6 +27,8 @@ constexpr std::array servedItems{
     ServedItem{MenuAction::PrintPreview, "mnuFile_5"},   ServedItem{MenuAction::CopyWithReference, "mnuEdit_1"},
     ServedItem{MenuAction::FindAll, "mnuEdit_3"},        ServedItem{MenuAction::Back, "mnuView_7"},
     ServedItem{MenuAction::Forward, "mnuView_8"},        ServedItem{MenuAction::ReopenAtLastPage, "mnuView_10"},
+    ServedItem{MenuAction::ReadAloud, "mnuView_12"},     ServedItem{MenuAction::PauseReading, "mnuView_13"},
+    ServedItem{MenuAction::ReadAloudVoice, "mnuTools_9"},
 };
 
 constexpr bool inEnumOrder()
@@ -147,6 +149,7 @@ void MainMenus::buildView(QMenu *view)
         m_fontItems[static_cast<std::size_t>(i)]->setCheckable(true);
     }
     buildPlaces(view);
+    buildReadAloud(view);
 }
 
 // Back and Forward through the pages the reader jumped from, and where the next start opens.
@@ -161,6 +164,15 @@ void MainMenus::buildPlaces(QMenu *view)
     reopen->setChecked(true);
 }
 
+// Reading the book aloud from the page shown; Esc stops it too.
+void MainMenus::buildReadAloud(QMenu *view)
+{
+    addSeparator(view, "mnuView", 11);
+    addItem(view, "mnuView", 12, QStringLiteral("Read &Aloud"), QKeySequence(Qt::CTRL | Qt::Key_R))->setCheckable(true);
+    addItem(view, "mnuView", 13, QStringLiteral("&Pause Reading"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R))
+        ->setCheckable(true);
+}
+
 void MainMenus::buildTools(QMenu *tools)
 {
     addItem(tools, "mnuTools", 1, QStringLiteral("&Options..."), QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -170,6 +182,8 @@ void MainMenus::buildTools(QMenu *tools)
     m_gotoPage = addItem(tools, "mnuTools", 4, QStringLiteral("&Goto Page..."), QKeySequence(Qt::Key_F5));
     addSeparator(tools, "mnuTools", 5);
     addItem(tools, "mnuTools", 6, QStringLiteral("&Feast Preparation Wizard..."));
+    addSeparator(tools, "mnuTools", 8);
+    addItem(tools, "mnuTools", 9, QStringLiteral("Read Aloud &Voice..."));
 }
 
 void MainMenus::buildBookmarks(QMenu *bookmarks)

@@ -47,6 +47,7 @@ private:
     void buildTools(QMenu *tools);
     void buildBookmarks(QMenu *bookmarks);
     void buildPlaces(QMenu *view);
+    void buildReadAloud(QMenu *view);
 
     std::array<QAction *, std::size_t(MenuAction::Count)> m_served{}; // by MenuAction; the bookmark items are apart
     std::array<QAction *, 9> m_bookmarkItems{};

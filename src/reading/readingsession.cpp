@@ -408,6 +408,17 @@ std::vector<PageSection> ReadingSession::pageSections() const
     return PageSections::of(rows, m_display.ParagraphsPerPage);
 }
 
+std::optional<qint64> ReadingSession::nextPageSection() const
+{
+    if (!m_cursor.hasCurrentRecord())
+        return std::nullopt;
+    const qsizetype next = m_cursor.position() + m_display.ParagraphsPerPage;
+    std::vector<BookSection> rows;
+    if (next >= m_cursor.recordCount() || !m_cursor.sectionsFrom(next, 1, rows) || rows.empty())
+        return std::nullopt;
+    return rows.front().id;
+}
+
 StoreResult ReadingSession::readHeaders(int limit, HeaderList &headers) const
 {
     headers = {};

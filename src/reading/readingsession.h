@@ -134,6 +134,9 @@ public:
     bool canGoForward() const;
     // The sections on the page shown, each with where its text begins in the page text.
     std::vector<PageSection> pageSections() const;
+    // The first section of the screen page after the one shown, within the sections shown; nothing at the
+    // end of them (the book's or the query's) or when it cannot be read.
+    std::optional<qint64> nextPageSection() const;
 
     // Only the sections that meet `query` are shown from now on, from the first of them; with none, the
     // reader is told and the whole book comes back while the query still counts as in force. A query the

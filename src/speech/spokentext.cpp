@@ -1,0 +1,162 @@
+#include "speech/spokentext.h"
+
+#include "common/session.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace SpokenText {
+
+namespace {
+
+bool holdsWordCharacter(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
+// The start of the word that holds `offset`, or `offset` itself between words.
+int wordStart(const QString &text, int offset)
+{
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(offset);
+    if (words.isAtBoundary())
+        return offset;
+    const qsizetype before = words.toPreviousBoundary();
+    return before < 0 ? offset : static_cast<int>(before);
+}
+
+Span trimmed(const QString &text, int start, int end)
+{
+    while (start < end && text.at(start).isSpace())
+        ++start;
+    while (end > start && text.at(end - 1).isSpace())
+        --end;
+    return {start, end - start};
+}
+
+const char *const units[] = {"",        "one",     "two",       "three",    "four",    "five",    "six",
+                             "seven",   "eight",   "nine",      "ten",      "eleven",  "twelve",  "thirteen",
+                             "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
+const char *const tens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+
+QString belowHundred(int n)
+{
+    if (n < 20)
+        return QLatin1String(units[n]);
+    QString words = QLatin1String(tens[n / 10]);
+    if (n % 10)
+        words += QLatin1Char('-') + QLatin1String(units[n % 10]);
+    return words;
+}
+
+} // namespace
+
+std::vector<Span> sentences(const QString &text, int from)
+{
+    std::vector<Span> found;
+    const int size = static_cast<int>(text.size());
+    from = std::clamp(from, 0, size);
+    if (from == size)
+        return found;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, text);
+    finder.setPosition(from);
+    int start = wordStart(text, from);
+    qsizetype next = finder.toNextBoundary();
+    while (next >= 0 && start < size) {
+        const Span span = trimmed(text, start, static_cast<int>(next));
+        if (holdsWordCharacter(QStringView(text).mid(span.start, span.length)))
+            found.push_back(span);
+        start = static_cast<int>(next);
+        next = finder.toNextBoundary();
+    }
+    return found;
+}
+
+std::optional<int> romanValue(const QString &numeral)
+{
+    if (numeral.isEmpty() || numeral.size() > 15)
+        return std::nullopt;
+    auto digit = [](QChar c) {
+        switch (c.unicode()) {
+        case 'I': return 1;
+        case 'V': return 5;
+        case 'X': return 10;
+        case 'L': return 50;
+        case 'C': return 100;
+        case 'D': return 500;
+        case 'M': return 1000;
+        default: return 0;
+        }
+    };
+    int value = 0;
+    for (qsizetype i = 0; i < numeral.size(); ++i) {
+        const int here = digit(numeral.at(i));
+        if (here == 0)
+            return std::nullopt;
+        const int after = i + 1 < numeral.size() ? digit(numeral.at(i + 1)) : 0;
+        value += here < after ? -here : here;
+    }
+    // Only the usual spelling counts: "IIII" or "IC" would read back otherwise.
+    if (romanNumeral(value) != numeral)
+        return std::nullopt;
+    return value;
+}
+
+QString cardinalWords(int n)
+{
+    if (n < 1 || n > 3999)
+        return QString::number(n);
+    QStringList parts;
+    if (n >= 1000)
+        parts << QLatin1String(units[n / 1000]) + QLatin1String(" thousand");
+    if (n % 1000 >= 100)
+        parts << QLatin1String(units[n % 1000 / 100]) + QLatin1String(" hundred");
+    if (const int rest = n % 100) {
+        // "one hundred and twelve", as it is said in the books' English.
+        if (!parts.isEmpty())
+            parts << QStringLiteral("and");
+        parts << belowHundred(rest);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString sectionAnnouncement(const QVariant &roman)
+{
+    const QString numeral = roman.isValid() ? roman.toString().trimmed() : QString();
+    if (numeral.isEmpty())
+        return {};
+    if (const std::optional<int> value = romanValue(numeral))
+        return QLatin1String("Section ") + cardinalWords(*value) + QLatin1Char('.');
+    const bool endsSentence = numeral.endsWith(QLatin1Char('.')) || numeral.endsWith(QLatin1Char('!'))
+                              || numeral.endsWith(QLatin1Char('?'));
+    return endsSentence ? numeral : numeral + QLatin1Char('.');
+}
+
+QString forSpeech(const QString &sentence)
+{
+    static const QRegularExpression counted(
+        QStringLiteral("\\b(section|chapter|part|book|psalm|volume|canto|verse)(s?\\s+)([IVXLCDM]+)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString spoken = sentence.simplified();
+    QString result;
+    qsizetype last = 0;
+    for (QRegularExpressionMatchIterator it = counted.globalMatch(spoken); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const std::optional<int> value = romanValue(match.captured(3));
+        if (!value)
+            continue;
+        result += QStringView(spoken).mid(last, match.capturedStart(3) - last);
+        result += cardinalWords(*value);
+        last = match.capturedEnd(3);
+    }
+    result += QStringView(spoken).mid(last);
+    return result;
+}
+
+} // namespace SpokenText
