@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QShortcut>
+#include <QTimer>
 #include <QWidget>
 
 ReadAloudTools::ReadAloudTools(const RoomContext &room, QObject *parent)
@@ -42,11 +43,18 @@ ReadAloudTools::ReadAloudTools(const RoomContext &room, std::unique_ptr<SpeechOu
     connect(m_output.get(), &SpeechOutput::spoken, this, [this] { m_trying = false; });
     connect(m_output.get(), &SpeechOutput::failed, this, &ReadAloudTools::onOutputFailed);
     updateItems();
+    // A reader who has read aloud before finds the engine ready: opening one takes seconds.
+    if (!m_voice.engine.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (!m_output->isPrepared() && !m_readAloud->isActive())
+                m_output->prepare(m_voice);
+        });
 }
 
 ReadAloudTools::~ReadAloudTools()
 {
     // The reading stops before the engine it speaks with goes.
+    m_readAloud->stop();
     m_readAloud.reset();
 }
 
@@ -90,6 +98,12 @@ void ReadAloudTools::updateItems()
 void ReadAloudTools::onPrepared(const VoiceCatalog &catalog)
 {
     m_catalog = catalog;
+    // The voice first read with is kept, so that the next start has it ready.
+    if (m_voice.engine.isEmpty() && m_readAloud->isActive()) {
+        m_voice = catalog.inForce;
+        // A settings file that cannot be written is told when the window saves the rest at its close.
+        VoiceSettings::save(m_room.session.settings, m_voice);
+    }
     if (m_dialog)
         m_dialog->setCatalog(catalog);
     if (m_trying)

@@ -18,15 +18,16 @@ SpeechEngine::SpeechEngine(QObject *parent) : SpeechOutput(parent), m_worker(new
 
 SpeechEngine::~SpeechEngine()
 {
-    QMetaObject::invokeMethod(m_worker, &SpeechWorker::stop, Qt::QueuedConnection);
+    // Silence before the engine goes: speech-dispatcher would finish a text its client left behind.
+    QMetaObject::invokeMethod(m_worker, &SpeechWorker::close, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
 
 int SpeechEngine::answerLimitMs(qsizetype characters)
 {
-    // Far beyond the slowest rate of any voice: about 3 characters a second, and time to begin.
-    return 10000 + static_cast<int>(std::min<qsizetype>(characters, 100000)) * 350;
+    // Far beyond the slowest rate of any voice (about 7 characters a second), and time to begin.
+    return 5000 + static_cast<int>(std::min<qsizetype>(characters, 100000)) * 300;
 }
 
 void SpeechEngine::prepare(const VoiceChoice &choice)

@@ -185,6 +185,8 @@ void SpeechWorker::stop()
 void SpeechWorker::close()
 {
     m_utterance = 0;
+    if (m_speech)
+        m_speech->stop();
     delete m_speech.data();
 }
 

@@ -31,6 +31,11 @@ for dep in $names; do
   dpkg-query -W -f='${Status}' "$dep" 2>/dev/null | grep -q "install ok installed" ||
     fail "the package depends on '$dep', which is not the Debian package this program runs with"
 done
+# Read Aloud speaks through speech-dispatcher: a reader who installs the package gets it and its voices.
+recommends="$(dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/ //g')"
+for wanted in qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng; do
+  echo "$recommends" | grep -qxF "$wanted" || fail "the package does not recommend $wanted"
+done
 
 dpkg -x "$deb" "$work/root" || fail "dpkg -x failed"
 check_layout "$work/root/usr"

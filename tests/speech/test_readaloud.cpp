@@ -4,6 +4,7 @@
 #include "speech/readaloud.h"
 #include "speech/readaloudtools.h"
 #include "speech/voicedialog.h"
+#include "speech/speechworker.h"
 #include "speech/voicesettings.h"
 #include "support/readingfixture.h"
 #include "scriptedspeech.h"
@@ -76,6 +77,11 @@ private slots:
     void aFailingEngineStopsWithItsMessage_data();
     void aFailingEngineStopsWithItsMessage();
     void theVoiceIsKeptForTheNextStart();
+    void theVoiceFirstReadWithIsKept();
+    void engineChosen_data();
+    void engineChosen();
+    void languageChosen_data();
+    void languageChosen();
     void aVoiceTriedIsNotKept();
 };
 
@@ -300,6 +306,69 @@ void TestReadAloud::aVoiceTriedIsNotKept()
     QCOMPARE(l.tools->voice(), before);
     QCOMPARE(l.speech->prepares.last(), before); // the reader's own voice again
     QCOMPARE(VoiceSettings::load(l.r.session.settings), before);
+}
+
+void TestReadAloud::theVoiceFirstReadWithIsKept()
+{
+    Listening l;
+    l.readFrom(0);
+    const VoiceChoice kept = VoiceSettings::load(l.r.session.settings);
+    QCOMPARE(kept.engine, QStringLiteral("speechd"));
+    QCOMPARE(kept.voice, QStringLiteral("English (Great Britain)"));
+    // The next start opens it before the reader asks.
+    auto output = std::make_unique<ScriptedSpeech>();
+    ScriptedSpeech *speech = output.get();
+    ReadAloudTools next(l.r.room(), std::move(output));
+    QTRY_COMPARE(speech->prepares.size(), 1);
+    QCOMPARE(speech->prepares.first(), kept);
+}
+
+void TestReadAloud::engineChosen_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("nothing installed: nothing to open") << QStringList{} << "" << "";
+    QTest::newRow("speech-dispatcher before flite") << QStringList{"flite", "speechd"} << "" << "speechd";
+    QTest::newRow("flite when it is all there is") << QStringList{"flite"} << "" << "flite";
+    QTest::newRow("another engine before flite") << QStringList{"flite", "mock"} << "" << "mock";
+    QTest::newRow("the reader's choice") << QStringList{"flite", "speechd"} << "flite" << "flite";
+    QTest::newRow("a choice no longer installed") << QStringList{"speechd"} << "flite" << "speechd";
+}
+
+void TestReadAloud::engineChosen()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, opened);
+    QCOMPARE(SpeechWorker::preferredEngine(installed, chosen), opened);
+}
+
+void TestReadAloud::languageChosen_data()
+{
+    QTest::addColumn<QStringList>("offered");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("spoken");
+    const QStringList offered = {"de_DE", "en_GB", "en_US", "fr_FR", "fr_CH"};
+    QTest::newRow("the reader's choice") << offered << "fr_CH" << "de_DE" << "fr_CH";
+    QTest::newRow("the system's") << offered << "" << "de_DE" << "de_DE";
+    QTest::newRow("a choice not offered: the system's") << offered << "pt_BR" << "en_GB" << "en_GB";
+    QTest::newRow("the system's language elsewhere") << offered << "" << "fr_BE" << "fr_FR";
+    QTest::newRow("the C locale: English") << offered << "" << "C" << "en_US";
+    QTest::newRow("no English: the first") << QStringList{"de_DE", "fr_FR"} << "" << "C" << "de_DE";
+}
+
+void TestReadAloud::languageChosen()
+{
+    QFETCH(QStringList, offered);
+    QFETCH(QString, chosen);
+    QFETCH(QString, system);
+    QFETCH(QString, spoken);
+    QList<QLocale> locales;
+    for (const QString &name : offered)
+        locales << QLocale(name);
+    QCOMPARE(SpeechWorker::preferredLocale(locales, chosen, QLocale(system)).name(), spoken);
 }
 
 QTEST_MAIN(TestReadAloud)
