@@ -261,6 +261,7 @@ void MainWindow::onPageChanged(const Page &page)
     m_pagePane->setText(page.text);
     setWindowTitle(page.caption);
     m_notes->bind(page.note);
+    m_findHitShown.reset();
     drawHighlights(page);
 }
 
@@ -302,11 +303,15 @@ void MainWindow::drawHighlights(const Page &page)
         runs.append(run);
     }
     m_pagePane->setExtraSelections(runs);
-    if (const PageHighlight *hit = page.findHit()) {
+    const PageHighlight *hit = page.findHit();
+    // The hit takes the selection and the focus when it moves, not when another run does (the sentence
+    // read aloud moves while the reader writes a note).
+    if (hit && *hit != m_findHitShown) {
         m_pagePane->setFocus();
         m_pagePane->setSelection(hit->start, hit->length);
         m_pagePane->setFocus();
     }
+    m_findHitShown = hit ? std::optional<PageHighlight>(*hit) : std::nullopt;
 }
 
 // --- display settings ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reader/mainformlayout.h"
+#include "reading/page.h"
 
 #include "store/storeresult.h"
 
@@ -9,6 +10,7 @@
 #include <QVariant>
 #include <array>
 #include <memory>
+#include <optional>
 
 class MainMenus;
 class MainWindowShell;
@@ -122,6 +124,7 @@ private:
     QWidget *m_client = nullptr;
     QGroupBox *m_paneFrame = nullptr;
     TextBox *m_pagePane = nullptr;
+    std::optional<PageHighlight> m_findHitShown; // the hit the page pane selected last
     TextBox *m_notePane = nullptr;
     SplitterBar *m_splitterBar = nullptr;
     QGroupBox *m_findFrame = nullptr;

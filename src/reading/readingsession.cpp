@@ -268,6 +268,14 @@ void ReadingSession::showHit(const TextSpan &hit)
     emit highlightsChanged(m_page);
 }
 
+void ReadingSession::markSpoken(const TextSpan &span)
+{
+    m_page.removeHighlights(PageHighlight::Kind::Spoken);
+    if (span.isFound() && span.length > 0)
+        m_page.addHighlight({PageHighlight::Kind::Spoken, span.start, span.length});
+    emit highlightsChanged(m_page);
+}
+
 MoveResult ReadingSession::seekPage(int page)
 {
     // A page on which no section begins leads to the first of the next ten pages on which one does; the

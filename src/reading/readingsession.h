@@ -175,6 +175,9 @@ public:
     // What the find box holds: the page composed by any move marks its first occurrence (FindText::markedIn).
     void setFindText(const FindText &text);
     const FindText &findText() const { return m_findText; }
+    // The sentence being read aloud, marked on the page shown over every highlight (highlightsChanged());
+    // a span of nothing takes the mark away. A page composed afresh carries none.
+    void markSpoken(const TextSpan &span);
     // Composes the page where it is again (after a change of the sections per page, for one).
     void recompose();
     const Page &page() const { return m_page; }

@@ -4,6 +4,8 @@
 #include "reading/readingsession.h"
 #include "speech/speechoutput.h"
 
+#include <algorithm>
+
 ReadAloud::ReadAloud(ReadingSession &reading, SpeechOutput &output, QObject *parent)
     : QObject(parent), m_reading(reading), m_output(output)
 {
@@ -58,7 +60,7 @@ void ReadAloud::readPage(int offset)
     m_pageSection = page.sectionId;
     m_pageText = page.text;
     // The warning behind a cut page is the program's, not the book's.
-    const QString text = page.text.left(PageComposer::displayLimit);
+    const QString text = page.text.left(PageComposer::shownLength(page));
     const std::vector<PageSection> sections = m_reading.pageSections();
     m_utterances.clear();
     m_next = 0;
@@ -88,6 +90,8 @@ void ReadAloud::readPage(int offset)
 
 void ReadAloud::sayCurrent()
 {
+    const SpokenText::Span &span = m_utterances[m_next].span;
+    m_reading.markSpoken({span.start, span.length});
     emit sentenceChanged();
     m_output.say(m_utterances[m_next].text);
 }
@@ -108,12 +112,13 @@ void ReadAloud::onSpoken()
         return;
     }
     m_turning = true;
-    const StoreResult turned = m_reading.goToSection(*next, ReadingSession::Moved::ByProgram);
+    // The session tells a page that could not be read (or a note that could not be saved) itself.
+    const MoveResult turned = m_reading.goTo(
+        *next, ReadingSession::Moved::ByProgram,
+        MoveNotice::saying(QStringLiteral("Reading aloud has stopped: the next page could not be read.")));
     m_turning = false;
     if (!turned) {
         end();
-        emit failed(QStringLiteral("Reading aloud has stopped: the next page could not be read.\r\n\r\n")
-                    + turned.message());
         return;
     }
     readPage(0);
@@ -163,6 +168,9 @@ void ReadAloud::stop()
 
 void ReadAloud::end()
 {
+    const std::vector<PageHighlight> &shown = m_reading.page().highlights;
+    if (std::any_of(shown.begin(), shown.end(), [](const PageHighlight &h) { return h.kind == PageHighlight::Kind::Spoken; }))
+        m_reading.markSpoken({});
     m_utterances.clear();
     m_next = 0;
     m_pageSection = -1;

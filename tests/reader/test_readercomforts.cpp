@@ -55,10 +55,12 @@ private slots:
         QCOMPARE(itemsOf(r, "mnuView"),
                  (QStringList{"&This text in new window...|Ctrl+N", "&Headers Index...|Ctrl+H", "&Note Window|", "-",
                               "&Sections per page|", "&Font Size|", "-", "&Back|Alt+Left", "&Forward|Alt+Right", "-",
-                              "&Reopen at Last Page|"}));
+                              "&Reopen at Last Page|", "-", "Read &Aloud|Ctrl+R", "&Pause Reading|Ctrl+Shift+R"}));
         QVERIFY(r.item("mnuView_10")->isCheckable());
         QVERIFY(r.item("mnuView_10")->isChecked());
-        for (const char *served : {"mnuFile_5", "mnuEdit_1", "mnuEdit_3", "mnuView_10"})
+        QVERIFY(r.item("mnuView_12")->isCheckable());
+        QVERIFY(!r.item("mnuView_13")->isEnabled()); // until reading
+        for (const char *served : {"mnuFile_5", "mnuEdit_1", "mnuEdit_3", "mnuView_10", "mnuView_12", "mnuTools_9"})
             QVERIFY2(r.item(served)->isEnabled(), served);
     }
 

@@ -6,6 +6,7 @@
 #include "speech/voicedialog.h"
 #include "speech/speechworker.h"
 #include "speech/voicesettings.h"
+#include "common/textbox.h"
 #include "support/readingfixture.h"
 #include "scriptedspeech.h"
 
@@ -40,15 +41,20 @@ struct Listening
     }
 
     ReadAloud &readAloud() const { return tools->readAloud(); }
+    // The sentence marked on the page, as the window draws it.
     QString spokenSentence() const
     {
-        const auto span = readAloud().sentence();
-        return span ? r.reading.page().text.mid(span->start, span->length) : QString();
+        QStringList marked;
+        for (const PageHighlight &h : r.reading.page().highlights) {
+            if (h.kind == PageHighlight::Kind::Spoken)
+                marked << r.reading.page().text.mid(h.start, h.length);
+        }
+        return marked.join(QLatin1Char('|'));
     }
     // Ctrl+R with the caret at `offset`, and the engine ready.
     void readFrom(int offset)
     {
-        r.shell.selectInPage({offset, 0});
+        r.shell.pagePane()->setSelection(offset, 0);
         r.item(MenuAction::ReadAloud)->trigger();
         speech->finishPreparing();
     }
@@ -114,6 +120,7 @@ void TestReadAloud::readsOnThroughTheBook()
     QCOMPARE(l.speech->said.size(), expected.size());
     QCOMPARE(l.r.currentId(), 5);
     QVERIFY(!l.readAloud().sentence());
+    QCOMPARE(l.spokenSentence(), QString()); // the mark goes with the reading
     QVERIFY(!l.r.item(MenuAction::ReadAloud)->isChecked());
     QVERIFY(l.r.ui.messages.isEmpty());
 }
@@ -158,7 +165,7 @@ void TestReadAloud::aMoveByHandStops()
     Listening l;
     l.readFrom(0);
     const int stopsBefore = l.speech->stops;
-    QVERIFY(l.r.step(ReadingSession::Step::Last));
+    QVERIFY(l.r.step(ReadingSession::Direction::Last));
     QCOMPARE(l.readAloud().state(), ReadAloud::State::Stopped);
     QCOMPARE(l.speech->stops, stopsBefore + 1);
     QCOMPARE(l.r.currentId(), 5); // where the reader went
@@ -255,7 +262,7 @@ void TestReadAloud::aFailingEngineStopsWithItsMessage()
     QVERIFY(!l.r.item(MenuAction::PauseReading)->isEnabled());
     // Nothing else changed, and the program goes on.
     QCOMPARE(l.r.currentId(), 1);
-    QVERIFY(l.r.step(ReadingSession::Step::Next));
+    QVERIFY(l.r.step(ReadingSession::Direction::Next));
     QCOMPARE(l.r.ui.messages.size(), 1);
     // The next Ctrl+R tries the engine again.
     l.r.item(MenuAction::ReadAloud)->trigger();

@@ -1,5 +1,6 @@
 // Reading aloud through the real window with the real engine: speech-dispatcher speaking into a
 // PulseAudio null sink that the test starts and records.
+#include "common/textbox.h"
 #include "reader/readerfixture.h"
 #include "speech/readaloud.h"
 #include "speech/readaloudtools.h"
@@ -43,10 +44,15 @@ private slots:
     void anEngineThatEndsMidReadingStopsWithAMessage();
 
 private:
+    // The sentence the page pane shows marked: the one run drawn underlined.
     QString marked() const
     {
-        const auto span = m_tools->readAloud().sentence();
-        return span ? m_reader->reading.page().text.mid(span->start, span->length) : QString();
+        QStringList runs;
+        for (const QTextEdit::ExtraSelection &run : m_reader->window->pagePane()->extraSelections()) {
+            if (run.format.fontUnderline())
+                runs << run.cursor.selectedText();
+        }
+        return runs.join(QLatin1Char('|'));
     }
     void pressCtrlR() { QTest::keyClick(m_reader->window.get(), Qt::Key_R, Qt::ControlModifier); }
     void speakingHeard()
@@ -104,7 +110,7 @@ void TestReadAloudEngine::turnsThePageAndReadsOn()
     const QString firstCaption = m_reader->window->windowTitle();
     // From the last sentence of the page, so the turn comes soon.
     const int lastSentence = static_cast<int>(m_reader->reading.page().text.indexOf(QStringLiteral("Light comes")));
-    m_reader->window->shell().selectInPage({lastSentence, 0});
+    m_reader->window->pagePane()->setSelection(lastSentence, 0);
     pressCtrlR();
     QTRY_COMPARE_WITH_TIMEOUT(marked(), QStringLiteral("Light comes in the morning."), speechBoundMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_reader->currentId(), 3, speechBoundMs);
@@ -131,7 +137,7 @@ void TestReadAloudEngine::escapeGivesSilence()
     QVERIFY2(m_sound.peakSinceMark() < SoundServer::silenceLevel, qPrintable(QString::number(m_sound.peakSinceMark())));
     QCOMPARE(m_tools->readAloud().state(), ReadAloud::State::Stopped);
     QCOMPARE(m_reader->window->windowTitle(), caption);
-    QVERIFY(!m_tools->readAloud().sentence());
+    QCOMPARE(marked(), QString());
     QVERIFY(m_reader->ui.messages.isEmpty());
 }
 
@@ -171,7 +177,7 @@ void TestReadAloudEngine::nothingToSpeakWith()
     QVERIFY(!m_reader->item("mnuView_12")->isChecked());
     // Nothing else changed, and the program goes on.
     QCOMPARE(m_reader->currentId(), firstId);
-    QVERIFY(m_reader->step(ReadingSession::Step::Last));
+    QVERIFY(m_reader->step(ReadingSession::Direction::Last));
     QCOMPARE(m_reader->currentId(), 4);
 }
 
