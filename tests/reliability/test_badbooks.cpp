@@ -69,9 +69,10 @@ void BadBooksTest::badBookIsServedOrRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray good = bookFromSql({standardTable, rowsSql(120)});
+    // A fixed seed, so that every run tests the same books; set LUMIVANE_BADBOOK_SEED to try others by hand.
     const quint32 seed = qEnvironmentVariableIsSet("LUMIVANE_BADBOOK_SEED")
                              ? quint32(qEnvironmentVariableIntValue("LUMIVANE_BADBOOK_SEED"))
-                             : QRandomGenerator::system()->generate();
+                             : 20261226u;
     qInfo("LUMIVANE_BADBOOK_SEED=%u, good book %lld bytes", seed, qint64(good.size()));
     QRandomGenerator random(seed);
 

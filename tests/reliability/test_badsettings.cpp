@@ -225,9 +225,11 @@ void BadSettingsTest::storeThatCannotBeReadGivesDefaults()
     if (how == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
     if (how == QLatin1String("random")) {
+        // The same bytes on every run.
+        QRandomGenerator random(20261226u);
         QByteArray bytes(5000, Qt::Uninitialized);
         for (char &byte : bytes)
-            byte = char(QRandomGenerator::global()->bounded(256));
+            byte = char(random.bounded(256));
         QVERIFY(putFile(path, bytes));
     }
 

@@ -43,10 +43,11 @@ void KillNotesTest::everyPrintedNoteSurvivesAKill_data()
     const int rounds = qEnvironmentVariableIsSet("LUMIVANE_KILL_ROUNDS")
                            ? qEnvironmentVariableIntValue("LUMIVANE_KILL_ROUNDS")
                            : 30;
-    // The seed of the round list is printed, so that a failing round can be run again exactly.
+    // A fixed seed, so that every run makes the same rounds; LUMIVANE_KILL_SEED tries others by hand. The
+    // seed is printed, so that a failing round can be run again exactly.
     const quint32 listSeed = qEnvironmentVariableIsSet("LUMIVANE_KILL_SEED")
                                  ? quint32(qEnvironmentVariableIntValue("LUMIVANE_KILL_SEED"))
-                                 : QRandomGenerator::system()->generate();
+                                 : 20261226u;
     qInfo("kill rounds: %d, LUMIVANE_KILL_SEED=%u", rounds, listSeed);
     QRandomGenerator random(listSeed);
     for (int round = 1; round <= rounds; ++round) {
