@@ -78,7 +78,7 @@ void run(const QString &bookPath, const QString &bodiesPath, int runs)
     SilentUi ui;
     Session session;
     InitTables(session);
-    ReadingSession reading(session.display);
+    ReadingSession reading(session.display.values());
     MainWindow window(session, ui, reading);
     BookPlaces places = BookPlaces::fromEnvironment(QString());
     places.dataHome = QFileInfo(bookPath).path() + QStringLiteral("/..");

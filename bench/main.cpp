@@ -428,8 +428,8 @@ void measureReader(const Options &options, const QString &name, int sections, bo
     SilentUi ui;
     Session session;
     InitTables(session);
-    session.display.ParagraphsPerPage = 10;
-    ReadingSession reading(session.display);
+    session.display.setParagraphsPerPage(10);
+    ReadingSession reading(session.display.values());
     MainWindow window(session, ui, reading);
     const BookReader book(reading);
     const RoomContext room{session, ui, reading, window.shell(), book};

@@ -86,7 +86,7 @@ std::vector<SectionListFigure> measureSectionList(const QString &work, int runs,
     SilentUi ui;
     Session session;
     InitTables(session);
-    ReadingSession reading(session.display);
+    ReadingSession reading(session.display.values());
     MainWindow window(session, ui, reading);
     reading.setBookPath(path);
     window.load();

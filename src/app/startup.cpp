@@ -38,7 +38,7 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
     splash->show();
     QCoreApplication::processEvents();
 
-    ReadingSession reading(session.display);
+    ReadingSession reading(session.display.values());
     MainWindow window(session, ui, reading);
     const BookReader book(reading);
     ReaderRooms rooms(RoomContext{session, ui, reading, window.shell(), book});

@@ -89,9 +89,6 @@ public:
     virtual void selectInNote(const TextSelection &selection) = 0;
     virtual void showNotePane() = 0;
 
-    // The session's display settings have changed: fonts, colours, check marks and the page follow.
-    virtual void applyDisplaySettings() = 0;
-
 protected:
     virtual void enableToolButton(ToolButton button) = 0;
 

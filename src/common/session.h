@@ -14,7 +14,7 @@
 struct Session
 {
     SettingsStore settings; // where the display settings, community name and bookmarks persist
-    DisplaySettings display;
+    DisplayModel display; // observed: a change is put in force by its observers
     QString CommunityName = defaultCommunityName();
     BookmarkTable bookmarks;
     QString bookGroup = bookmarksGroupFor({}); // where what is the open book's own is kept: bookmarks, the last page

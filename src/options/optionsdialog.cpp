@@ -1,6 +1,5 @@
 #include "options/optionsdialog.h"
 
-#include "common/bgrcolor.h"
 #include "common/centerform.h"
 #include "common/deactivationwatcher.h"
 #include "common/twips.h"
@@ -79,7 +78,7 @@ OptionsDialog::OptionsDialog(const DisplaySettings &display, UiServices &ui, QWi
 
     connect(m_cboParagraphsPerPage, &QComboBox::currentIndexChanged, this, [this](int position) {
         if (position >= 0)
-            m_working.ParagraphsPerPage = static_cast<qint16>(position + 1);
+            m_working.ParagraphsPerPage = position + 1;
     });
     connect(m_cmdChangeFont, &QPushButton::clicked, this, &OptionsDialog::cmdChangeFontClicked);
     connect(m_cmdColor, &QPushButton::clicked, this, &OptionsDialog::cmdColorClicked);
@@ -101,7 +100,7 @@ void OptionsDialog::SetControls(const DisplaySettings &display)
     const int position = qBound(0, m_working.ParagraphsPerPage - 1, 9);
     m_cboParagraphsPerPage->setCurrentIndex(position);
     // The list's own handler sets this too, but only when the position actually changed.
-    m_working.ParagraphsPerPage = static_cast<qint16>(position + 1);
+    m_working.ParagraphsPerPage = position + 1;
     FormatSample();
 }
 
@@ -109,13 +108,13 @@ void OptionsDialog::FormatSample()
 {
     QFont font = m_txtSample->font();
     font.setFamily(m_working.FontName);
-    font.setPointSize(qMax<int>(1, m_working.FontSize));
-    font.setItalic(m_working.FontItalic != 0);
-    font.setBold(m_working.FontBold != 0);
+    font.setPointSize(qMax(1, m_working.FontSize));
+    font.setItalic(m_working.FontItalic);
+    font.setBold(m_working.FontBold);
     m_txtSample->setFont(font);
     QPalette palette = m_txtSample->palette();
-    palette.setColor(QPalette::Text, BgrColor::toColor(m_working.ForeColor));
-    palette.setColor(QPalette::Base, BgrColor::toColor(m_working.BackColor));
+    palette.setColor(QPalette::Text, m_working.ForeColor);
+    palette.setColor(QPalette::Base, m_working.BackColor);
     m_txtSample->setPalette(palette);
 }
 
@@ -128,8 +127,8 @@ qint16 OptionsDialog::wholePoints(double pointSize)
 
 void OptionsDialog::cmdChangeFontClicked()
 {
-    const FontChoice given{m_working.FontName, static_cast<double>(m_working.FontSize), m_working.FontBold != 0,
-                           m_working.FontItalic != 0};
+    const FontChoice given{m_working.FontName, static_cast<double>(m_working.FontSize), m_working.FontBold,
+                           m_working.FontItalic};
     m_watcher->setPaused(true);
     const std::optional<FontChoice> chosen = m_ui.askFont(given);
     m_watcher->setPaused(false);
@@ -140,15 +139,15 @@ void OptionsDialog::cmdChangeFontClicked()
     // A font sized in pixels has no point size to take; the working size stays.
     if (chosen->pointSize > 0)
         m_working.FontSize = wholePoints(chosen->pointSize);
-    m_working.FontBold = chosen->bold ? -1 : 0;
-    m_working.FontItalic = chosen->italic ? -1 : 0;
+    m_working.FontBold = chosen->bold;
+    m_working.FontItalic = chosen->italic;
     FormatSample();
 }
 
-std::optional<QColor> OptionsDialog::chooseColour(qint32 bgr)
+std::optional<QColor> OptionsDialog::chooseColour(const QColor &current)
 {
     m_watcher->setPaused(true);
-    const std::optional<QColor> chosen = m_ui.askColor(BgrColor::toColor(bgr));
+    const std::optional<QColor> chosen = m_ui.askColor(current);
     m_watcher->setPaused(false);
     return chosen;
 }
@@ -156,7 +155,7 @@ std::optional<QColor> OptionsDialog::chooseColour(qint32 bgr)
 void OptionsDialog::cmdColorClicked()
 {
     if (const std::optional<QColor> chosen = chooseColour(m_working.ForeColor)) {
-        m_working.ForeColor = BgrColor::fromColor(*chosen);
+        m_working.ForeColor = *chosen;
         FormatSample();
     }
 }
@@ -164,7 +163,7 @@ void OptionsDialog::cmdColorClicked()
 void OptionsDialog::cmdBackColorClicked()
 {
     if (const std::optional<QColor> chosen = chooseColour(m_working.BackColor)) {
-        m_working.BackColor = BgrColor::fromColor(*chosen);
+        m_working.BackColor = *chosen;
         FormatSample();
     }
 }

@@ -54,7 +54,7 @@ signals:
     void settingsAccepted(const DisplaySettings &settings);
 
 private:
-    std::optional<QColor> chooseColour(qint32 bgr);
+    std::optional<QColor> chooseColour(const QColor &current);
 
     UiServices &m_ui;
     DisplaySettings m_working;

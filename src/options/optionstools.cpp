@@ -22,13 +22,12 @@ OptionsDialog *OptionsTools::dialog() const
 void OptionsTools::showOptions()
 {
     delete m_dialog.data();
-    m_dialog = new OptionsDialog(m_room.session.display, m_room.ui, m_room.shell.dialogParent());
+    m_dialog = new OptionsDialog(m_room.session.display.values(), m_room.ui, m_room.shell.dialogParent());
     connect(m_dialog, &OptionsDialog::settingsAccepted, this, &OptionsTools::accept);
     m_dialog->show();
 }
 
 void OptionsTools::accept(const DisplaySettings &settings)
 {
-    m_room.session.display = settings;
-    m_room.shell.applyDisplaySettings();
+    m_room.session.display.set(settings);
 }

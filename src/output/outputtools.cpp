@@ -103,7 +103,7 @@ void OutputTools::showTempWindow()
     // Deleted at once rather than later, so there is never a second window, not even for a moment.
     delete m_tempWindow.data();
     m_tempWindow = new TempWindow(m_room.ui, m_room.shell.dialogParent());
-    m_tempWindow->ScreenSetup(m_room.session.display, m_room.reading.page().text);
+    m_tempWindow->ScreenSetup(m_room.session.display.values(), m_room.reading.page().text);
     m_tempWindow->show();
 }
 

@@ -56,10 +56,10 @@ void TempWindow::ScreenSetup(const DisplaySettings &display, const QString &page
 {
     CenterForm(*this);
     QFont font = m_txtTempWindow->font();
-    font.setBold(display.FontBold != 0);
-    font.setPointSize(qMax<int>(1, display.FontSize));
+    font.setBold(display.FontBold);
+    font.setPointSize(qMax(1, display.FontSize));
     font.setFamily(display.FontName);
-    font.setItalic(display.FontItalic != 0);
+    font.setItalic(display.FontItalic);
     m_txtTempWindow->setFont(font);
     m_txtTempWindow->setText(pageText);
 }

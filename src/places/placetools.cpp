@@ -53,8 +53,7 @@ void PlaceTools::updateItems()
 
 void PlaceTools::sectionsPerPageWanted(int sectionsPerPage)
 {
-    m_room.session.display.ParagraphsPerPage = static_cast<qint16>(sectionsPerPage);
-    m_room.shell.applyDisplaySettings();
+    m_room.session.display.setParagraphsPerPage(sectionsPerPage);
 }
 
 bool PlaceTools::reopensAtLastPage() const

@@ -1,6 +1,5 @@
 #include "reader/mainwindow.h"
 
-#include "common/bgrcolor.h"
 #include "common/session.h"
 #include "common/textbox.h"
 #include "common/twips.h"
@@ -92,6 +91,8 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
     m_shell = new MainWindowShell(*this);
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &MainWindow::onPageChanged);
+    m_shownDisplay = m_session.display.values();
+    connect(&m_session.display, &DisplayModel::changed, this, &MainWindow::followDisplaySettings);
     connect(&m_reading, &ReadingSession::nothingFound, this, [this](const QString &notice) { m_ui.inform(notice); });
     connect(&m_reading, &ReadingSession::moveFailed, this, [this](const QString &text, MoveNotice::Tone tone) {
         tellMoveFailed(m_ui, text, tone);
@@ -143,7 +144,7 @@ void MainWindow::connectMenus()
     QAction *noteWindow = m_menus->noteWindowItem();
     connect(noteWindow, &QAction::triggered, this, [this, noteWindow] {
         // The item's own toggle is undone: the check mark follows ViewNote, as the dispatch sets it.
-        noteWindow->setChecked(m_session.display.ViewNote);
+        noteWindow->setChecked(m_session.display.values().ViewNote);
         toggleNoteWindow();
     });
     for (int n = 1; n <= 10; ++n)
@@ -228,11 +229,11 @@ bool MainWindow::findBoxKeyPressed(int key)
 
 void MainWindow::load(SplashWindow *splash)
 {
-    m_session.display.NoteHeight = 700;
-    m_menus->noteWindowItem()->setChecked(m_session.display.ViewNote);
+    m_session.display.setNoteHeight(700);
+    m_menus->noteWindowItem()->setChecked(m_session.display.values().ViewNote);
     // The section list and the bar's pages; both follow the book again once it is open.
     m_navigation->followBook();
-    m_menus->checkSectionsPerPage(m_session.display.ParagraphsPerPage);
+    m_menus->checkSectionsPerPage(m_session.display.values().ParagraphsPerPage);
 
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -323,19 +324,46 @@ void MainWindow::ApplyDisplaySettings()
     m_reading.recompose();
 }
 
+// Whoever changed the display settings, the window follows: the fonts, colours, check mark and page for a
+// change of those, the note pane for showing or hiding it. The note pane's height is the window's own
+// (its splitter bar), laid out as the bar is let go.
+void MainWindow::followDisplaySettings()
+{
+    const DisplaySettings &now = m_session.display.values();
+    DisplaySettings paneAside = now;
+    paneAside.NoteHeight = m_shownDisplay.NoteHeight;
+    paneAside.ViewNote = m_shownDisplay.ViewNote;
+    const bool pageChanged = paneAside != m_shownDisplay;
+    const bool paneChanged = now.ViewNote != m_shownDisplay.ViewNote;
+    m_shownDisplay = now;
+    if (pageChanged) {
+        m_menus->checkSectionsPerPage(now.ParagraphsPerPage);
+        ApplyDisplaySettings();
+    }
+    if (paneChanged) {
+        m_menus->noteWindowItem()->setChecked(now.ViewNote);
+        layOut();
+    }
+}
+
+// The item already checked draws the page afresh, as the reader asked; another one changes the setting.
 void MainWindow::chooseSectionsPerPage(int n)
 {
-    m_session.display.ParagraphsPerPage = static_cast<qint16>(n);
     m_menus->checkSectionsPerPage(n);
-    ApplyDisplaySettings();
+    if (n == m_session.display.values().ParagraphsPerPage)
+        ApplyDisplaySettings();
+    else
+        m_session.display.setParagraphsPerPage(n);
 }
 
 void MainWindow::chooseFontSize(int index)
 {
-    static constexpr qint16 sizes[MainMenus::fontSizeCount] = {10, 14, 17, 24, 30};
-    m_session.display.FontSize = sizes[index];
+    static constexpr int sizes[MainMenus::fontSizeCount] = {10, 14, 17, 24, 30};
     m_menus->checkFontSize(index);
-    ApplyDisplaySettings();
+    if (sizes[index] == m_session.display.values().FontSize)
+        ApplyDisplaySettings();
+    else
+        m_session.display.setFontSize(sizes[index]);
 }
 
 bool MainWindow::isNoteWindowChecked() const
@@ -350,7 +378,7 @@ QRect MainWindow::moveFrameInTwips() const
 
 StoreResult MainWindow::saveSettings()
 {
-    return SaveSettings(m_session.settings, m_session.display, m_session.CommunityName, m_session.bookmarks,
+    return SaveSettings(m_session.settings, m_session.display.values(), m_session.CommunityName, m_session.bookmarks,
                         m_session.bookGroup);
 }
 
@@ -497,16 +525,16 @@ void MainWindow::setTabOrders()
 
 void MainWindow::applyFontAndColours(TextBox *pane)
 {
-    const DisplaySettings &s = m_session.display;
+    const DisplaySettings &s = m_session.display.values();
     QFont font = pane->font();
-    font.setBold(s.FontBold != 0);
-    font.setPointSize(qMax<int>(1, s.FontSize));
+    font.setBold(s.FontBold);
+    font.setPointSize(qMax(1, s.FontSize));
     font.setFamily(s.FontName);
-    font.setItalic(s.FontItalic != 0);
+    font.setItalic(s.FontItalic);
     pane->setFont(font);
     QPalette palette = pane->palette();
-    palette.setColor(QPalette::Text, BgrColor::toColor(s.ForeColor));
-    palette.setColor(QPalette::Base, BgrColor::toColor(s.BackColor));
+    palette.setColor(QPalette::Text, s.ForeColor);
+    palette.setColor(QPalette::Base, s.BackColor);
     pane->setPalette(palette);
 }
 
@@ -534,8 +562,8 @@ void MainWindow::layOut()
     input.clientWidth = toTwips(m_client->width());
     input.clientHeight = toTwips(m_client->height());
     input.findFrameHeight = famTextToLookForDesign.height();
-    input.noteHeight = m_session.display.NoteHeight;
-    input.viewNote = m_session.display.ViewNote;
+    input.noteHeight = m_session.display.values().NoteHeight;
+    input.viewNote = m_session.display.values().ViewNote;
     input.previous = m_geometry;
     m_geometry = MainFormLayout::MainFormResize(input);
     applyGeometry();
@@ -555,9 +583,7 @@ void MainWindow::applyGeometry()
 
 void MainWindow::toggleNoteWindow()
 {
-    m_session.display.ViewNote = !m_session.display.ViewNote;
-    m_menus->noteWindowItem()->setChecked(m_session.display.ViewNote);
-    layOut();
+    m_session.display.setViewNote(!m_session.display.values().ViewNote); // the pane follows in followDisplaySettings
 }
 
 void MainWindow::onBarMoved(int y, Qt::MouseButtons buttons)
@@ -570,7 +596,7 @@ void MainWindow::onBarMoved(int y, Qt::MouseButtons buttons)
     m_splitterBar->raise();
     m_geometry.cmdBar.moveTop(m_geometry.cmdBar.top() + toTwips(y));
     m_splitterBar->move(m_splitterBar->x(), toPixels(m_geometry.cmdBar.top()));
-    m_session.display.NoteHeight = static_cast<qint16>(MainFormLayout::noteHeightForBarTop(
+    m_session.display.setNoteHeight(MainFormLayout::noteHeightForBarTop(
         m_geometry.famHidden.height(), m_geometry.txtMain.top(), m_geometry.cmdBar.top()));
     m_splitterBar->setCursor(Qt::SizeVerCursor);
 }
@@ -578,8 +604,8 @@ void MainWindow::onBarMoved(int y, Qt::MouseButtons buttons)
 void MainWindow::onBarReleased(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
-        m_session.display.NoteHeight = static_cast<qint16>(
-            MainFormLayout::noteHeightOnRelease(m_session.display.NoteHeight, m_geometry.famHidden.height()));
+        m_session.display.setNoteHeight(
+            MainFormLayout::noteHeightOnRelease(m_session.display.values().NoteHeight, m_geometry.famHidden.height()));
         m_splitterBar->unsetCursor();
         layOut();
     }

@@ -2,6 +2,7 @@
 
 #include "reader/mainformlayout.h"
 #include "reading/page.h"
+#include "settings/displaysettings.h"
 
 #include "store/storeresult.h"
 
@@ -78,7 +79,7 @@ public:
     // written and the settings go to their files now, without questions. False when one could not.
     bool saveBeforeTheEnd();
 
-    // Fonts and colours on both panes, then the page composed again.
+    // Fonts and colours on both panes, then the page composed again; the display settings' changes call it.
     void ApplyDisplaySettings();
     void chooseSectionsPerPage(int n);
     void chooseFontSize(int index);
@@ -93,6 +94,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void followDisplaySettings();
     void buildPanes();
     void buildFindFrame();
     void buildMoveFrame();
@@ -120,6 +122,7 @@ private:
     UiServices &m_ui;
     ReadingSession &m_reading;
     MainFormLayout::Geometry m_geometry;
+    DisplaySettings m_shownDisplay; // the display settings the panes and check marks show
 
     QWidget *m_client = nullptr;
     QGroupBox *m_paneFrame = nullptr;

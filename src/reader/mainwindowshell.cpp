@@ -57,12 +57,6 @@ void MainWindowShell::showNotePane()
         m_window.toggleNoteWindow();
 }
 
-void MainWindowShell::applyDisplaySettings()
-{
-    m_window.ApplyDisplaySettings();
-    m_window.menus().checkSectionsPerPage(m_window.session().display.ParagraphsPerPage);
-}
-
 void MainWindowShell::enableToolButton(ToolButton button)
 {
     switch (button) {

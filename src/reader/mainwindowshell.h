@@ -22,7 +22,6 @@ public:
     QString noteText() const override;
     void selectInNote(const TextSelection &selection) override;
     void showNotePane() override;
-    void applyDisplaySettings() override;
 
 protected:
     void enableToolButton(ToolButton button) override;

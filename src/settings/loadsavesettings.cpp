@@ -2,6 +2,8 @@
 
 #include "settings/settingsstore.h"
 
+#include <QColor>
+
 #include <limits>
 
 namespace {
@@ -53,6 +55,25 @@ QString flagText(bool flag)
     return flag ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+// The file's forms of the display settings: colours as 0x00BBGGRR (red in the low byte), the font's bold
+// and italic as -1 when set and 0 when not (any other number counts as set).
+QColor colourOf(int bgr)
+{
+    const auto v = static_cast<quint32>(bgr);
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+}
+
+QString bgrText(const QColor &colour)
+{
+    return QString::number(static_cast<quint32>(colour.red()) | (static_cast<quint32>(colour.green()) << 8)
+                           | (static_cast<quint32>(colour.blue()) << 16));
+}
+
+QString fontFlagText(bool set)
+{
+    return QString::number(set ? -1 : 0);
+}
+
 // Every bookmark key, free slots included, in the order they are written.
 QList<SettingsStore::Entry> bookmarkEntries(const BookmarkTable &bookmarks)
 {
@@ -87,21 +108,28 @@ void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString 
     display.FontName = readText(store, QStringLiteral("FontName"), defaults.FontName);
     if (display.FontName.trimmed().isEmpty())
         display.FontName = defaults.FontName;
-    display.FontSize = qint16(readInteger(store, QStringLiteral("FontSize"), defaults.FontSize, 1, 500));
-    display.FontBold = qint16(readInteger(store, QStringLiteral("FontBold"), defaults.FontBold, int16Min, int16Max));
+    display.FontSize = readInteger(store, QStringLiteral("FontSize"), defaults.FontSize, 1, 500);
+    display.FontBold = readInteger(store, QStringLiteral("FontBold"), defaults.FontBold ? -1 : 0, int16Min, int16Max) != 0;
     display.FontItalic =
-        qint16(readInteger(store, QStringLiteral("FontItalic"), defaults.FontItalic, int16Min, int16Max));
+        readInteger(store, QStringLiteral("FontItalic"), defaults.FontItalic ? -1 : 0, int16Min, int16Max) != 0;
     display.ParagraphsPerPage =
-        qint16(readInteger(store, QStringLiteral("ParagraphsPerPage"), defaults.ParagraphsPerPage, 1, 10));
-    display.ForeColor = readInteger(store, foreColorRead, defaults.ForeColor, 0, colourMax);
-    display.BackColor = readInteger(store, QStringLiteral("BackColor"), defaults.BackColor, 0, colourMax);
+        readInteger(store, QStringLiteral("ParagraphsPerPage"), defaults.ParagraphsPerPage, 1, 10);
+    display.ForeColor = colourOf(readInteger(store, foreColorRead, 0xFFFFFF, 0, colourMax));
+    display.BackColor = colourOf(readInteger(store, QStringLiteral("BackColor"), 0xFF0000, 0, colourMax));
     // A height below nothing is no height; the layout would hand it on to the splitter.
-    display.NoteHeight = qint16(readInteger(store, QStringLiteral("NoteHeight"), defaults.NoteHeight, 0, int16Max));
+    display.NoteHeight = readInteger(store, QStringLiteral("NoteHeight"), defaults.NoteHeight, 0, int16Max);
     display.ViewNote = readFlag(store, QStringLiteral("ViewNote"), defaults.ViewNote);
 
     communityName = readText(store, communityNameRead, defaultCommunityName());
 
     LoadBookmarks(store, section, bookmarks);
+}
+
+void LoadSettings(const SettingsStore &store, DisplayModel &display, QString &communityName, BookmarkTable &bookmarks)
+{
+    DisplaySettings loaded;
+    LoadSettings(store, loaded, communityName, bookmarks);
+    display.set(loaded);
 }
 
 QString bookmarksGroupFor(const QString &canonicalBookPath)
@@ -138,12 +166,12 @@ StoreResult SaveSettings(SettingsStore &store, const DisplaySettings &display, c
                          const BookmarkTable &bookmarks, const QString &bookmarksGroup)
 {
     QList<SettingsStore::Entry> entries{
-        {foreColorWritten, QString::number(display.ForeColor)},
-        {QStringLiteral("BackColor"), QString::number(display.BackColor)},
+        {foreColorWritten, bgrText(display.ForeColor)},
+        {QStringLiteral("BackColor"), bgrText(display.BackColor)},
         {QStringLiteral("FontName"), display.FontName},
         {QStringLiteral("FontSize"), QString::number(display.FontSize)},
-        {QStringLiteral("FontBold"), QString::number(display.FontBold)},
-        {QStringLiteral("FontItalic"), QString::number(display.FontItalic)},
+        {QStringLiteral("FontBold"), fontFlagText(display.FontBold)},
+        {QStringLiteral("FontItalic"), fontFlagText(display.FontItalic)},
         {QStringLiteral("ParagraphsPerPage"), QString::number(display.ParagraphsPerPage)},
         {QStringLiteral("NoteHeight"), QString::number(display.NoteHeight)},
         {QStringLiteral("ViewNote"), flagText(display.ViewNote)},

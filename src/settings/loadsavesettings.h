@@ -30,6 +30,8 @@ void LoadBookmarks(const SettingsStore &store, const QString &group, BookmarkTab
 // does not convert or lies outside its field's range gives that field's default, so start-up goes on.
 void LoadSettings(const SettingsStore &store, DisplaySettings &display, QString &communityName,
                   BookmarkTable &bookmarks);
+// The same into the run's display model, whose observers then follow.
+void LoadSettings(const SettingsStore &store, DisplayModel &display, QString &communityName, BookmarkTable &bookmarks);
 
 // Writes every key at once, unchanged values and free bookmark slots included; the bookmarks into
 // `bookmarksGroup` (see bookmarksGroupFor), everything else into [Settings].

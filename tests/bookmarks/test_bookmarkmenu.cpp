@@ -197,7 +197,7 @@ private slots:
         first.tools->editDialog()->findChild<QPushButton *>(QStringLiteral("cmdClear_0"))->click();
         first.tools->editDialog()->findChild<QPushButton *>(QStringLiteral("cmdBookmark_1"))->click();
         QCOMPARE(first.shownBookmarks(), QStringList{QStringLiteral("III The third")});
-        QVERIFY(SaveSettings(first.reader.session.settings, first.reader.session.display,
+        QVERIFY(SaveSettings(first.reader.session.settings, first.reader.session.display.values(),
                              first.reader.session.CommunityName, first.table()));
 
         BookmarkTable kept;

@@ -384,7 +384,7 @@ private slots:
         // Through the store, as closing and the next start take it.
         const QString folder = r.reader.home.path() + QStringLiteral("/roundtrip");
         SettingsStore store(folder);
-        QVERIFY(SaveSettings(store, r.reader.session.display, r.reader.session.CommunityName, r.table()));
+        QVERIFY(SaveSettings(store, r.reader.session.display.values(), r.reader.session.CommunityName, r.table()));
         QFile ini(store.location(QStringLiteral("velluna")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray written = ini.readAll();
@@ -392,7 +392,8 @@ private slots:
         QVERIFY(written.contains("BookMarkID8=-1"));
 
         BookmarkReader next(pagedRows(8));
-        LoadSettings(store, next.reader.session.display, next.reader.session.CommunityName, next.table());
+        DisplaySettings display;
+        LoadSettings(store, display, next.reader.session.CommunityName, next.table());
         QCOMPARE(next.table(), r.table());
         QVERIFY(next.start());
         EditBookmarksDialog *again = openEdit(next);

@@ -321,12 +321,12 @@ void TestAccessibility::noteSplitterMovesByKeys()
     QVERIFY(bar);
     QVERIFY(bar->focusPolicy() & Qt::TabFocus);
 
-    const int before = r.session.display.NoteHeight;
+    const int before = r.session.display.values().NoteHeight;
     for (int i = 0; i < presses; ++i) {
         QTest::keyPress(bar, Qt::Key(key));
         QTest::keyRelease(bar, Qt::Key(key));
     }
-    const int after = r.session.display.NoteHeight;
+    const int after = r.session.display.values().NoteHeight;
     if (direction > 0)
         QVERIFY2(after > before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
     else if (direction < 0)

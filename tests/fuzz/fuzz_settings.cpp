@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(!display.FontName.trimmed().isEmpty());
     check(display.FontSize >= 1 && display.FontSize <= 500);
     check(display.ParagraphsPerPage >= 1 && display.ParagraphsPerPage <= 10);
-    check(display.ForeColor >= 0 && display.ForeColor <= 0xFFFFFF);
-    check(display.BackColor >= 0 && display.BackColor <= 0xFFFFFF);
+    check(display.ForeColor.isValid() && display.ForeColor.alpha() == 255);
+    check(display.BackColor.isValid() && display.BackColor.alpha() == 255);
 
     IniDocument document = IniDocument::fromBytes(bytes);
     document.setValue(QStringLiteral("Settings"), QStringLiteral("FontName"), QStringLiteral("Fuzz \"=;[x]"));

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(r.window->notePane()->text(), QStringLiteral("Memorise the second paragraph"));
 
         r.ui.clear();
-        ReadingSession reading(r.session.display);
+        ReadingSession reading(r.session.display.values());
         MainWindow again(r.session, r.ui, reading);
         QVERIFY(LoadDataBase(r.places, r.ui, reading));
         again.load();

@@ -92,9 +92,9 @@ private slots:
         QCOMPARE(dialog->sectionsList()->itemText(0), QStringLiteral("1"));
         QCOMPARE(dialog->sectionsList()->itemText(9), QStringLiteral("10"));
         QCOMPARE(dialog->sectionsList()->currentText(), QStringLiteral("7"));
-        QCOMPARE(dialog->workingCopy(), o.r.session.display);
+        QCOMPARE(dialog->workingCopy(), o.r.session.display.values());
         QCOMPARE(dialog->sample()->text(), QStringLiteral("Sample"));
-        QCOMPARE(dialog->sample()->font().family(), o.r.session.display.FontName);
+        QCOMPARE(dialog->sample()->font().family(), o.r.session.display.values().FontName);
         QVERIFY(dialog->optionsButton(0)->isDefault());
         for (const char *name : {"famGeneral", "Label1", "cboParagraphsPerPage", "famFont", "txtSample",
                                  "cmdChangeFont", "cmdColor", "cmdBackColor", "cmdOptions_0", "cmdOptions_1"}) {
@@ -142,7 +142,7 @@ private slots:
             QTest::keyClick(dialog->sectionsList(), Qt::Key_Return);
 
         QTRY_VERIFY(dialog.isNull());
-        QCOMPARE(o.r.session.display.ParagraphsPerPage, expected);
+        QCOMPARE(o.r.session.display.values().ParagraphsPerPage, expected);
         QCOMPARE(sectionsShown(o.r), expected);
         QVERIFY(o.r.window->pagePane()->text().startsWith(body(2)));
         QVERIFY(checkedOnlyAt(o.r, expected));
@@ -176,8 +176,10 @@ private slots:
         QFETCH(int, boldFlag);
         QFETCH(int, italicFlag);
         OptionsReader o(3);
-        o.r.session.display.FontBold = -1; // so that a plain font must clear it
-        o.r.session.display.FontItalic = -1;
+        DisplaySettings boldItalic; // so that a plain font must clear it
+        boldItalic.FontBold = true;
+        boldItalic.FontItalic = true;
+        o.r.session.display.set(boldItalic);
         QVERIFY(o.r.start());
         OptionsDialog *dialog = o.open();
         o.r.ui.fonts.push_back(FontChoice{QStringLiteral("DejaVu Sans"), points, bold, italic});
@@ -189,8 +191,8 @@ private slots:
         const DisplaySettings &working = dialog->workingCopy();
         QCOMPARE(working.FontName, QStringLiteral("DejaVu Sans"));
         QCOMPARE(int(working.FontSize), size);
-        QCOMPARE(int(working.FontBold), boldFlag);
-        QCOMPARE(int(working.FontItalic), italicFlag);
+        QCOMPARE(working.FontBold, boldFlag != 0);
+        QCOMPARE(working.FontItalic, italicFlag != 0);
         // The sample shows it at once; the panes wait for Ok.
         QCOMPARE(dialog->sample()->font().pointSize(), size);
         QCOMPARE(dialog->sample()->font().bold(), bold);
@@ -198,8 +200,8 @@ private slots:
         QCOMPARE(o.r.window->pagePane()->font().pointSize(), 12);
 
         QTest::mouseClick(dialog->optionsButton(0), Qt::LeftButton);
-        QCOMPARE(int(o.r.session.display.FontSize), size);
-        QCOMPARE(int(o.r.session.display.FontBold), boldFlag);
+        QCOMPARE(int(o.r.session.display.values().FontSize), size);
+        QCOMPARE(o.r.session.display.values().FontBold, boldFlag != 0);
         QCOMPARE(o.r.window->pagePane()->font().pointSize(), size);
         QCOMPARE(o.r.window->notePane()->font().family(), QStringLiteral("DejaVu Sans"));
         // The Font Size submenu keeps its own check marks.
@@ -215,7 +217,7 @@ private slots:
         QTest::mouseClick(dialog->fontButton(), Qt::LeftButton);
         QTest::mouseClick(dialog->textColorButton(), Qt::LeftButton);
         QTest::mouseClick(dialog->backColorButton(), Qt::LeftButton);
-        QCOMPARE(dialog->workingCopy(), o.r.session.display);
+        QCOMPARE(dialog->workingCopy(), o.r.session.display.values());
         QCOMPARE(o.r.ui.colorRequests, (QList<QColor>{QColor(255, 255, 255), QColor(0, 0, 255)}));
     }
 
@@ -231,14 +233,13 @@ private slots:
         QTest::mouseClick(dialog->textColorButton(), Qt::LeftButton);
         QTest::mouseClick(dialog->backColorButton(), Qt::LeftButton);
 
-        // Kept as 0x00BBGGRR.
-        QCOMPARE(dialog->workingCopy().ForeColor, 0x563412);
-        QCOMPARE(dialog->workingCopy().BackColor, 0x0DE0F0);
+        QCOMPARE(dialog->workingCopy().ForeColor, text);
+        QCOMPARE(dialog->workingCopy().BackColor, back);
         QCOMPARE(dialog->sample()->palette().color(QPalette::Text), text);
         QCOMPARE(dialog->sample()->palette().color(QPalette::Base), back);
         QVERIFY(o.r.window->pagePane()->palette().color(QPalette::Base) != back);
 
-        const DisplaySettings before = o.r.session.display;
+        const DisplaySettings before = o.r.session.display.values();
         QTest::mouseClick(dialog->optionsButton(0), Qt::LeftButton);
 
         for (TextBox *pane : {o.r.window->pagePane(), o.r.window->notePane()}) {
@@ -246,9 +247,9 @@ private slots:
             QCOMPARE(pane->palette().color(QPalette::Base), back);
         }
         DisplaySettings expected = before;
-        expected.ForeColor = 0x563412;
-        expected.BackColor = 0x0DE0F0;
-        QCOMPARE(o.r.session.display, expected);
+        expected.ForeColor = text;
+        expected.BackColor = back;
+        QCOMPARE(o.r.session.display.values(), expected);
     }
 
     void ownDialogsDoNotEndIt()
@@ -276,11 +277,11 @@ private slots:
 
         QVERIFY(dialog);
         QCOMPARE(dialog->workingCopy().FontSize, 18);
-        QCOMPARE(dialog->workingCopy().ForeColor, 0x030201);
+        QCOMPARE(dialog->workingCopy().ForeColor, QColor(1, 2, 3));
         // Whereas the main window taking over does end it.
         r.window->activateWindow();
         QTRY_VERIFY(dialog.isNull());
-        QCOMPARE(r.session.display.FontSize, 12);
+        QCOMPARE(r.session.display.values().FontSize, 12);
     }
 
     void eachOpeningStartsAfresh()

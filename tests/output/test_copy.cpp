@@ -133,10 +133,11 @@ private slots:
         Reader r(rows(), 1);
         Printing printing;
         OutputTools tools(r.room(), printing);
-        r.session.display.FontName = QStringLiteral("DejaVu Sans");
-        r.session.display.FontSize = 24;
-        r.session.display.FontBold = -1;
-        r.session.display.FontItalic = 0;
+        DisplaySettings chosen;
+        chosen.FontName = QStringLiteral("DejaVu Sans");
+        chosen.FontSize = 24;
+        chosen.FontBold = true;
+        r.session.display.set(chosen);
         QVERIFY(r.start());
         r.item("mnuView_0")->trigger();
         TempWindow *temp = tools.tempWindow();
@@ -149,9 +150,10 @@ private slots:
         QVERIFY(ownColours.color(QPalette::Base) != r.window->pagePane()->palette().color(QPalette::Base));
 
         r.item("mnuFont_4")->trigger();
-        r.session.display.FontBold = 0;
-        r.session.display.ForeColor = 0x0000FF;
-        r.window->ApplyDisplaySettings(); // as the Options dialog puts new settings in force
+        DisplaySettings later = r.session.display.values();
+        later.FontBold = false;
+        later.ForeColor = QColor(255, 0, 0);
+        r.session.display.set(later); // as the Options dialog puts new settings in force
 
         QCOMPARE(r.window->pagePane()->font().pointSize(), 30);
         QCOMPARE(temp->textBox()->font().pointSize(), 24);

@@ -416,7 +416,7 @@ private slots:
         OutputTools tools(r.room(), printing);
         QVERIFY(r.start());
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
-        r.session.display.FontSize = 17;
+        r.session.display.setFontSize(17);
         r.window->notePane()->setFocus();
         QTest::keyClick(r.window->notePane(), Qt::Key_X, Qt::ControlModifier);
         QTRY_VERIFY(!r.window->isVisible());

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -128,12 +129,12 @@ private slots:
         Places p(2);
         QVERIFY(p.start());
         QVERIFY(p.goTo(5));
-        p.session.display.ParagraphsPerPage = 4;
-        p.reading.recompose();
+        p.session.display.setParagraphsPerPage(4); // the stand-in window composes the page again
+        QSignalSpy changes(&p.session.display, &DisplayModel::changed);
         p.back()->trigger();
         QCOMPARE(p.currentId(), qint64(1));
-        QCOMPARE(p.session.display.ParagraphsPerPage, qint16(2));
-        QCOMPARE(p.window->displaySettingsApplied, 1); // the window's check marks and fonts follow
+        QCOMPARE(p.session.display.values().ParagraphsPerPage, 2);
+        QCOMPARE(changes.size(), 1); // the window's check marks and fonts follow
         QCOMPARE(p.reading.page().text, body(1) + QStringLiteral("\r\n\r\n") + body(2) + QStringLiteral("\r\n\r\n"));
     }
 

@@ -21,7 +21,7 @@
 struct Reader
 {
     explicit Reader(const std::vector<TestRow> &rows, int paragraphsPerPage = 3)
-        : book(rows), reading(session.display)
+        : book(rows), reading(session.display.values())
     {
         places.dataHome = home.path();
         places.currentDirectory = home.path() + QStringLiteral("/nowhere");
@@ -30,7 +30,7 @@ struct Reader
         path = home.path() + QStringLiteral("/velluna/velluna.mdb");
         QFile::copy(book.path(), path);
         session.settings = SettingsStore(home.path() + QStringLiteral("/config"));
-        session.display.ParagraphsPerPage = static_cast<qint16>(paragraphsPerPage);
+        session.display.setParagraphsPerPage(paragraphsPerPage);
         window = std::make_unique<MainWindow>(session, ui, reading);
     }
 

@@ -46,7 +46,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         QVERIFY(r.step(ReadingSession::Direction::Next)); // the page's first section stays first
         QTest::keyClick(r.window->pagePane(), static_cast<Qt::Key>(key), Qt::ShiftModifier);
-        QCOMPARE(r.session.display.ParagraphsPerPage, sections);
+        QCOMPARE(r.session.display.values().ParagraphsPerPage, sections);
         QCOMPARE(sectionsShown(r), sections);
         QVERIFY(r.window->pagePane()->text().startsWith(body(2)));
         for (int n = 1; n <= 10; ++n)
@@ -59,7 +59,7 @@ private slots:
         QVERIFY(r.start());
         QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
         QTest::keyClick(r.window->pagePane(), Qt::Key_F10, Qt::ShiftModifier);
-        QCOMPARE(r.session.display.ParagraphsPerPage, 3);
+        QCOMPARE(r.session.display.values().ParagraphsPerPage, 3);
     }
 
     void choosingTheCheckedItemRedraws()
@@ -93,7 +93,7 @@ private slots:
             QVERIFY(!fontItem(r, i)->isChecked()); // none is checked at start
         fontItem(r, (item + 1) % 5)->trigger();
         fontItem(r, item)->trigger();
-        QCOMPARE(r.session.display.FontSize, points);
+        QCOMPARE(r.session.display.values().FontSize, points);
         QCOMPARE(r.window->pagePane()->font().pointSize(), points);
         QCOMPARE(r.window->notePane()->font().pointSize(), points);
         for (int i = 0; i < 5; ++i)
@@ -105,11 +105,13 @@ private slots:
     void fontAndColoursReachBothPanes()
     {
         Reader r(pagedRows(3));
-        r.session.display.FontName = QStringLiteral("Times New Roman");
-        r.session.display.FontBold = -1;
-        r.session.display.FontItalic = -1;
-        r.session.display.ForeColor = 0x0000FF;  // red, in 0x00BBGGRR
-        r.session.display.BackColor = 0x00FF00;  // green
+        DisplaySettings chosen;
+        chosen.FontName = QStringLiteral("Times New Roman");
+        chosen.FontBold = true;
+        chosen.FontItalic = true;
+        chosen.ForeColor = QColor(255, 0, 0);
+        chosen.BackColor = QColor(0, 255, 0);
+        r.session.display.set(chosen);
         QVERIFY(r.start());
         for (TextBox *pane : {r.window->pagePane(), r.window->notePane()}) {
             QVERIFY(pane->font().bold());

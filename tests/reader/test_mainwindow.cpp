@@ -54,11 +54,11 @@ private slots:
     void firstStartUsesTheDefaults()
     {
         Reader r(pagedRows(12));
-        r.session.display.NoteHeight = 1500; // what the last run stored is not used
+        r.session.display.setNoteHeight(1500); // what the last run stored is not used
         QCOMPARE(r.window->windowTitle(), QStringLiteral("Zerani Folioset Product"));
         QVERIFY(r.start());
 
-        QCOMPARE(r.session.display.NoteHeight, 700);
+        QCOMPARE(r.session.display.values().NoteHeight, 700);
         QCOMPARE(r.window->geometryInTwips().txtNote.height(), 700);
         QVERIFY(r.item("mnuView_2")->isChecked());
         for (int n = 1; n <= 10; ++n)
@@ -307,7 +307,7 @@ private slots:
                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &drag);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
-        QCOMPARE(r.session.display.NoteHeight, 500);
+        QCOMPARE(r.session.display.values().NoteHeight, 500);
         QCOMPARE(r.window->geometryInTwips().txtNote.height(), 500);
 
         // Dragged far up, it stops at the frame's height less 500.
@@ -317,7 +317,7 @@ private slots:
         QApplication::sendEvent(bar, &up);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
         const int frame = r.window->geometryInTwips().famHidden.height();
-        QCOMPARE(r.session.display.NoteHeight, frame - 500);
+        QCOMPARE(r.session.display.values().NoteHeight, frame - 500);
         QCOMPARE(r.window->geometryInTwips().txtNote.height(), frame - 500);
         QCOMPARE(bar->cursor().shape(), Qt::ArrowCursor);
     }
@@ -409,7 +409,7 @@ private slots:
         QVERIFY(r.start());
         const MainFormLayout::Geometry shown = r.window->geometryInTwips();
         r.item("mnuView_2")->trigger();
-        QVERIFY(!r.session.display.ViewNote);
+        QVERIFY(!r.session.display.values().ViewNote);
         QVERIFY(!r.item("mnuView_2")->isChecked());
         QCOMPARE(r.window->geometryInTwips().txtNote.left(), -20000);
         QCOMPARE(r.window->notePane()->x(), Twips::toPixels(-20000, r.window->logicalDpiY()));
@@ -644,7 +644,7 @@ private slots:
         QVERIFY(!r.window->isNoteWindowChecked());
         r.window->shell().showNotePane();
         QVERIFY(r.window->isNoteWindowChecked());
-        QVERIFY(r.session.display.ViewNote);
+        QVERIFY(r.session.display.values().ViewNote);
         QVERIFY(r.window->geometryInTwips().txtNote.left() >= 0);
         r.window->shell().showNotePane(); // shown already: it stays shown
         QVERIFY(r.window->isNoteWindowChecked());
@@ -694,10 +694,10 @@ private slots:
         Session next;
         next.settings = SettingsStore(first.home.path() + QStringLiteral("/config"));
         LoadSettings(next.settings, next.display, next.CommunityName, next.bookmarks);
-        QCOMPARE(next.display.ParagraphsPerPage, 5);
-        QVERIFY(!next.display.ViewNote);
+        QCOMPARE(next.display.values().ParagraphsPerPage, 5);
+        QVERIFY(!next.display.values().ViewNote);
         FakeUi ui;
-        ReadingSession reading(next.display);
+        ReadingSession reading(next.display.values());
         MainWindow window(next, ui, reading);
         QVERIFY(LoadDataBase(first.places, ui, reading));
         window.load();

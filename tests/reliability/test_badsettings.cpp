@@ -55,7 +55,7 @@ bool putFile(const QString &path, const QByteArray &bytes)
 void startWith(const Loaded &loaded)
 {
     BookmarkReader r(pagedRows(12), loaded.bookmarks);
-    r.reader.session.display = loaded.display;
+    r.reader.session.display.set(loaded.display);
     QVERIFY(r.start());
     QVERIFY(r.window().windowTitle().startsWith(QStringLiteral("Lumivane - Section: I")));
     // Choosing every bookmark, odd IDs and all, moves somewhere in the book or says why; it never crashes.
@@ -143,10 +143,10 @@ StartedRun startAndClose(const QString &settingsFolder, UiServices &ui)
             return;
         poll.stop();
         run.started = true;
-        run.display = session.display;
+        run.display = session.display.values();
         run.community = session.CommunityName;
         run.bookmarks = session.bookmarks;
-        session.display.FontSize = 20;
+        session.display.setFontSize(20);
         session.bookmarks.BookmarkText[0] = QStringLiteral("a bookmark of this run");
         window->close();
     });
@@ -200,7 +200,7 @@ void BadSettingsTest::badValuesFallBackGoodOnesStay()
     QCOMPARE(loaded.display.FontSize, defaults.FontSize);
     QCOMPARE(loaded.display.ParagraphsPerPage, defaults.ParagraphsPerPage);
     QCOMPARE(loaded.display.ForeColor, defaults.ForeColor);
-    QVERIFY(loaded.display.BackColor >= 0 && loaded.display.BackColor <= 0xFFFFFF);
+    QVERIFY(loaded.display.BackColor.isValid() && loaded.display.BackColor.alpha() == 255);
     QVERIFY(loaded.display.NoteHeight >= 0);
     startWith(loaded);
 }

@@ -59,11 +59,11 @@ DisplaySettings unusualDisplay()
     DisplaySettings display;
     display.FontName = u"DejaVu Serif"_s;
     display.FontSize = 30;
-    display.FontBold = -1;
-    display.FontItalic = -1;
+    display.FontBold = true;
+    display.FontItalic = true;
     display.ParagraphsPerPage = 10;
-    display.ForeColor = 0x0000FF;
-    display.BackColor = 0;
+    display.ForeColor = QColor(255, 0, 0);
+    display.BackColor = QColor(0, 0, 0);
     display.NoteHeight = 700;
     display.ViewNote = false;
     return display;
@@ -83,20 +83,27 @@ BookmarkTable someBookmarks()
     return bookmarks;
 }
 
+// A colour as the file writes it, 0x00BBGGRR.
+int bgr(const QColor &colour)
+{
+    return colour.red() | colour.green() << 8 | colour.blue() << 16;
+}
+
+// A field as the file writes it: the font's flags as -1 or 0, colours as 0x00BBGGRR.
 int field(const DisplaySettings &display, const QString &name)
 {
     if (name == u"FontSize")
         return display.FontSize;
     if (name == u"FontBold")
-        return display.FontBold;
+        return display.FontBold ? -1 : 0;
     if (name == u"FontItalic")
-        return display.FontItalic;
+        return display.FontItalic ? -1 : 0;
     if (name == u"ParagraphsPerPage")
         return display.ParagraphsPerPage;
     if (name == u"ForeColor")
-        return display.ForeColor;
+        return bgr(display.ForeColor);
     if (name == u"BackColor")
-        return display.BackColor;
+        return bgr(display.BackColor);
     if (name == u"NoteHeight")
         return display.NoteHeight;
     if (name == u"ViewNote")
@@ -131,20 +138,20 @@ void TestLoadSaveSettings::emptyStoreGivesTheDefaults()
 {
     Fixture fixture;
     // Something other than the default in every output shows that the load sets each one.
-    fixture.display = DisplaySettings{QString(), 0, 5, 5, 0, 0, 0, 0, false};
+    fixture.display = DisplaySettings{QString(), 0, true, true, 0, QColor(1, 2, 3), QColor(4, 5, 6), 0, false};
     fixture.communityName = u"left over"_s;
     fixture.bookmarks.BookmarkText[3] = u"left over"_s;
 
     fixture.load();
 
     QCOMPARE(fixture.display.FontName, u"Times New Roman"_s);
-    QCOMPARE(fixture.display.FontSize, qint16(12));
-    QCOMPARE(fixture.display.FontBold, qint16(0));
-    QCOMPARE(fixture.display.FontItalic, qint16(0));
-    QCOMPARE(fixture.display.ForeColor, 16777215);
-    QCOMPARE(fixture.display.BackColor, 16711680);
-    QCOMPARE(fixture.display.ParagraphsPerPage, qint16(3));
-    QCOMPARE(fixture.display.NoteHeight, qint16(500));
+    QCOMPARE(fixture.display.FontSize, 12);
+    QCOMPARE(fixture.display.FontBold, false);
+    QCOMPARE(fixture.display.FontItalic, false);
+    QCOMPARE(bgr(fixture.display.ForeColor), 16777215);
+    QCOMPARE(bgr(fixture.display.BackColor), 16711680);
+    QCOMPARE(fixture.display.ParagraphsPerPage, 3);
+    QCOMPARE(fixture.display.NoteHeight, 500);
     QCOMPARE(fixture.display.ViewNote, true);
     QCOMPARE(fixture.communityName, u"The Local Spiritual Assembly of the Zeranis of "_s);
     QCOMPARE(fixture.bookmarks, BookmarkTable{});
@@ -188,9 +195,9 @@ void TestLoadSaveSettings::writtenFileHasEveryKeyInOrder()
     bookmarks.BookmarkText[2] = u"Mercy"_s;
     bookmarks.BookmarkID[2] = u"-4"_s;
     DisplaySettings display;
-    display.FontBold = -1;
-    display.FontItalic = -1;
-    display.ForeColor = 0;
+    display.FontBold = true;
+    display.FontItalic = true;
+    display.ForeColor = QColor(0, 0, 0);
     QVERIFY(SaveSettings(fixture.store, display, defaultCommunityName(), bookmarks));
 
     QList<QByteArray> expected{
@@ -264,8 +271,9 @@ void TestLoadSaveSettings::valueAtTheEdgeOfItsRangeIsKept_data()
     QTest::newRow("smallest font") << QByteArray("FontSize=1") << u"FontSize"_s << 1;
     QTest::newRow("largest font") << QByteArray("FontSize=500") << u"FontSize"_s << 500;
     QTest::newRow("font size with blanks") << QByteArray("FontSize=\" 14 \"") << u"FontSize"_s << 14;
-    QTest::newRow("bold as any non-zero") << QByteArray("FontBold=1") << u"FontBold"_s << 1;
-    QTest::newRow("italic at the 16-bit floor") << QByteArray("FontItalic=-32768") << u"FontItalic"_s << -32768;
+    QTest::newRow("bold as any non-zero") << QByteArray("FontBold=1") << u"FontBold"_s << -1;
+    QTest::newRow("italic at the 16-bit floor") << QByteArray("FontItalic=-32768") << u"FontItalic"_s << -1;
+    QTest::newRow("not bold") << QByteArray("FontBold=0") << u"FontBold"_s << 0;
     QTest::newRow("one section") << QByteArray("ParagraphsPerPage=1") << u"ParagraphsPerPage"_s << 1;
     QTest::newRow("ten sections") << QByteArray("ParagraphsPerPage=10") << u"ParagraphsPerPage"_s << 10;
     QTest::newRow("black text") << QByteArray("Forecolor=0") << u"ForeColor"_s << 0;
@@ -310,7 +318,7 @@ void TestLoadSaveSettings::handWrittenFileIsRead()
     fixture.load();
 
     QCOMPARE(fixture.display.FontName, u"Garamond"_s);
-    QCOMPARE(fixture.display.FontSize, qint16(20));
+    QCOMPARE(fixture.display.FontSize, 20);
     QCOMPARE(fixture.display.ViewNote, false);
     QCOMPARE(fixture.communityName, u"The Assembly of Lakeside "_s);
     QCOMPARE(fixture.bookmarks.BookmarkText[4], u"Hope"_s);

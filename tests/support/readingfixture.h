@@ -55,10 +55,10 @@ inline TestRow row(qint64 id, int page, const QVariant &body, const QVariant &no
 struct Reading
 {
     explicit Reading(const std::vector<TestRow> &rows, int paragraphsPerPage = 3)
-        : book(rows), path(book.path()), reading(session.display), shell(reading, ui)
+        : book(rows), path(book.path()), reading(session.display.values()), shell(reading, ui, session.display)
     {
         session.settings = SettingsStore(home.path() + QStringLiteral("/config"));
-        session.display.ParagraphsPerPage = static_cast<qint16>(paragraphsPerPage);
+        session.display.setParagraphsPerPage(paragraphsPerPage);
         InitTables(session);
         reading.setBookPath(path);
     }

@@ -3,6 +3,7 @@
 #include "common/textbox.h"
 #include "common/ui.h"
 #include "reading/readingsession.h"
+#include "settings/displaysettings.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -10,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TestShell::TestShell(ReadingSession &reading, UiServices &ui)
+TestShell::TestShell(ReadingSession &reading, UiServices &ui, const DisplayModel &display)
     : m_reading(reading),
       m_window(new QWidget),
       m_findBox(new QLineEdit(m_window)),
@@ -53,6 +54,7 @@ TestShell::TestShell(ReadingSession &reading, UiServices &ui)
     connect(m_headersButton, &QPushButton::clicked, this, &ReaderShell::headersPressed);
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &TestShell::draw);
+    connect(&display, &DisplayModel::changed, &m_reading, &ReadingSession::recompose);
     connect(&m_reading, &ReadingSession::nothingFound, this, [&ui](const QString &notice) { ui.inform(notice); });
     connect(&m_reading, &ReadingSession::moveFailed, this, [&ui](const QString &text, MoveNotice::Tone tone) {
         switch (tone) {
@@ -187,8 +189,3 @@ void TestShell::enableToolButton(ToolButton button)
     }
 }
 
-void TestShell::applyDisplaySettings()
-{
-    ++displaySettingsApplied;
-    m_reading.recompose();
-}

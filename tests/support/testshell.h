@@ -10,6 +10,7 @@
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class DisplayModel;
 class ReadingSession;
 class TextBox;
 class UiServices;
@@ -24,7 +25,8 @@ class TestShell : public ReaderShell
     Q_DISABLE_COPY_MOVE(TestShell)
 
 public:
-    TestShell(ReadingSession &reading, UiServices &ui);
+    // It follows `display` as the window does: a change composes the page again.
+    TestShell(ReadingSession &reading, UiServices &ui, const DisplayModel &display);
     ~TestShell() override;
 
     QWidget *dialogParent() override;
@@ -35,7 +37,6 @@ public:
     QString noteText() const override;
     void selectInNote(const TextSelection &selection) override;
     void showNotePane() override;
-    void applyDisplaySettings() override;
     void enableToolButton(ToolButton button) override;
 
     QWidget *window() const { return m_window; }
@@ -57,7 +58,6 @@ public:
 
     // What the rooms asked of the window.
     int notePaneShown = 0;
-    int displaySettingsApplied = 0;
 
 private:
     void draw(const Page &page);
