@@ -23,6 +23,10 @@ FindAllSearch::FindAllSearch(QObject *parent) : QObject(parent), m_worker(new Fi
         m_running = false;
         emit finished(count);
     });
+    connect(m_worker, &FindAllWorker::suggested, this, [this](quint64 number, const QStringList &words) {
+        if (isLatest(number))
+            emit suggested(words);
+    });
     connect(m_worker, &FindAllWorker::failed, this, [this](quint64 number, const QString &message) {
         if (!isLatest(number))
             return;

@@ -32,6 +32,8 @@ signals:
     void progressed(double share);
     void finished(int count);
     void failed(const QString &message);
+    // Nothing was found; these words of the book are close to the one looked for.
+    void suggested(const QStringList &words);
 
 private:
     bool isLatest(quint64 number) const { return m_running && number == m_latest->load(); }

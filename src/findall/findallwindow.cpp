@@ -1,14 +1,17 @@
 #include "findall/findallwindow.h"
 
 #include "common/readershell.h"
+#include "common/session.h"
 #include "common/ui.h"
 #include "findall/findalldelegate.h"
 #include "findall/findallmodel.h"
 #include "findall/findallsearch.h"
 #include "reading/bookreader.h"
 #include "reading/readingsession.h"
+#include "settings/loadsavesettings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,6 +47,13 @@ FindAllWindow::FindAllWindow(const RoomContext &room, QWidget *parent)
     connect(m_findBox, &QLineEdit::textChanged, this, &FindAllWindow::search);
     connect(m_findBox, &QLineEdit::returnPressed, this, &FindAllWindow::goToSelected);
     connect(m_wholeWords, &QCheckBox::toggled, this, &FindAllWindow::search);
+    for (QCheckBox *choice : {m_ignoreAccents, m_wordForms, m_bestFirst})
+        connect(choice, &QCheckBox::toggled, this, &FindAllWindow::choicesChanged);
+    connect(m_suggestionLine, &QLabel::linkActivated, this, [this](const QString &word) {
+        m_findBox->setText(word);
+        m_findBox->setFocus();
+    });
+    connect(m_search, &FindAllSearch::suggested, this, &FindAllWindow::onSuggested);
     connect(m_foundList, &QTreeView::activated, this, &FindAllWindow::goTo);
     connect(m_goToButton, &QPushButton::clicked, this, &FindAllWindow::goToSelected);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
@@ -63,12 +73,37 @@ FindAllWindow::~FindAllWindow() = default;
 void FindAllWindow::buildControls()
 {
     auto *lookFor = new QLabel(tr("&Look for:"), this);
-    m_findBox = new QLineEdit(this);
-    m_findBox->setObjectName(QStringLiteral("txtFindAll"));
+    // An editable drop-down of the texts last looked for: Up and Down in the box walk them.
+    m_findHistory = new QComboBox(this);
+    m_findHistory->setObjectName(QStringLiteral("txtFindAll"));
+    m_findHistory->setEditable(true);
+    m_findHistory->setInsertPolicy(QComboBox::NoInsert);
+    m_findHistory->setMaxCount(FindAllChoices::historySize);
+    m_findHistory->setAccessibleName(tr("Text to look for"));
+    m_findHistory->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_findBox = m_findHistory->lineEdit();
+    m_findBox->setObjectName(QStringLiteral("txtFindAllText"));
     m_findBox->setAccessibleName(tr("Text to look for"));
-    lookFor->setBuddy(m_findBox);
-    m_wholeWords = new QCheckBox(tr("&Whole words only"), this);
+    lookFor->setBuddy(m_findHistory);
+    m_wholeWords = new QCheckBox(tr("W&hole words only"), this);
     m_wholeWords->setObjectName(QStringLiteral("chkWholeWords"));
+    const FindAllChoices choices = LoadFindAllChoices(m_room.session.settings);
+    m_findHistory->addItems(choices.history);
+    m_findHistory->setCurrentIndex(-1);
+    m_ignoreAccents = new QCheckBox(tr("Ignore &accents"), this);
+    m_ignoreAccents->setObjectName(QStringLiteral("chkIgnoreAccents"));
+    m_ignoreAccents->setChecked(choices.ignoreAccents);
+    m_wordForms = new QCheckBox(tr("&Word forms"), this);
+    m_wordForms->setObjectName(QStringLiteral("chkWordForms"));
+    m_wordForms->setChecked(choices.wordForms);
+    m_bestFirst = new QCheckBox(tr("&Best matches first"), this);
+    m_bestFirst->setObjectName(QStringLiteral("chkBestFirst"));
+    m_bestFirst->setChecked(choices.bestFirst);
+    m_suggestionLine = new QLabel(this);
+    m_suggestionLine->setObjectName(QStringLiteral("lblFindAllSuggestions"));
+    m_suggestionLine->setTextFormat(Qt::RichText);
+    m_suggestionLine->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    m_suggestionLine->hide();
 
     m_countLine = new QLabel(this);
     m_countLine->setObjectName(QStringLiteral("lblFindAllCount"));
@@ -105,8 +140,13 @@ void FindAllWindow::buildControls()
 
     auto *top = new QHBoxLayout;
     top->addWidget(lookFor);
-    top->addWidget(m_findBox, 1);
+    top->addWidget(m_findHistory, 1);
     top->addWidget(m_wholeWords);
+    auto *forgiving = new QHBoxLayout;
+    forgiving->addWidget(m_ignoreAccents);
+    forgiving->addWidget(m_wordForms);
+    forgiving->addWidget(m_bestFirst);
+    forgiving->addStretch(1);
     auto *status = new QHBoxLayout;
     status->addWidget(m_countLine, 1);
     status->addWidget(m_progress, 1);
@@ -116,12 +156,18 @@ void FindAllWindow::buildControls()
     buttons->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(forgiving);
     layout->addLayout(status);
+    layout->addWidget(m_suggestionLine);
     layout->addWidget(m_foundList, 1);
     layout->addLayout(buttons);
 
-    setTabOrder(m_findBox, m_wholeWords);
-    setTabOrder(m_wholeWords, m_foundList);
+    setTabOrder(m_findHistory, m_wholeWords);
+    setTabOrder(m_wholeWords, m_ignoreAccents);
+    setTabOrder(m_ignoreAccents, m_wordForms);
+    setTabOrder(m_wordForms, m_bestFirst);
+    setTabOrder(m_bestFirst, m_suggestionLine);
+    setTabOrder(m_suggestionLine, m_foundList);
     setTabOrder(m_foundList, m_goToButton);
     setTabOrder(m_goToButton, m_closeButton);
 }
@@ -169,6 +215,8 @@ void FindAllWindow::search()
     m_progress->hide();
     m_progress->setValue(0);
     m_goToButton->setEnabled(false);
+    m_suggestionLine->hide();
+    m_suggestionLine->clear();
     const ShownSections shown = m_room.book.shownSections();
     m_searchedSource = shown.source;
     m_searchedInQuery = !shown.source.isWholeTable();
@@ -186,7 +234,9 @@ void FindAllWindow::search()
         return;
     }
     m_countLine->setText(countText(0, m_searchedText, m_searchedInQuery, false));
-    m_search->start({shown.bookPath, m_searchedSource, m_searchedFind.pattern()});
+    m_searchedForgiving = m_ignoreAccents->isChecked() || m_wordForms->isChecked();
+    m_search->start({shown.bookPath, m_searchedSource, m_searchedFind.pattern(), m_ignoreAccents->isChecked(),
+                     m_wordForms->isChecked(), m_bestFirst->isChecked(), m_searchedText});
     m_progressDelay.start();
 }
 
@@ -211,6 +261,48 @@ void FindAllWindow::onFailed(const QString &message)
     m_progressDelay.stop();
     m_progress->hide();
     m_countLine->setText(tr("Lumivane could not look through the book: %1").arg(message));
+}
+
+void FindAllWindow::onSuggested(const QStringList &words)
+{
+    QStringList links;
+    for (const QString &word : words)
+        links << QStringLiteral("<a href=\"%1\">%2</a>").arg(word.toHtmlEscaped(), quoted(word).toHtmlEscaped());
+    m_suggestionLine->setText(tr("Did you mean: %1?").arg(links.join(QStringLiteral(", "))));
+    m_suggestionLine->setAccessibleName(tr("Did you mean: %1?").arg(words.join(QStringLiteral(", "))));
+    m_suggestionLine->show();
+}
+
+void FindAllWindow::choicesChanged()
+{
+    // Word forms read words, so whole words and patterns do not apply to them.
+    m_wholeWords->setEnabled(!m_wordForms->isChecked());
+    remember(QString());
+    search();
+}
+
+void FindAllWindow::remember(const QString &text)
+{
+    FindAllChoices choices;
+    choices.ignoreAccents = m_ignoreAccents->isChecked();
+    choices.wordForms = m_wordForms->isChecked();
+    choices.bestFirst = m_bestFirst->isChecked();
+    if (!text.isEmpty())
+        choices.history << text;
+    for (int i = 0; i < m_findHistory->count() && choices.history.size() < FindAllChoices::historySize; ++i) {
+        if (!choices.history.contains(m_findHistory->itemText(i)))
+            choices.history << m_findHistory->itemText(i);
+    }
+    if (!text.isEmpty() && m_findHistory->itemText(0) != text) {
+        const QString shown = m_findBox->text();
+        const QSignalBlocker quiet(m_findBox);
+        m_findHistory->clear();
+        m_findHistory->addItems(choices.history);
+        m_findHistory->setCurrentIndex(-1);
+        m_findBox->setText(shown);
+    }
+    if (const StoreResult saved = SaveFindAllChoices(m_room.session.settings, choices); !saved)
+        m_countLine->setText(tr("Lumivane could not keep this choice for the next start: %1").arg(saved.message()));
 }
 
 void FindAllWindow::showProgressIfStillSearching()
@@ -240,12 +332,16 @@ void FindAllWindow::goTo(const QModelIndex &index)
     if (!index.isValid())
         return;
     const FindAllHit hit = m_model->hit(index.row());
+    remember(m_searchedText);
     ReadingSession &reading = m_room.reading;
-    // The section begins the page, and the session marks the match in it as the find's hit.
+    // The section begins the page, and the session marks the match in it as the find's hit; a search that
+    // forgave accents or word forms hands it the match it found.
+    const TextSpan found = m_searchedForgiving ? TextSpan{hit.match.start, hit.match.length} : TextSpan{};
     const QString section = hit.numeral.isEmpty() ? QString::number(hit.id) : hit.numeral;
     reading.goToMatch(hit.id, m_searchedFind,
                       MoveNotice::saying(tr("Lumivane could not show section %1:\r\n\r\n").arg(section),
-                                         MoveNotice::Tone::Information));
+                                         MoveNotice::Tone::Information),
+                      found);
 }
 
 void FindAllWindow::hideEvent(QHideEvent *event)

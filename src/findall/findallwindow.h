@@ -11,6 +11,7 @@
 class FindAllModel;
 class FindAllSearch;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -41,6 +42,12 @@ public:
 
     QLineEdit *findBox() const { return m_findBox; }
     QCheckBox *wholeWordsBox() const { return m_wholeWords; }
+    QCheckBox *ignoreAccentsBox() const { return m_ignoreAccents; }
+    QCheckBox *wordFormsBox() const { return m_wordForms; }
+    QCheckBox *bestFirstBox() const { return m_bestFirst; }
+    QComboBox *historyBox() const { return m_findHistory; }
+    // "Did you mean: «faith», «faint»?" when nothing was found, each word a link that looks for it.
+    QLabel *suggestionLine() const { return m_suggestionLine; }
     QLabel *countLine() const { return m_countLine; }
     QProgressBar *progressBar() const { return m_progress; }
     QTreeView *list() const { return m_foundList; }
@@ -71,10 +78,19 @@ private:
     void onPageChanged();
     void goTo(const QModelIndex &index);
     void showProgressIfStillSearching();
+    void onSuggested(const QStringList &words);
+    void choicesChanged();
+    // The text looked for joins the top of the history (kept in the settings file).
+    void remember(const QString &text);
 
     RoomContext m_room;
-    QLineEdit *m_findBox = nullptr;
+    QComboBox *m_findHistory = nullptr;
+    QLineEdit *m_findBox = nullptr; // the history box's own text box
     QCheckBox *m_wholeWords = nullptr;
+    QCheckBox *m_ignoreAccents = nullptr;
+    QCheckBox *m_wordForms = nullptr;
+    QCheckBox *m_bestFirst = nullptr;
+    QLabel *m_suggestionLine = nullptr;
     QLabel *m_countLine = nullptr;
     QProgressBar *m_progress = nullptr;
     QTreeView *m_foundList = nullptr;
@@ -87,5 +103,6 @@ private:
     QString m_searchedText;        // as the reader typed it, for the line above the list
     FindText m_searchedFind;       // what the list was found with, marked on the page Go to shows
     bool m_searchedInQuery = false;
+    bool m_searchedForgiving = false; // the hits' matches are the finder's, not the exact find's
     bool m_prefilling = false;
 };

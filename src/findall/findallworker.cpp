@@ -1,12 +1,17 @@
 #include "findall/findallworker.h"
 
+#include "findall/findallfinder.h"
 #include "reading/findtext.h"
+#include "store/plainfold.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -86,22 +91,32 @@ void FindAllWorker::search(const FindAllRequest &request, quint64 number)
             return;
         }
     }
-    const Criteria wanted = FindText::containing(BookField::Body, request.findText);
-    SectionScan::IdRange ids;
-    StoreResult ran = m_scan.bounds(ids);
-    if (ran) {
-        const qint64 slices = ids.isEmpty() ? 0 : (ids.last - ids.first) / SectionScan::sliceIds + 1;
-        ran = slices > 1 && m_scan.readsEveryText(request.source, wanted)
-                  ? searchShared(request, wanted, ids, delivery)
-                  : searchInOrder(request, wanted, delivery);
-    }
+    const bool forgiving = request.ignoreAccents || request.wordForms || request.bestFirst;
+    const StoreResult ran = forgiving ? searchForgiving(request, delivery) : searchExactly(request, delivery);
     if (delivery.isStale())
         return;
     delivery.handOn();
-    if (!ran)
+    if (!ran) {
         emit failed(number, ran.message());
-    else
-        emit finished(number, delivery.count());
+        return;
+    }
+    if (delivery.count() == 0) {
+        const QStringList words = suggestionsFor(request, [&delivery] { return delivery.isStale(); });
+        if (!words.isEmpty() && !delivery.isStale())
+            emit suggested(number, words);
+    }
+    emit finished(number, delivery.count());
+}
+
+StoreResult FindAllWorker::searchExactly(const FindAllRequest &request, Delivery &delivery)
+{
+    const Criteria wanted = FindText::containing(BookField::Body, request.findText);
+    SectionScan::IdRange ids;
+    if (StoreResult read = m_scan.bounds(ids); !read)
+        return read;
+    const qint64 slices = ids.isEmpty() ? 0 : (ids.last - ids.first) / SectionScan::sliceIds + 1;
+    return slices > 1 && m_scan.readsEveryText(request.source, wanted) ? searchShared(request, wanted, ids, delivery)
+                                                                       : searchInOrder(request, wanted, delivery);
 }
 
 // A walk the index narrows: one scan, its sections handed on as they come.
@@ -196,4 +211,142 @@ StoreResult FindAllWorker::searchShared(const FindAllRequest &request, const Cri
     for (std::thread &thread : threads)
         thread.join();
     return result;
+}
+
+// A search that forgives: the index narrows to candidates, the finder decides each and says where it
+// matched in the body's own characters. Best matches first are gathered, ranked, then handed on.
+StoreResult FindAllWorker::searchForgiving(const FindAllRequest &request, Delivery &delivery)
+{
+    std::unique_ptr<WordTokenizer> stemmer = m_scan.wordTokenizer(WordTokenizer::Forms::Stemmed);
+    if (request.wordForms && !stemmer)
+        return StoreResult::failure(tr("this SQLite has no word tokenizer (FTS5), so words cannot be found in their forms."));
+    const FindAllFinder finder(request, std::move(stemmer));
+    QList<FindAllHit> gathered;
+    const auto visit = [&](const SectionScan::Section &section) {
+        FindAllHit hit;
+        hit.match = finder.first(section.body);
+        if (!hit.match.isFound())
+            return !delivery.isStale();
+        hit.id = section.id;
+        hit.numeral = section.roman.isValid() ? section.roman.toString().trimmed() : QString();
+        hit.page = section.page;
+        hit.context = FindAllMatch::around(section.body, hit.match);
+        if (request.bestFirst)
+            gathered.append(std::move(hit));
+        else
+            delivery.add(std::move(hit));
+        return !delivery.isStale();
+    };
+    const auto progress = [&](double share) { delivery.progressed(share); };
+    const auto stale = [&delivery] { return delivery.isStale(); };
+    const StoreResult ran = finder.byWords()
+                                ? m_scan.walkCandidates(request.source, finder.words(), visit, progress, stale)
+                                : m_scan.walkCandidates(request.source, finder.candidatePattern(), visit, progress, stale);
+    if (!ran || !request.bestFirst || delivery.isStale())
+        return ran;
+    rankBestFirst(finder.words(), gathered, stale);
+    for (FindAllHit &hit : gathered)
+        delivery.add(std::move(hit));
+    return ran;
+}
+
+namespace {
+
+// FTS5's bm25 (k1 = 1.2, b = 0.75), worked out from the texts themselves while the word index is not
+// ready, so that the order is the one the index gives once it is.
+class ScannedRanks
+{
+public:
+    ScannedRanks(const WordQuery &words, const QList<FindAllHit> &hits) : m_words(words), m_holding(words.termCount(), 0)
+    {
+        for (const FindAllHit &hit : hits)
+            m_wanted.emplace(hit.id, Counts{});
+    }
+
+    void add(qint64 id, const std::vector<WordTokenizer::Token> &tokens)
+    {
+        ++m_sections;
+        m_tokens += double(tokens.size());
+        const std::vector<int> counts = m_words.termCounts(tokens);
+        for (std::size_t t = 0; t < counts.size(); ++t)
+            m_holding[t] += counts[t] > 0 ? 1 : 0;
+        if (const auto wanted = m_wanted.find(id); wanted != m_wanted.end())
+            wanted->second = {counts, double(tokens.size())};
+    }
+
+    std::unordered_map<qint64, double> ranks() const
+    {
+        constexpr double k1 = 1.2;
+        constexpr double b = 0.75;
+        std::unordered_map<qint64, double> ranks;
+        const double average = m_sections > 0 ? m_tokens / m_sections : 1;
+        for (const auto &[id, counts] : m_wanted) {
+            double score = 0;
+            for (std::size_t t = 0; t < counts.terms.size(); ++t) {
+                double idf = std::log((m_sections - m_holding[t] + 0.5) / (m_holding[t] + 0.5));
+                if (idf <= 0)
+                    idf = 1e-6;
+                const double tf = counts.terms[t];
+                score += idf * (tf * (k1 + 1)) / (tf + k1 * (1 - b + b * counts.length / average));
+            }
+            ranks.emplace(id, -score);
+        }
+        return ranks;
+    }
+
+private:
+    struct Counts
+    {
+        std::vector<int> terms;
+        double length = 0;
+    };
+    const WordQuery &m_words;
+    std::vector<double> m_holding;
+    std::unordered_map<qint64, Counts> m_wanted;
+    double m_sections = 0;
+    double m_tokens = 0;
+};
+
+} // namespace
+
+// The best first: by the word index's bm25 of the text's words, those without a rank (a match inside
+// a word) after them in book order.
+void FindAllWorker::rankBestFirst(const WordQuery &words, QList<FindAllHit> &hits, const std::function<bool()> &stale)
+{
+    std::optional<std::unordered_map<qint64, double>> ranks = m_scan.wordRanks(words);
+    if (!ranks && !words.isEmpty()) {
+        const std::unique_ptr<WordTokenizer> stemmer = m_scan.wordTokenizer(WordTokenizer::Forms::Stemmed);
+        ScannedRanks scanned(words, hits);
+        if (stemmer) {
+            m_scan.walkCandidates(
+                RecordSource::wholeTable(), WordQuery(),
+                [&](const SectionScan::Section &section) {
+                    scanned.add(section.id, stemmer->tokens(PlainFold::folded(section.body)));
+                    return !stale();
+                },
+                {}, stale);
+        }
+        ranks = scanned.ranks();
+    }
+    const auto rankOf = [&ranks](qint64 id) {
+        if (ranks) {
+            if (const auto found = ranks->find(id); found != ranks->end())
+                return found->second;
+        }
+        return std::numeric_limits<double>::infinity();
+    };
+    std::stable_sort(hits.begin(), hits.end(),
+                     [&](const FindAllHit &a, const FindAllHit &b) { return rankOf(a.id) < rankOf(b.id); });
+}
+
+// "Did you mean": for a single word that no section holds, the book's words within two letters of it.
+QStringList FindAllWorker::suggestionsFor(const FindAllRequest &request, const std::function<bool()> &stopped)
+{
+    const QString word = PlainFold::folded(request.typedText.trimmed());
+    if (word.isEmpty() || word.contains(QLatin1Char(' ')) || word.contains(QLatin1Char('"')))
+        return {};
+    QStringList found;
+    for (const QString &near : m_scan.wordsLike(word, mostSuggestions, stopped))
+        found << near;
+    return found;
 }

@@ -5,7 +5,9 @@
 #include "store/sectionscan.h"
 
 #include <QObject>
+#include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,8 @@ public:
     static constexpr int batchMs = 40;
     // The most threads a walk through every text is shared out among.
     static constexpr int mostHelpers = 8;
+    // At most this many words are offered when nothing was found.
+    static constexpr std::size_t mostSuggestions = 3;
 
     void search(const FindAllRequest &request, quint64 number);
 
@@ -35,6 +39,8 @@ signals:
     void progressed(quint64 number, double share);
     void finished(quint64 number, int count);
     void failed(quint64 number, const QString &message);
+    // Nothing was found: words of the book close to the one looked for.
+    void suggested(quint64 number, const QStringList &words);
 
 private:
     // What one search does with the sections it finds, in book order.
@@ -44,6 +50,10 @@ private:
     StoreResult searchShared(const FindAllRequest &request, const Criteria &wanted, const SectionScan::IdRange &ids,
                              Delivery &delivery);
     StoreResult openHelpers(std::size_t count, const QString &path);
+    StoreResult searchExactly(const FindAllRequest &request, Delivery &delivery);
+    StoreResult searchForgiving(const FindAllRequest &request, Delivery &delivery);
+    void rankBestFirst(const WordQuery &words, QList<FindAllHit> &hits, const std::function<bool()> &stale);
+    QStringList suggestionsFor(const FindAllRequest &request, const std::function<bool()> &stopped);
 
     std::shared_ptr<const std::atomic<quint64>> m_latest;
     SectionScan m_scan;

@@ -1,6 +1,6 @@
 #include "notes/noteslist.h"
 
-#include "store/textfold.h"
+#include "store/plainfold.h"
 
 #include <QRegularExpression>
 
@@ -28,18 +28,15 @@ void NotesList::update(qint64 id, const std::optional<NoteRecord> &record)
 void NotesList::setFilter(const QString &text)
 {
     m_filter = text;
-    std::u16string folded;
-    folded.reserve(std::size_t(text.size()));
-    for (const QChar c : text)
-        folded.push_back(foldUnit(c.unicode()));
-    m_finder = FoldedFinder(std::move(folded));
+    // Accents, apostrophes and dashes are forgiven as in Find All: the filter and each note are folded alike.
+    m_finder = FoldedFinder(PlainFold::folded(text).toStdU16String());
 }
 
 bool NotesList::matches(const NoteRecord &record) const
 {
     if (m_filter.isEmpty())
         return true;
-    const QString note = record.note.toString();
+    const QString note = PlainFold::folded(record.note.toString());
     return m_finder.find(note, 0, note.size()) >= 0;
 }
 

@@ -216,9 +216,12 @@ MoveResult ReadingSession::goTo(qint64 id, Moved how, const MoveNotice &notice)
     return moveToSection(id, std::nullopt, how, notice);
 }
 
-MoveResult ReadingSession::goToMatch(qint64 id, const FindText &text, const MoveNotice &notice)
+MoveResult ReadingSession::goToMatch(qint64 id, const FindText &text, const MoveNotice &notice, TextSpan inSection)
 {
-    return moveToSection(id, Landing{text.pattern(), Direction::First}, Moved::ByReader, notice);
+    Landing landing{text.pattern(), Direction::First};
+    if (inSection.isFound())
+        landing.at = inSection;
+    return moveToSection(id, landing, Moved::ByReader, notice);
 }
 
 MoveResult ReadingSession::moveToSection(qint64 id, std::optional<Landing> landing, Moved how, const MoveNotice &notice)
@@ -245,8 +248,10 @@ MoveResult ReadingSession::moveToSection(qint64 id, std::optional<Landing> landi
 
 TextSpan ReadingSession::landingHit(const Landing &landing) const
 {
-    const FindText::Matcher matcher(landing.pattern);
     const QStringView shown = QStringView(m_page.text).left(PageComposer::shownLength(m_page));
+    if (landing.at)
+        return landing.at->end() <= shown.size() ? *landing.at : TextSpan{};
+    const FindText::Matcher matcher(landing.pattern);
     if (landing.direction != Direction::Previous) {
         const bool searchedBefore = !m_pageSections.empty() && m_pageSections.front().id == landing.searchedSection;
         return matcher.first(shown, searchedBefore ? landing.searched : 0);

@@ -119,8 +119,9 @@ public:
     // The section with this ID, when it is among the sections shown; when it is not, NotFound, said only
     // when the notice asks for it.
     MoveResult goTo(qint64 id, Moved how = Moved::ByReader, const MoveNotice &notice = {});
-    // The same, its first match of `text` marked as the find's hit (Find All's Go to).
-    MoveResult goToMatch(qint64 id, const FindText &text, const MoveNotice &notice = {});
+    // The same, its first match of `text` marked as the find's hit (Find All's Go to); or, found already
+    // by Find All forgiving accents or word forms, `inSection` in the section's body, which begins the page.
+    MoveResult goToMatch(qint64 id, const FindText &text, const MoveNotice &notice = {}, TextSpan inSection = {});
     // The first section that begins on `page`, or on one of the ten pages after it. NotFound, and
     // nothing said, when none does.
     MoveResult seekPage(int page);
@@ -230,6 +231,7 @@ private:
         int searched = 0;            // and how many
         qint64 beforeSection = -1;   // Previous: the hit lies before this place in this section
         int beforeOffset = 0;
+        std::optional<TextSpan> at = std::nullopt; // found already: marked as it stands
     };
     TextSpan landingHit(const Landing &landing) const;
     MoveResult findThroughBook(const Criteria &criteria, Direction direction, std::optional<Landing> landing,

@@ -225,3 +225,40 @@ StoreResult SaveLastSectionID(SettingsStore &store, qint64 id, const QString &bo
 {
     return store.write(application, bookGroup, lastSectionIdKey, QString::number(id));
 }
+
+namespace {
+
+const QString ignoreAccentsKey = QStringLiteral("FindAllIgnoreAccents");
+const QString wordFormsKey = QStringLiteral("FindAllWordForms");
+const QString bestFirstKey = QStringLiteral("FindAllBestFirst");
+
+QString historyKey(int place)
+{
+    return QStringLiteral("FindAllHistory%1").arg(place + 1);
+}
+
+} // namespace
+
+FindAllChoices LoadFindAllChoices(const SettingsStore &store)
+{
+    FindAllChoices choices;
+    choices.ignoreAccents = readFlag(store, ignoreAccentsKey, true);
+    choices.wordForms = readFlag(store, wordFormsKey, false);
+    choices.bestFirst = readFlag(store, bestFirstKey, false);
+    for (int place = 0; place < FindAllChoices::historySize; ++place) {
+        const QString text = readText(store, historyKey(place), QString());
+        if (!text.isEmpty() && !choices.history.contains(text))
+            choices.history << text;
+    }
+    return choices;
+}
+
+StoreResult SaveFindAllChoices(SettingsStore &store, const FindAllChoices &choices)
+{
+    QList<SettingsStore::Entry> entries{{ignoreAccentsKey, flagText(choices.ignoreAccents)},
+                                        {wordFormsKey, flagText(choices.wordForms)},
+                                        {bestFirstKey, flagText(choices.bestFirst)}};
+    for (int place = 0; place < FindAllChoices::historySize; ++place)
+        entries.append({historyKey(place), place < choices.history.size() ? choices.history[place] : QString()});
+    return store.writeAll(application, section, entries);
+}

@@ -5,6 +5,7 @@
 #include "store/storeresult.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class SettingsStore;
@@ -54,3 +55,16 @@ bool LoadReopenAtLastPage(const SettingsStore &store);
 std::optional<qint64> LoadLastSectionID(const SettingsStore &store, const QString &bookGroup = bookmarksGroupFor({}));
 StoreResult SaveReopenAtLastPage(SettingsStore &store, bool reopen);
 StoreResult SaveLastSectionID(SettingsStore &store, qint64 id, const QString &bookGroup = bookmarksGroupFor({}));
+
+// Find All's choices, kept between runs: how it looks (ignoring accents, by word forms, best matches
+// first) and the texts last looked for, newest first.
+struct FindAllChoices
+{
+    static constexpr int historySize = 20;
+    bool ignoreAccents = true;
+    bool wordForms = false;
+    bool bestFirst = false;
+    QStringList history;
+};
+FindAllChoices LoadFindAllChoices(const SettingsStore &store);
+StoreResult SaveFindAllChoices(SettingsStore &store, const FindAllChoices &choices);

@@ -38,6 +38,16 @@ constexpr Object objects[] = {
     {"trigger", "tblMainIndexUpdate",
      "CREATE TRIGGER tblMainIndexUpdate AFTER UPDATE OF ID, body, note ON tblMain "
      "BEGIN UPDATE tblMainIndexState SET inStep = 0; END"},
+    {"table", "tblMainWordIndex", wordIndex},
+    {"table", "tblMainWordIndex_data", nullptr},
+    {"table", "tblMainWordIndex_idx", nullptr},
+    {"table", "tblMainWordIndex_docsize", nullptr},
+    {"table", "tblMainWordIndex_config", nullptr},
+    {"table", "tblMainWords", wordList},
+    {"table", "tblMainWordIndexState", wordIndexState},
+    {"trigger", "tblMainWordIndexInsert", wordIndexInsertTrigger},
+    {"trigger", "tblMainWordIndexDelete", wordIndexDeleteTrigger},
+    {"trigger", "tblMainWordIndexUpdate", wordIndexUpdateTrigger},
     {"index", "tblMainPage", pageOrdering},
     {"index", "tblMainNumerals", numeralsOrdering},
     // Books made before tblMainNumerals have this one instead.

@@ -41,6 +41,26 @@ inline constexpr const char *pageOrdering = "CREATE INDEX IF NOT EXISTS tblMainP
 // every text.
 inline constexpr const char *numeralsOrdering = "CREATE INDEX IF NOT EXISTS tblMainNumerals ON tblMain(ID, roman)";
 
+// The SQL of the word index (WordIndex): the words of every body, folded and stemmed, for Find All's
+// word forms; the book's words as written, for "did you mean"; its state, and the triggers that put
+// it out of step when a body is written.
+inline constexpr const char *wordIndex =
+    "CREATE VIRTUAL TABLE tblMainWordIndex USING fts5(body, content='', "
+    "tokenize='porter unicode61 remove_diacritics 2')";
+inline constexpr const char *wordList =
+    "CREATE TABLE tblMainWords (word TEXT PRIMARY KEY, sections INTEGER NOT NULL) WITHOUT ROWID";
+inline constexpr const char *wordIndexState =
+    "CREATE TABLE tblMainWordIndexState (version INTEGER NOT NULL, inStep INTEGER NOT NULL, builtTo INTEGER)";
+inline constexpr const char *wordIndexInsertTrigger =
+    "CREATE TRIGGER tblMainWordIndexInsert AFTER INSERT ON tblMain "
+    "BEGIN UPDATE tblMainWordIndexState SET inStep = 0, builtTo = NULL; END";
+inline constexpr const char *wordIndexDeleteTrigger =
+    "CREATE TRIGGER tblMainWordIndexDelete AFTER DELETE ON tblMain "
+    "BEGIN UPDATE tblMainWordIndexState SET inStep = 0, builtTo = NULL; END";
+inline constexpr const char *wordIndexUpdateTrigger =
+    "CREATE TRIGGER tblMainWordIndexUpdate AFTER UPDATE OF ID, body ON tblMain "
+    "BEGIN UPDATE tblMainWordIndexState SET inStep = 0, builtTo = NULL; END";
+
 // One object of ours. `sql` is how it is made; a null `sql` is an object whose SQL the engine writes
 // itself (the search index's own tables), known by its type and name only. tblMain is ours by name
 // too: its fields are checked apart, since other programs make it in forms of their own.

@@ -6,6 +6,7 @@
 #include "sentence.h"
 #include "sqlstatement.h"
 #include "textindex.h"
+#include "wordindex.h"
 #include "textindexbuilder.h"
 
 #include <QDir>
@@ -506,7 +507,10 @@ void RecordCursor::startIndexBuild()
     m_indexBuilder.reset();
     m_indexBuildUnderway = false;
     sqlite3 *db = m_connection.handle();
-    if (!db || !m_connection.isWritable() || !TextIndex::needsBuilding(db))
+    if (!db || !m_connection.isWritable())
+        return;
+    const bool searchIndex = TextIndex::needsBuilding(db);
+    if (!searchIndex && !WordIndex::needsBuilding(db))
         return;
     m_indexBuilder = std::make_unique<TextIndexBuilder>(m_connection.path());
     connect(m_indexBuilder.get(), &TextIndexBuilder::progressed, this, &RecordCursor::indexProgress);
@@ -518,7 +522,8 @@ void RecordCursor::startIndexBuild()
         emit indexReady();
     });
     connect(m_indexBuilder.get(), &TextIndexBuilder::finished, this, [this] { m_indexBuildUnderway = false; });
-    m_indexBuildUnderway = true;
+    // Only the search index, which every search waits on, counts as a build under way for the reader.
+    m_indexBuildUnderway = searchIndex;
     // Once the event loop turns again: the first page is composed before the build competes for the book.
     QMetaObject::invokeMethod(m_indexBuilder.get(), &TextIndexBuilder::start, Qt::QueuedConnection);
 }

@@ -4,8 +4,10 @@
 #include "bookobjects.h"
 #include "criteriasql.h"
 #include "likepattern.h"
+#include "plainfold.h"
 #include "sqlstatement.h"
 #include "textindex.h"
+#include "wordindex.h"
 
 #include <QDir>
 #include <QStringDecoder>
@@ -13,6 +15,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -189,4 +194,181 @@ QStringView SectionScan::decoded(QByteArrayView utf8)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QChar *end = decoder.appendToBuffer(m_body.data(), utf8);
     return QStringView(m_body.constData(), end - m_body.constData());
+}
+
+StoreResult SectionScan::walkWhere(const RecordSource &source, const std::optional<SqlCondition> &candidates,
+                                   const Visit &visit, const Progress &progress, const Stopped &stopped)
+{
+    if (!m_db)
+        return StoreResult::failure(QStringLiteral("No book is open."));
+    for (const Query::Term &term : source.query().terms) {
+        if (StoreResult checked = checkLikePattern(term.criteria); !checked)
+            return checked;
+    }
+    IdRange ids;
+    if (StoreResult read = bounds(ids); !read)
+        return read;
+    if (ids.isEmpty())
+        return {};
+    const bool indexed = TextIndex::isCurrent(m_db);
+    const SqlCondition set = sqlCondition(source.query(), indexed);
+    QString sql = QStringLiteral("SELECT ID, roman, page, body FROM tblMain WHERE body IS NOT NULL");
+    if (!set.isEmpty())
+        sql += QLatin1String(" AND (") + set.sql + QLatin1Char(')');
+    if (candidates)
+        sql += QLatin1String(" AND (") + candidates->sql + QLatin1Char(')');
+    sql += QLatin1String(" AND ID >= ? AND ID <= ? ORDER BY ID");
+    SqlStatement statement(m_db, sql);
+    const QVariantList parameters = set.parameters + (candidates ? candidates->parameters : QVariantList());
+    const int bound = int(parameters.size());
+    // The index answers in one go; a walk through every text goes a slice at a time.
+    const qint64 slice = candidates ? ids.last - ids.first + 1 : sliceIds;
+
+    if (stopped)
+        sqlite3_progress_handler(m_db, stepsBetweenChecks, askStopped, const_cast<Stopped *>(&stopped));
+    const auto done = [this, &stopped](StoreResult result) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return stopped && stopped() ? StoreResult() : result;
+    };
+    Section section;
+    for (qint64 from = ids.first; from <= ids.last; from += slice) {
+        const qint64 to = std::min(ids.last, from + slice - 1);
+        statement.reset();
+        statement.bindAll(parameters);
+        statement.bind(bound + 1, QVariant::fromValue(from));
+        statement.bind(bound + 2, QVariant::fromValue(to));
+        int step;
+        while ((step = statement.step()) == SQLITE_ROW) {
+            section.id = statement.columnInt64(0);
+            const QByteArrayView roman = statement.columnUtf8(1);
+            section.roman = roman.data() ? QVariant(QString::fromUtf8(roman)) : QVariant();
+            section.page = statement.columnInt64(2);
+            section.body = decoded(statement.columnUtf8(3));
+            if (!visit(section)) {
+                statement.reset();
+                return done({});
+            }
+        }
+        statement.reset();
+        if (step != SQLITE_DONE)
+            return done(StoreResult::failure(statement.errorMessage()));
+        if (progress)
+            progress(double(to - ids.first + 1) / double(ids.last - ids.first + 1));
+        if (stopped && stopped())
+            return done({});
+    }
+    return done({});
+}
+
+StoreResult SectionScan::walkCandidates(const RecordSource &source, const QString &foldedPattern, const Visit &visit,
+                                        const Progress &progress, const Stopped &stopped)
+{
+    if (StoreResult checked = checkLikePattern(Criteria::like(BookField::Body, foldedPattern)); !checked)
+        return checked;
+    std::optional<SqlCondition> candidates;
+    if (m_db && TextIndex::isCurrent(m_db))
+        candidates = TextIndex::candidates(Criteria::like(BookField::Body, foldedPattern));
+    return walkWhere(source, candidates, visit, progress, stopped);
+}
+
+StoreResult SectionScan::walkCandidates(const RecordSource &source, const WordQuery &words, const Visit &visit,
+                                        const Progress &progress, const Stopped &stopped)
+{
+    std::optional<SqlCondition> candidates;
+    if (m_db && WordIndex::isCurrent(m_db) && !words.isEmpty())
+        candidates = WordIndex::candidates(words);
+    return walkWhere(source, candidates, visit, progress, stopped);
+}
+
+std::unique_ptr<WordTokenizer> SectionScan::wordTokenizer(WordTokenizer::Forms forms) const
+{
+    return m_db ? WordTokenizer::on(m_db, forms) : nullptr;
+}
+
+std::optional<std::unordered_map<qint64, double>> SectionScan::wordRanks(const WordQuery &words) const
+{
+    if (!m_db || words.isEmpty() || !WordIndex::isCurrent(m_db))
+        return std::nullopt;
+    SqlStatement statement(m_db, QStringLiteral("SELECT rowid, bm25(tblMainWordIndex) FROM tblMainWordIndex "
+                                                "WHERE tblMainWordIndex MATCH ?"));
+    statement.bind(1, words.matchExpression());
+    std::unordered_map<qint64, double> ranks;
+    while (statement.step() == SQLITE_ROW)
+        ranks.emplace(statement.columnInt64(0), statement.columnDouble(1));
+    return ranks;
+}
+
+namespace {
+
+// The edits (a letter put in, left out, changed, or two side by side swapped) that make one word
+// the other, when at most `most` of them do; otherwise more than `most`.
+int editsBetween(QStringView a, QStringView b, int most)
+{
+    if (std::abs(int(a.size()) - int(b.size())) > most)
+        return most + 1;
+    const int n = int(a.size());
+    const int m = int(b.size());
+    std::vector<std::vector<int>> d(std::size_t(n + 1), std::vector<int>(std::size_t(m + 1)));
+    for (int i = 0; i <= n; ++i)
+        d[i][0] = i;
+    for (int j = 0; j <= m; ++j)
+        d[0][j] = j;
+    for (int i = 1; i <= n; ++i) {
+        int rowBest = most + 1;
+        for (int j = 1; j <= m; ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            rowBest = std::min(rowBest, d[i][j]);
+        }
+        if (rowBest > most)
+            return most + 1;
+    }
+    return d[n][m];
+}
+
+} // namespace
+
+std::vector<QString> SectionScan::wordsLike(const QString &word, std::size_t most, const Stopped &stopped) const
+{
+    constexpr int differences = 2;
+    std::map<QString, qint64> counts; // the book's words as written, and how many sections hold each
+    if (!m_db)
+        return {};
+    if (WordIndex::isCurrent(m_db)) {
+        SqlStatement words(m_db, QStringLiteral("SELECT word, sections FROM tblMainWords WHERE length(word) BETWEEN ? AND ?"));
+        words.bindAll({int(word.size()) - differences, int(word.size()) + differences});
+        while (words.step() == SQLITE_ROW)
+            counts.emplace(words.columnValue(0).toString(), words.columnInt64(1));
+    } else if (const std::unique_ptr<WordTokenizer> asWritten = wordTokenizer(WordTokenizer::Forms::AsWritten)) {
+        // Before the index is ready the words are gathered from the texts themselves: slower, the same.
+        SqlStatement bodies(m_db, QStringLiteral("SELECT body FROM tblMain WHERE body IS NOT NULL"));
+        while (bodies.step() == SQLITE_ROW && !(stopped && stopped())) {
+            std::set<QString> distinct;
+            for (const WordTokenizer::Token &token : asWritten->tokens(PlainFold::folded(bodies.columnValue(0).toString())))
+                distinct.insert(token.word);
+            for (const QString &each : distinct)
+                ++counts[each];
+        }
+    }
+    struct Near
+    {
+        int edits;
+        qint64 sections;
+        QString word;
+    };
+    std::vector<Near> near;
+    for (const auto &[candidate, sections] : counts) {
+        const int edits = editsBetween(word, candidate, differences);
+        if (edits > 0 && edits <= differences)
+            near.push_back({edits, sections, candidate});
+    }
+    std::sort(near.begin(), near.end(), [](const Near &a, const Near &b) {
+        return std::tie(a.edits, b.sections, a.word) < std::tie(b.edits, a.sections, b.word);
+    });
+    std::vector<QString> found;
+    for (std::size_t i = 0; i < near.size() && i < most; ++i)
+        found.push_back(near[i].word);
+    return found;
 }

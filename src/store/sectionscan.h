@@ -1,6 +1,9 @@
 #pragma once
 
 #include "criteria.h"
+#include "criteriasql.h"
+#include "wordquery.h"
+#include "wordtokenizer.h"
 #include "storeresult.h"
 
 #include <QByteArrayView>
@@ -8,6 +11,9 @@
 #include <QStringView>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 #include <optional>
 
 struct sqlite3;
@@ -64,11 +70,29 @@ public:
                     const Progress &progress = {}, const Stopped &stopped = {},
                     const std::optional<IdRange> &range = std::nullopt);
 
+    // The walks of a search that forgives (Find All's Ignore accents and Word forms): every section of
+    // `source` that may hold what is looked for, the index narrowing where it is ready; `visit` decides
+    // each one itself. For `foldedPattern`, a LIKE pattern folded by PlainFold::folded, the trigram
+    // index narrows; for `words`, the word index (wordindex.h).
+    StoreResult walkCandidates(const RecordSource &source, const QString &foldedPattern, const Visit &visit,
+                               const Progress &progress = {}, const Stopped &stopped = {});
+    StoreResult walkCandidates(const RecordSource &source, const WordQuery &words, const Visit &visit,
+                               const Progress &progress = {}, const Stopped &stopped = {});
+    // The engine's tokenizer for the words of a text, on this scan's connection; nothing without FTS5.
+    std::unique_ptr<WordTokenizer> wordTokenizer(WordTokenizer::Forms forms) const;
+    // The word index's ranks (bm25, lower is better) of the sections that hold `words`; nothing while
+    // the index is not ready.
+    std::optional<std::unordered_map<qint64, double>> wordRanks(const WordQuery &words) const;
+    // Words of the book within two letters' difference of `word`, nearest and commonest first.
+    std::vector<QString> wordsLike(const QString &word, std::size_t most, const Stopped &stopped = {}) const;
+
     // About this many IDs are read in one slice of a walk that reads every text.
     static constexpr qint64 sliceIds = 1024;
 
 private:
     QStringView decoded(QByteArrayView utf8);
+    StoreResult walkWhere(const RecordSource &source, const std::optional<SqlCondition> &candidates,
+                          const Visit &visit, const Progress &progress, const Stopped &stopped);
 
     sqlite3 *m_db = nullptr;
     QString m_path;

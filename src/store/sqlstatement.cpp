@@ -103,6 +103,11 @@ qint64 SqlStatement::columnInt64(int column) const
     return sqlite3_column_int64(m_statement, column);
 }
 
+double SqlStatement::columnDouble(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
 QVariant SqlStatement::columnValue(int column) const
 {
     switch (sqlite3_column_type(m_statement, column)) {

@@ -33,6 +33,7 @@ public:
     StoreResult run();
 
     qint64 columnInt64(int column) const;
+    double columnDouble(int column) const;
     // Null as an invalid QVariant, integers as qint64, text as QString (an empty text stays non-null).
     QVariant columnValue(int column) const;
 

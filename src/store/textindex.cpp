@@ -2,6 +2,7 @@
 
 #include "bookobjects.h"
 #include "likepattern.h"
+#include "plainfold.h"
 #include "sqlstatement.h"
 #include "textfold.h"
 #include "writetransaction.h"
@@ -410,7 +411,9 @@ std::vector<std::u16string> TextIndex::trigrams(const std::vector<std::u16string
 {
     std::set<std::u16string> seen;
     std::vector<std::u16string> found;
-    for (const std::u16string &run : runs) {
+    for (const std::u16string &folded : runs) {
+        // The index holds its texts folded the forgiving way; any match of the run is folded so too.
+        const std::u16string run = PlainFold::folded(QStringView(folded)).toStdU16String();
         // A surrogate half or a NUL would not come out of the engine's UTF-8 the way it went in.
         bool usable = run.size() >= 3;
         for (char16_t unit : run)
@@ -578,9 +581,5 @@ double TextIndex::candidateShare(sqlite3 *db, const Query &query)
 
 QString TextIndex::folded(QStringView text)
 {
-    QString result(text.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(result.data());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = foldUnit(text[i].unicode());
-    return result;
+    return PlainFold::folded(text);
 }

@@ -12,9 +12,10 @@
 
 struct sqlite3;
 
-// The book's search index: the trigrams of every body and every note, folded as the LIKE matcher
-// folds them, kept in FTS5 tables beside tblMain, with indexes on page and on ID so that page seeks
-// and listing the sections do not read every text. It only ever narrows a search to candidates; the
+// The book's search index: the trigrams of every body and every note, folded the forgiving way
+// (plainfold.h: marks, case, apostrophes, dashes), which keeps whatever the LIKE matcher takes for one
+// letter alike, in FTS5 tables beside tblMain, with indexes on page and on ID so that page seeks and
+// listing the sections do not read every text. It only ever narrows a search to candidates; the
 // LIKE matcher still decides each one, so a search answers exactly as the plain scan does.
 //
 // Triggers mark the index out of step whenever anything else writes tblMain; the store's own writes
@@ -26,7 +27,7 @@ struct sqlite3;
 namespace TextIndex {
 
 // Bumped whenever the folding or the tables change, so older indexes are built again.
-inline constexpr int version = 2;
+inline constexpr int version = 3;
 
 // The index's tables on a new, empty book.
 StoreResult create(sqlite3 *db);

@@ -5,6 +5,7 @@
 #include "checkedbooks.h"
 #include "sqlstatement.h"
 #include "textindex.h"
+#include "wordindex.h"
 
 #include <sqlite3.h>
 
@@ -73,12 +74,19 @@ void TextIndexBuilder::run()
         execSql(db, "PRAGMA synchronous = FULL");
         execSql(db, QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB).toUtf8().constData());
         int failures = 0;
+        // A search index already in step is not announced again while the word index is built.
+        inStep = !TextIndex::needsBuilding(db);
         while (!m_cancelled.load()) {
             int moved = 0;
             // A book deleted or replaced meanwhile is not the reader's book any more.
             if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
                 break;
-            const TextIndex::BuildProgress progress = TextIndex::buildSome(db, chunkBudget, &m_cancelled);
+            // The search index first, which every search uses; the word index after it.
+            const bool words = !TextIndex::needsBuilding(db);
+            TextIndex::BuildProgress progress = words ? WordIndex::buildSome(db, chunkBudget, &m_cancelled)
+                                                      : TextIndex::buildSome(db, chunkBudget, &m_cancelled);
+            if (!words && progress.result && progress.finished && WordIndex::needsBuilding(db))
+                progress.finished = false;
             if (!progress.result) {
                 if (++failures >= attemptsPerChunk)
                     break;

@@ -241,7 +241,8 @@ void TestAccessibility::everyWindowOpensReadyAndNamed_data()
     // The find box's text is there, selected, so that what is typed searches at once; with nothing found
     // for "unity", Go to waits, disabled, out of the Tab cycle.
     QTest::newRow("Find All") << QStringList{"mnuEdit_3"} << "frmFindAll"
-                              << QStringList{"txtFindAll", "chkWholeWords", "lstFindAll", "cmdClose"} << "unity"
+                              << QStringList{"txtFindAll", "chkWholeWords", "chkIgnoreAccents", "chkWordForms", "chkBestFirst",
+                                             "lstFindAll", "cmdClose"} << "unity"
                               << "unity";
     QTest::newRow("Query by Alt+Q") << QStringList{"key:Alt+Q"} << "frmQuery" << query << "unity" << "unity";
 }

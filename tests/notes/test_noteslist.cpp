@@ -1,5 +1,6 @@
 #include "notes/noteslist.h"
 #include "store/likepattern.h"
+#include "store/plainfold.h"
 
 #include <QTest>
 
@@ -25,7 +26,8 @@ class TestNotesList : public QObject
     Q_OBJECT
 
 private slots:
-    // The filter finds what the find finds: each row is checked against the LIKE matcher as well.
+    // The filter finds what Find All finds when it ignores accents: each row is checked against the LIKE
+    // matcher over the folded texts as well.
     void filtersAsTheFindMatches_data()
     {
         QTest::addColumn<QString>("filter");
@@ -42,7 +44,12 @@ private slots:
                                          << true;
         QTest::newRow("not there") << QStringLiteral("mercy") << QStringLiteral("by grace alone") << false;
         QTest::newRow("a letter with another accent") << QStringLiteral("gr\u00E0ce") << QStringLiteral("gr\u00E2ce")
-                                                      << false;
+                                                      << true;
+        QTest::newRow("without its accent") << QStringLiteral("cafe") << QStringLiteral("au caf\u00E9") << true;
+        QTest::newRow("decomposed in the note") << QStringLiteral("caf\u00E9") << QStringLiteral("cafe\u0301 noir")
+                                                << true;
+        QTest::newRow("curly apostrophe") << QStringLiteral("it's") << QStringLiteral("it\u2019s late") << true;
+        QTest::newRow("another letter") << QStringLiteral("cave") << QStringLiteral("au caf\u00E9") << false;
         QTest::newRow("longer than the note") << QStringLiteral("grace alone, always") << QStringLiteral("grace")
                                               << false;
     }
@@ -57,9 +64,10 @@ private slots:
         list.setFilter(filter);
         QCOMPARE(list.matches(list.all().front()), matches);
         QCOMPARE(list.shown().size(), std::size_t(matches ? 1 : 0));
-        const std::optional<LikePattern> find = LikePattern::compile(QLatin1Char('*') + filter + QLatin1Char('*'));
+        const std::optional<LikePattern> find =
+            LikePattern::compile(QLatin1Char('*') + PlainFold::folded(filter) + QLatin1Char('*'));
         QVERIFY(find);
-        QCOMPARE(find->matches(note), matches);
+        QCOMPARE(find->matches(PlainFold::folded(note)), matches);
     }
 
     // What the reader types is looked for as it stands: the find's pattern characters are plain here.

@@ -122,9 +122,14 @@ private slots:
         QTest::keyClicks(window->filterBox(), QStringLiteral("gr"));
         window->filterBox()->insert(QStringLiteral("\u00E2")); // as an input method types it
 
+        // Accents are forgiven: "grâ" finds "grace" and "GRÂCE" alike.
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3}));
+        QCOMPARE(window->countLabel()->text(), QStringLiteral("2 of 4 notes"));
+        QTest::keyClicks(window->filterBox(), QStringLiteral("ce abounds"));
         QCOMPARE(window->shownIds(), (QList<qint64>{3}));
         QCOMPARE(window->countLabel()->text(), QStringLiteral("1 of 4 notes"));
-        QTest::keyClick(window->filterBox(), Qt::Key_Backspace);
+        for (int typed = 0; typed < 11; ++typed)
+            QTest::keyClick(window->filterBox(), Qt::Key_Backspace);
         QCOMPARE(window->shownIds(), (QList<qint64>{1, 3}));
         QTest::keyClicks(window->filterBox(), QStringLiteral("zzz"));
         QVERIFY(window->shownIds().isEmpty());

@@ -1,0 +1,65 @@
+#include "findall/findallfinder.h"
+
+#include "reading/findtext.h"
+#include "store/plainfold.h"
+
+namespace {
+
+// A body of plain ASCII without apostrophes folds to itself but for letter case, which the matcher
+// ignores anyway: most bodies of an English book are matched as they stand, without a folded copy.
+bool foldsToItself(QStringView body)
+{
+    for (QChar c : body) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80 || unit == u'\'' || unit == u'`')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FindAllFinder::FindAllFinder(const FindAllRequest &request, std::unique_ptr<WordTokenizer> stemmer)
+    : m_byWords(request.wordForms), m_folding(request.ignoreAccents),
+      m_exact(request.ignoreAccents ? PlainFold::folded(request.findText) : request.findText),
+      m_folded(PlainFold::folded(request.findText)), m_stemmer(std::move(stemmer))
+{
+    const QString pattern = FindText::containing(BookField::Body, request.findText).operand.toString();
+    m_candidatePattern = PlainFold::folded(pattern);
+    if (m_stemmer)
+        m_words = WordQuery::parse(request.typedText, *m_stemmer);
+}
+
+FindAllMatch::Span FindAllFinder::first(QStringView body) const
+{
+    if (m_byWords)
+        return firstInWords(body);
+    if (!m_folding || foldsToItself(body))
+        return m_exact.first(body);
+    return firstFolded(body);
+}
+
+FindAllMatch::Span FindAllFinder::firstFolded(QStringView body) const
+{
+    const PlainFold::Mapped mapped(body);
+    const FindAllMatch::Span found = m_folded.first(mapped.folded());
+    if (!found.isFound())
+        return {};
+    const PlainFold::Mapped::Span original = mapped.original(found.start, found.length);
+    return {original.start, original.length};
+}
+
+FindAllMatch::Span FindAllFinder::firstInWords(QStringView body) const
+{
+    if (!m_stemmer || m_words.isEmpty())
+        return {};
+    const PlainFold::Mapped mapped(body);
+    const std::vector<WordTokenizer::Token> tokens = m_stemmer->tokens(mapped.folded());
+    const std::optional<WordQuery::Match> match = m_words.match(tokens);
+    if (!match)
+        return {};
+    const int start = tokens[std::size_t(match->firstToken)].start;
+    const int end = tokens[std::size_t(match->endToken - 1)].end;
+    const PlainFold::Mapped::Span original = mapped.original(start, end - start);
+    return {original.start, original.length};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "wordtokenizer.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+// What a search by word forms asks for: every term, a word or a "quoted phrase", in any of its forms,
+// and for `A NEAR B` the two within ten words of each other. Words are cut and stemmed by the word
+// index's own tokenizer, so a section matches here exactly when the index says it does.
+class WordQuery
+{
+public:
+    // At most this many words between the two sides of a NEAR.
+    static constexpr int nearWords = 10;
+
+    // The text as typed; its terms are folded (plainfold.h) and cut into words by `stemmer`.
+    static WordQuery parse(QStringView text, const WordTokenizer &stemmer);
+
+    bool isEmpty() const { return m_terms.empty(); }
+    // The FTS5 expression for the word index (bound as a parameter, never spliced into SQL).
+    QString matchExpression() const;
+
+    // Where a section's words (stemmed by the same tokenizer, over its folded text) first answer the
+    // query: the first token of the earliest term's earliest match, and one past its last token.
+    // Nothing when the section does not hold every term, or a NEAR is not met.
+    struct Match
+    {
+        int firstToken = 0;
+        int endToken = 0;
+    };
+    std::optional<Match> match(const std::vector<WordTokenizer::Token> &words) const;
+
+    // For best matches first on a scan: how often each term stands in the words.
+    std::vector<int> termCounts(const std::vector<WordTokenizer::Token> &words) const;
+    std::size_t termCount() const { return m_terms.size(); }
+
+    // The words of the query as typed, folded, for "did you mean".
+    const std::vector<QString> &typedWords() const { return m_typed; }
+
+private:
+    struct Term
+    {
+        std::vector<QString> stems; // more than one: a phrase
+    };
+    std::vector<int> startsOf(const Term &term, const std::vector<WordTokenizer::Token> &words) const;
+
+    std::vector<Term> m_terms;
+    std::vector<std::pair<std::size_t, std::size_t>> m_near; // pairs of term indexes
+    std::vector<QString> m_typed;
+};
