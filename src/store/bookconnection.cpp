@@ -11,6 +11,7 @@
 #include "sqlstatement.h"
 #include "textfold.h"
 #include "textindex.h"
+#include "wordindex.h"
 #include "writetransaction.h"
 
 #include <QDir>
@@ -451,8 +452,10 @@ StoreResult BookConnection::createEmpty(const QString &path)
     if (result)
         result = execSql(db, BookSchema::createTable);
     // Without FTS5 in the engine the book is still a book; it is only searched by scanning.
-    if (result)
+    if (result) {
         TextIndex::create(db);
+        WordIndex::create(db);
+    }
     sqlite3_close(db);
     if (!result) {
         QFile::remove(path);
@@ -476,6 +479,7 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
     if (StoreResult begun = transaction.begin(); !begun)
         return failed(begun.message());
     const TextIndex::State index = TextIndex::state(m_db);
+    const bool words = WordIndex::isCurrent(m_db);
     {
         SqlStatement insert(m_db, QStringLiteral(
                                       "INSERT INTO tblMain (ID, roman, page, body, note) VALUES (?, ?, ?, ?, ?)"));
@@ -490,6 +494,7 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
         }
     }
     TextIndex::sectionsInserted(m_db, sections, index);
+    WordIndex::sectionsInserted(m_db, sections, words);
     if (StoreResult committed = transaction.commit(); !committed)
         return failed(committed.message());
     return {};

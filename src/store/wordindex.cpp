@@ -109,36 +109,60 @@ qint64 countOf(sqlite3 *db, const char *sql)
     return count.step() == SQLITE_ROW ? count.columnInt64(0) : 0;
 }
 
+// Puts one section's words in the index and its distinct words in the word list.
+class Adding
+{
+public:
+    explicit Adding(sqlite3 *db)
+        : m_asWritten(WordTokenizer::on(db, WordTokenizer::Forms::AsWritten)),
+          m_insert(db, QStringLiteral("INSERT INTO tblMainWordIndex (rowid, body) VALUES (?, ?)")),
+          m_word(db, QStringLiteral("INSERT INTO tblMainWords (word, sections) VALUES (?, 1) "
+                                    "ON CONFLICT(word) DO UPDATE SET sections = sections + 1"))
+    {
+    }
+
+    StoreResult add(qint64 id, const QVariant &body)
+    {
+        if (!m_asWritten)
+            return StoreResult::failure(QStringLiteral("the engine has no word tokenizer"));
+        if (!body.isValid())
+            return {}; // a Null body holds no words
+        const QString folded = PlainFold::folded(body.toString());
+        m_insert.reset();
+        m_insert.bindAll({QVariant::fromValue(id), folded});
+        if (StoreResult put = m_insert.run(); !put)
+            return put;
+        std::set<QString> distinct;
+        for (const WordTokenizer::Token &token : m_asWritten->tokens(folded))
+            distinct.insert(token.word);
+        for (const QString &each : distinct) {
+            m_word.reset();
+            m_word.bind(1, each);
+            if (StoreResult put = m_word.run(); !put)
+                return put;
+        }
+        return {};
+    }
+
+private:
+    std::unique_ptr<WordTokenizer> m_asWritten;
+    SqlStatement m_insert;
+    SqlStatement m_word;
+};
+
 // The sections after `from` until the deadline; `lastTaken` is empty when the end was reached.
 StoreResult fillFrom(sqlite3 *db, qint64 from, std::chrono::steady_clock::time_point deadline,
                      const std::atomic<bool> *cancelled, std::optional<qint64> &lastTaken, qint64 &taken)
 {
-    const std::unique_ptr<WordTokenizer> asWritten = WordTokenizer::on(db, WordTokenizer::Forms::AsWritten);
-    if (!asWritten)
-        return StoreResult::failure(QStringLiteral("the engine has no word tokenizer"));
     SqlStatement rows(db, QStringLiteral("SELECT ID, body FROM tblMain WHERE ID > ? AND body IS NOT NULL ORDER BY ID"));
     rows.bind(1, QVariant::fromValue(from));
-    SqlStatement insert(db, QStringLiteral("INSERT INTO tblMainWordIndex (rowid, body) VALUES (?, ?)"));
-    SqlStatement word(db, QStringLiteral("INSERT INTO tblMainWords (word, sections) VALUES (?, 1) "
-                                         "ON CONFLICT(word) DO UPDATE SET sections = sections + 1"));
+    Adding adding(db);
     lastTaken.reset();
     int step;
     while ((step = rows.step()) == SQLITE_ROW) {
         const qint64 id = rows.columnInt64(0);
-        const QString folded = PlainFold::folded(rows.columnValue(1).toString());
-        insert.reset();
-        insert.bindAll({QVariant::fromValue(id), folded});
-        if (StoreResult put = insert.run(); !put)
-            return put;
-        std::set<QString> distinct;
-        for (const WordTokenizer::Token &token : asWritten->tokens(folded))
-            distinct.insert(token.word);
-        for (const QString &each : distinct) {
-            word.reset();
-            word.bind(1, each);
-            if (StoreResult put = word.run(); !put)
-                return put;
-        }
+        if (StoreResult added = adding.add(id, rows.columnValue(1)); !added)
+            return added;
         lastTaken = id;
         ++taken;
         if (std::chrono::steady_clock::now() >= deadline || (cancelled && cancelled->load()))
@@ -219,4 +243,29 @@ SqlCondition WordIndex::candidates(const WordQuery &query)
 {
     return {QStringLiteral("ID IN (SELECT rowid FROM tblMainWordIndex WHERE tblMainWordIndex MATCH ?)"),
             {query.matchExpression()}};
+}
+
+StoreResult WordIndex::create(sqlite3 *db)
+{
+    WriteTransaction transaction(db);
+    if (StoreResult begun = transaction.begin(); !begun)
+        return begun;
+    if (StoreResult made = startAfresh(db); !made)
+        return made;
+    if (StoreResult marked = markBuiltTo(db, std::nullopt); !marked)
+        return marked;
+    return transaction.commit();
+}
+
+void WordIndex::sectionsInserted(sqlite3 *db, const std::vector<BookSection> &sections, bool wasCurrent)
+{
+    // On any failure the triggers' mark stays: the index is not used, and a build starts over.
+    if (!wasCurrent)
+        return;
+    Adding adding(db);
+    for (const BookSection &section : sections) {
+        if (!adding.add(section.id, section.body))
+            return;
+    }
+    markBuiltTo(db, std::nullopt);
 }

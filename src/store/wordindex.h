@@ -1,5 +1,6 @@
 #pragma once
 
+#include "booksection.h"
 #include "criteriasql.h"
 #include "textindex.h"
 #include "wordquery.h"
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -22,12 +24,19 @@ namespace WordIndex {
 // Bumped whenever the folding, the tokenizer or the tables change.
 inline constexpr int version = 1;
 
+// The index's tables on a new, empty book, in step.
+StoreResult create(sqlite3 *db);
+
 bool isCurrent(sqlite3 *db);
 bool needsBuilding(sqlite3 *db);
 
 // One chunk of the build in a write transaction of its own; the same contract as TextIndex::buildSome.
 TextIndex::BuildProgress buildSome(sqlite3 *db, std::chrono::milliseconds budget,
                                    const std::atomic<bool> *cancelled = nullptr);
+
+// Inside the caller's transaction, after its insert into tblMain: an index in step before it takes the
+// new sections and is marked in step again.
+void sectionsInserted(sqlite3 *db, const std::vector<BookSection> &sections, bool wasCurrent);
 
 // The sections the index says hold every term of `query`.
 SqlCondition candidates(const WordQuery &query);

@@ -82,6 +82,12 @@ void execute(const QString &path, const char *sql)
     sqlite3_close(db);
 }
 
+// The word index out of step, as another program's write to a body leaves it: every text is read.
+void setWordIndexAside(const QString &path)
+{
+    execute(path, "UPDATE tblMainWordIndexState SET inStep = 0, builtTo = NULL");
+}
+
 // Builds the word index whole, as the reader's background build does chunk by chunk.
 bool buildWordIndex(const QString &path)
 {
@@ -202,7 +208,10 @@ void TestForgiving::wordForms()
     QFETCH(Ids, ids);
     QFETCH(QString, firstMatched);
     TestBook book(forgivingRows());
+    const Found indexedAtOnce = findIn(book.path(), words(typed));
+    setWordIndexAside(book.path());
     const Found scanned = findIn(book.path(), words(typed));
+    QCOMPARE(scanned.ids, indexedAtOnce.ids);
     QCOMPARE(scanned.ids, ids);
     QCOMPARE(scanned.matched.value(0), firstMatched);
     QVERIFY(buildWordIndex(book.path()));
@@ -221,6 +230,7 @@ void TestForgiving::theIndexAnswersAsTheScanDoes()
         rows.push_back(row(n, 3 + n / 3, text.arg(n)));
     }
     TestBook book(rows);
+    setWordIndexAside(book.path());
     const Found before = findIn(book.path(), words(QStringLiteral("love cafe")));
     QCOMPARE(before.ids.size(), 3000 / 7);
     sqlite3 *db = nullptr;
@@ -237,7 +247,6 @@ void TestForgiving::theIndexAnswersAsTheScanDoes()
 void TestForgiving::bodyWritesPutTheWordIndexOutOfStep()
 {
     TestBook book(forgivingRows());
-    QVERIFY(buildWordIndex(book.path()));
     execute(book.path(), "UPDATE tblMain SET note = 'a note' WHERE ID = 8");
     {
         sqlite3 *db = nullptr;
@@ -285,8 +294,8 @@ void TestForgiving::bestMatchesFirst()
 {
     for (const bool indexed : {false, true}) {
         FindAllReading r;
-        if (indexed)
-            QVERIFY(buildWordIndex(r.path));
+        if (!indexed)
+            setWordIndexAside(r.path);
         QVERIFY(r.start());
         FindAllWindow *window = r.open();
         QVERIFY(window);
@@ -304,8 +313,8 @@ void TestForgiving::didYouMean()
 {
     for (const bool indexed : {false, true}) {
         FindAllReading r;
-        if (indexed)
-            QVERIFY(buildWordIndex(r.path));
+        if (!indexed)
+            setWordIndexAside(r.path);
         QVERIFY(r.start());
         FindAllWindow *window = r.open();
         QCOMPARE(FindAllReading::search(window, QStringLiteral("fiath")), Ids{});
