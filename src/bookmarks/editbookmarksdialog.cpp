@@ -1,6 +1,7 @@
 #include "bookmarks/editbookmarksdialog.h"
 
 #include "common/centerform.h"
+#include "common/numeralcolumn.h"
 #include "common/twips.h"
 #include "common/ui.h"
 
@@ -181,7 +182,7 @@ void EditBookmarksDialog::showSection(int k, const QString &numeral)
     Row &row = m_rows[at(k)];
     row.section = numeral;
     QLabel *label = row.sectionLabel;
-    const QString shown = label->fontMetrics().elidedText(numeral, Qt::ElideRight, label->width());
+    const QString shown = NumeralColumn::cut(numeral, label->fontMetrics(), label->width());
     label->setText(shown);
     // Shown whole, the label is spoken as shown; cut, it says and shows on pointing the whole numeral.
     label->setAccessibleName(shown == numeral ? QString() : numeral);

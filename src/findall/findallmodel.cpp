@@ -46,7 +46,9 @@ QVariant FindAllModel::data(const QModelIndex &index, int role) const
         default: return {};
         }
     case Qt::ToolTipRole:
-        return index.column() == TextColumn ? QVariant(hit.context.plain()) : QVariant();
+        return index.column() == TextColumn      ? QVariant(hit.context.plain())
+               : index.column() == SectionColumn ? QVariant(hit.numeral)
+                                                 : QVariant();
     case contextPartsRole:
         return QStringList{hit.context.before, hit.context.match, hit.context.after};
     case Qt::TextAlignmentRole:

@@ -1,5 +1,6 @@
 #include "findall/findallwindow.h"
 
+#include "common/numeralcolumn.h"
 #include "common/readershell.h"
 #include "common/session.h"
 #include "common/ui.h"
@@ -131,6 +132,10 @@ void FindAllWindow::buildControls()
     m_foundList->header()->setSectionsMovable(false);
     m_foundList->setColumnWidth(FindAllModel::SectionColumn, 90);
     m_foundList->setColumnWidth(FindAllModel::PageColumn, 60);
+    // A verse book's numerals are cut in the middle, where "22:20" and "22:21" still differ.
+    const BookOutline &outline = m_room.reading.outline();
+    NumeralColumn::fit(*m_foundList, FindAllModel::SectionColumn,
+                       outline.allRoman() ? QString() : outline.longestNumeral());
     m_countLine->setBuddy(m_foundList);
 
     m_goToButton = new QPushButton(tr("&Go to"), this);

@@ -1,6 +1,7 @@
 #include "notes/noteswindow.h"
 
 #include "common/centerform.h"
+#include "common/numeralcolumn.h"
 #include "common/twips.h"
 #include "common/ui.h"
 #include "notes/notesfile.h"
@@ -101,6 +102,8 @@ void NotesWindow::buildControls()
     m_notesView->header()->setStretchLastSection(true);
     m_notesView->header()->setSectionsMovable(false);
     m_notesView->installEventFilter(this);
+    const BookOutline &outline = m_room.reading.outline();
+    NumeralColumn::fit(*m_notesView, SectionColumn, outline.allRoman() ? QString() : outline.longestNumeral());
     m_countLabel->setBuddy(m_notesView);
 
     m_exportButton = button(QStringLiteral("&Export..."), "cmdExport", this);
@@ -168,6 +171,7 @@ void NotesWindow::fill()
         auto *item = new QTreeWidgetItem({NotesMarkdown::numeralOf(record.roman), QString::number(record.page),
                                           NotesList::firstLine(record.note.toString())});
         item->setData(SectionColumn, idRole, QVariant::fromValue(record.id));
+        item->setToolTip(SectionColumn, item->text(SectionColumn));
         item->setTextAlignment(PageColumn, Qt::AlignRight | Qt::AlignVCenter);
         if (record.id == kept)
             again = item;

@@ -13,6 +13,8 @@
 #include "reader/splitterbar.h"
 #include "reading/readingsession.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +39,7 @@ constexpr QRect famTextToLookForDesign(0, 2205, 3510, 1095);
 constexpr QRect famMoveDesign(3570, 2205, 3045, 1095);
 constexpr QRect famQueryDesign(6720, 2205, 1110, 1095);
 constexpr QRect famGoToDesign(7920, 2205, 1215, 1095);
+constexpr QRect sectionListDesign(120, 270, 975, 330); // within famGoTo
 constexpr QRect cmdLocateDesign(5460, 1680, 1380, 330);
 constexpr QRect famHiddenDesign(210, 315, 3165, 1680);
 constexpr QRect txtMainDesign(210, 240, 2850, 645);
@@ -490,7 +493,7 @@ void MainWindow::buildQueryAndGoToFrames()
     m_goToFrame = makeFrame(m_client, "famGoTo", QStringLiteral("To Section..."));
     m_goToFrame->setGeometry(Twips::toPixels(famGoToDesign, d));
     m_sectionList = named(new QComboBox(m_goToFrame), QStringLiteral("cmbGoto"), tr("Section"));
-    m_sectionList->setGeometry(Twips::toPixels(QRect(120, 270, 975, 330), d));
+    m_sectionList->setGeometry(Twips::toPixels(sectionListDesign, d));
     m_headersButton = named(new QPushButton(QStringLiteral("&Headers"), m_goToFrame), QStringLiteral("cmdGoTo"));
     m_headersButton->setGeometry(Twips::toPixels(QRect(120, 660, 975, 330), d));
     m_headersButton->setEnabled(false); // the headers index arrives with the search tools
@@ -579,6 +582,19 @@ void MainWindow::applyGeometry()
     const int top = toPixels(m_geometry.bottomFramesTop);
     for (QGroupBox *frame : {m_findFrame, m_moveFrame, m_queryFrame, m_goToFrame})
         frame->move(frame->x(), top);
+
+    if (!m_sectionList)
+        return;
+    const int designWidth = toPixels(sectionListDesign.width());
+    const int width = std::max(designWidth, std::min(m_sectionListWidth, m_client->width() / 3));
+    m_sectionList->resize(width, m_sectionList->height());
+    m_goToFrame->resize(width + toPixels(famGoToDesign.width() - sectionListDesign.width()), m_goToFrame->height());
+}
+
+void MainWindow::setSectionListWidth(int pixels)
+{
+    m_sectionListWidth = pixels;
+    applyGeometry();
 }
 
 void MainWindow::toggleNoteWindow()

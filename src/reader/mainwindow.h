@@ -67,6 +67,10 @@ public:
     MainMenus &menus() const { return *m_menus; }
     PageNavigation &navigation() const { return *m_navigation; }
 
+    // The width the section list would take to show its widest numeral whole, in pixels; 0 keeps the
+    // design width. The list never grows past a third of the window's width.
+    void setSectionListWidth(int pixels);
+
     // Lays the window out from its size, the note height and the note switch (the resize handler).
     void layOut();
     MainFormLayout::Geometry geometryInTwips() const { return m_geometry; }
@@ -142,6 +146,7 @@ private:
     QGroupBox *m_goToFrame = nullptr;
     QComboBox *m_sectionList = nullptr;
     QPushButton *m_headersButton = nullptr;
+    int m_sectionListWidth = 0; // wanted, in pixels; 0 for the design width
     QPushButton *m_pageTip = nullptr;
 
     std::unique_ptr<MainMenus> m_menus;

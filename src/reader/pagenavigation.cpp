@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -70,9 +72,13 @@ PageNavigation::PageNavigation(MainWindow &window, QObject *parent)
         rows->setUniformItemSizes(true);
     list->setModel(m_sections);
     connect(list, &QComboBox::activated, this, &PageNavigation::sectionChosen);
-    // The box is as narrow as a Roman numeral; a longer numeral is cut there, and shown whole on pointing.
-    connect(list, &QComboBox::currentTextChanged, list, &QWidget::setToolTip);
+    // A numeral the box cuts is shown whole on pointing, and said whole after the box's own name.
+    connect(list, &QComboBox::currentTextChanged, list, [list](const QString &numeral) {
+        list->setToolTip(numeral);
+        list->setAccessibleName(numeral.isEmpty() ? tr("Section") : tr("Section %1").arg(numeral));
+    });
     connect(&m_window.reading(), &ReadingSession::bookOpened, this, &PageNavigation::followBook);
+    connect(&m_window.reading(), &ReadingSession::pageChanged, this, &PageNavigation::followPage);
 
     QScrollBar *bar = m_window.pageScrollBar();
     // The change comes on arrows and clicks at once, and for a drag only when the thumb is let go.
@@ -143,11 +149,34 @@ void PageNavigation::followBook()
 {
     m_sections->reload();
     QComboBox *list = m_window.sectionList();
-    list->setCurrentIndex(list->count() > 0 ? 0 : -1); // a choice in the list is the reader's alone (activated)
+    // A book of Roman numerals keeps the design's narrow box; any other is as wide as its widest numeral,
+    // and its drop-down shows every numeral whole.
+    int wanted = 0;
+    if (!m_window.reading().outline().allRoman()) {
+        const int text = m_sections->widestRow(list->fontMetrics());
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        wanted = list->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                                 QSize(text + list->fontMetrics().averageCharWidth(),
+                                                       list->fontMetrics().height()),
+                                                 list)
+                     .width();
+        list->view()->setMinimumWidth(wanted + list->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    } else {
+        list->view()->setMinimumWidth(0);
+    }
+    m_window.setSectionListWidth(wanted);
+    followPage();
     const PageRange pages = m_window.reading().pageRange();
     // The bar's value is the page last chosen with it; a new range is no choice of the reader's.
     const QSignalBlocker quiet(m_window.pageScrollBar());
     m_window.pageScrollBar()->setRange(pages.first, pages.last);
+}
+
+void PageNavigation::followPage()
+{
+    // A choice in the list is the reader's alone (activated): setting the current row moves nothing.
+    m_window.sectionList()->setCurrentIndex(m_sections->rowOf(m_window.reading().page().sectionId));
 }
 
 void PageNavigation::showGotoPage()

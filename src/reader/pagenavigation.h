@@ -37,6 +37,8 @@ public:
     // The section list and the bar's range take up the book the reading session has open: its numerals
     // with the first selected, and its pages (3 to 339 while no book is open).
     void followBook();
+    // The section list names the first section of the page shown; setting it moves nothing.
+    void followPage();
 
 private:
     MainWindow &m_window;

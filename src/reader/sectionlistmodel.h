@@ -2,6 +2,8 @@
 
 #include <QAbstractListModel>
 
+class QFontMetrics;
+
 class ReadingSession;
 
 // The rows of the section list: the book's own numerals in book order, read from the reading session's
@@ -20,8 +22,13 @@ public:
 
     // The ID of the section listed in `row`; -1 when there is none.
     qint64 sectionId(int row) const;
+    // The row that lists the section with this ID; -1 when the outline holds none.
+    int rowOf(qint64 id) const;
     // How a section without a numeral is listed.
     static QString unnamed();
+    // The width of the widest row in `metrics`, summed from the widths of its characters, so that a
+    // book of 31,102 numerals is measured in a few milliseconds.
+    int widestRow(const QFontMetrics &metrics) const;
 
     // The reading session has read the outline of the book it opened.
     void reload();

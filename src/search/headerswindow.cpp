@@ -70,14 +70,15 @@ HeadersWindow::HeadersWindow(const RoomContext &room, QWidget *parent)
     SetupScreen();
 }
 
-QString HeadersWindow::listLine(const QVariant &page, const QVariant &body)
+QString HeadersWindow::listLine(const QVariant &page, const QVariant &body, const QString &numeral)
 {
     QString shown = FindText::stripBlanks(body.isValid() ? body.toString() : QString()).left(bodyShown);
     // A list line is one line: a paragraph break inside the opening words reads as a blank.
     shown.replace(QLatin1String("\r\n"), QLatin1String(" "));
     shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
     shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return QStringLiteral(" Page: ") + page.toString() + QStringLiteral("  ") + shown + QStringLiteral("...");
+    const QString named = numeral.trimmed().isEmpty() ? QString() : numeral.trimmed() + QStringLiteral("  ");
+    return QStringLiteral(" Page: ") + page.toString() + QStringLiteral("  ") + named + shown + QStringLiteral("...");
 }
 
 void HeadersWindow::SetupScreen()
@@ -86,8 +87,11 @@ void HeadersWindow::SetupScreen()
     CenterForm(*this);
     HeaderList headers;
     const StoreResult read = reading.readHeaders(lineLimit, headers);
+    // The sample's Roman numerals are in the caption alone; a verse book's tell its lines apart.
+    const bool named = !reading.outline().allRoman();
     for (const BookSection &section : headers.sections) {
-        m_headerList->addItem(listLine(QVariant::fromValue(section.page), section.body));
+        m_headerList->addItem(listLine(QVariant::fromValue(section.page), section.body,
+                                       named ? section.roman.toString() : QString()));
         m_headerIds.push_back(section.id);
     }
     if (!read) {

@@ -31,8 +31,9 @@ public:
     QLabel *limitNotice() const { return m_limitNotice; }
     const std::vector<qint64> &headerIds() const { return m_headerIds; }
 
-    // " Page: 34  " and the first 70 characters of the stripped body, then "...".
-    static QString listLine(const QVariant &page, const QVariant &body);
+    // " Page: 34  " and the first 70 characters of the stripped body, then "...". A book whose numerals are
+    // not Roman names the section after the page: " Page: 478  Psalms 31  To the chief...".
+    static QString listLine(const QVariant &page, const QVariant &body, const QString &numeral = QString());
 
     // Goes to the section of the selected line and closes the window; nothing without a selection.
     void goToSelected();

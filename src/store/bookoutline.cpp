@@ -36,3 +36,25 @@ StoreResult BookOutline::read(sqlite3 *db, BookOutline &outline)
     outline = std::move(read);
     return {};
 }
+
+bool BookOutline::allRoman() const
+{
+    static const QString letters = QStringLiteral("IVXLCDM");
+    for (const Section &section : sections) {
+        for (const QChar c : section.numeral) {
+            if (!letters.contains(c))
+                return false;
+        }
+    }
+    return true;
+}
+
+QString BookOutline::longestNumeral() const
+{
+    const QString *longest = nullptr;
+    for (const Section &section : sections) {
+        if (!longest || section.numeral.size() > longest->size())
+            longest = &section.numeral;
+    }
+    return longest ? *longest : QString();
+}

@@ -26,4 +26,9 @@ struct BookOutline
     // Two lookups in the page index and one walk in ID order that reads no section's text. On a failure
     // the outline is left empty and the result says why.
     static StoreResult read(sqlite3 *db, BookOutline &outline);
+
+    // True when every numeral is written in Roman capitals alone, or is missing, as the sample book's are.
+    bool allRoman() const;
+    // The numeral of most characters, the first of them; what a column of numerals is made wide for.
+    QString longestNumeral() const;
 };

@@ -490,8 +490,9 @@ private slots:
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
         QCOMPARE(spokenName(label), numeral);
         QCOMPARE(label->toolTip(), whole ? QString() : numeral);
-        if (!whole)
-            QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+        if (!whole) // cut in the middle: the verse at the end still shows
+            QVERIFY2(label->text().contains(QChar(0x2026)) && label->text().endsWith(numeral.right(4)),
+                     qPrintable(label->text()));
         QVERIFY(label->geometry().right() < page->x());
         QVERIFY(page->geometry().right() < box->x());
         QVERIFY(box->geometry().right() < part<QPushButton>(dialog, QStringLiteral("cmdClear"), 1)->x());

@@ -1,3 +1,4 @@
+#include "common/numeralcolumn.h"
 #include "common/twips.h"
 #include "reader/gotopagedialog.h"
 #include "reader/pagenavigation.h"
@@ -5,11 +6,15 @@
 #include "reader/sectionlistmodel.h"
 #include "support/bookshapes.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -208,6 +213,137 @@ private slots:
         QTest::mouseClick(dialog->goButton(), Qt::LeftButton);
         QTRY_VERIFY(!dialog);
         QCOMPARE(r.currentId(), sectionOnPage(rows, gotoPage));
+    }
+
+    // Whatever moved the page, the section list names its first section, and being set moves nothing.
+    void sectionListFollowsEveryMove_data()
+    {
+        QTest::addColumn<int>("shape"); // BookShapes: 0 sample-sized, 1 chapters, 2 verses
+        QTest::newRow("sample-sized") << 0;
+        QTest::newRow("1,189 chapters") << 1;
+        QTest::newRow("31,102 verses") << 2;
+    }
+
+    void sectionListFollowsEveryMove()
+    {
+        QFETCH(int, shape);
+        const std::vector<TestRow> rows = shaped(shape);
+        Reader r(rows, 3);
+        QVERIFY(r.start());
+        QComboBox *list = r.window->sectionList();
+        const auto rowShown = [&] {
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (rows[i].id == r.currentId())
+                    return int(i);
+            }
+            return -1;
+        };
+        const auto listed = [&](qint64 id) {
+            const QString numeral = rows[std::size_t(id - 1)].roman.toString().trimmed();
+            return numeral.isEmpty() ? SectionListModel::unnamed() : numeral;
+        };
+        const auto follows = [&](qint64 expected) {
+            if (r.currentId() != expected || list->currentIndex() != rowShown())
+                return false;
+            return list->currentText() == listed(expected) && list->toolTip() == listed(expected)
+                   && list->accessibleName() == QStringLiteral("Section ") + listed(expected);
+        };
+        QVERIFY(follows(1));
+
+        const qint64 far = qint64(rows.size()) * 2 / 3;
+        const qint64 near = 7;
+        QTest::mouseClick(r.window->findChild<QToolButton *>(QStringLiteral("datMain_next")), Qt::LeftButton);
+        QVERIFY(follows(2));
+        QTest::mouseClick(r.window->findChild<QToolButton *>(QStringLiteral("datMain_last")), Qt::LeftButton);
+        QVERIFY(follows(rows.back().id));
+        r.window->pageScrollBar()->setValue(int(rows[std::size_t(far - 1)].page));
+        QVERIFY(follows(sectionOnPage(rows, rows[std::size_t(far - 1)].page)));
+        QVERIFY(r.window->navigation().seekPage(int(rows[std::size_t(near - 1)].page),
+                                                PageNavigation::SeekFrom::GotoPage));
+        QVERIFY(follows(sectionOnPage(rows, rows[std::size_t(near - 1)].page)));
+        QVERIFY(r.reading.find(Criteria::like(BookField::Body, QLatin1Char('*') + rows[std::size_t(far - 1)].body.toString()
+                                                                   + QLatin1Char('*')),
+                               ReadingSession::Direction::Next));
+        QVERIFY(follows(far));
+        QVERIFY(r.reading.goToMatch(near, FindText(rows[std::size_t(near - 1)].body.toString()))); // Find All
+        QVERIFY(follows(near));
+        QVERIFY(r.goTo(far + 1)); // headers, bookmarks and All Notes all go to a section
+        QVERIFY(follows(far + 1));
+        QVERIFY(r.reading.goBack());
+        QVERIFY(follows(near));
+        QVERIFY(r.reading.goForward());
+        QVERIFY(follows(far + 1));
+        Query query;
+        query.terms.push_back({Query::Connector::And,
+                               Criteria::like(BookField::Body, QLatin1Char('*') + rows[std::size_t(far + 4)].body.toString()
+                                                                   + QLatin1Char('*'))});
+        QVERIFY(r.reading.narrow(query));
+        QVERIFY(follows(far + 5));
+
+        // The program setting the list leaves the page where it is.
+        list->setCurrentIndex(2);
+        QCOMPARE(r.currentId(), far + 5);
+        QVERIFY(r.ui.messages.isEmpty());
+    }
+
+    // The list is as wide as the widest numeral, up to a third of the window; the sample's keeps its width.
+    void sectionListWidth_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<bool>("widened");
+        QTest::newRow("sample-sized") << 0 << false;
+        QTest::newRow("1,189 chapters: a numeral of 40 characters") << 1 << true;
+        QTest::newRow("31,102 verses") << 2 << true;
+    }
+
+    void sectionListWidth()
+    {
+        QFETCH(int, shape);
+        QFETCH(bool, widened);
+        Reader r(shaped(shape), 1);
+        const int designWidth = r.window->sectionList()->width();
+        QVERIFY(r.start());
+        QComboBox *list = r.window->sectionList();
+        QWidget *frame = list->parentWidget();
+        const QWidget *client = frame->parentWidget();
+        QCOMPARE(list->width() > designWidth, widened);
+        QVERIFY(list->width() <= std::max(designWidth, client->width() / 3));
+        QVERIFY(list->geometry().right() < frame->width()); // the frame holds the box it grew for
+        if (!widened)
+            return;
+        // Every numeral fits the drop-down, and the box shows it whole unless that would pass a third.
+        const int widest = list->fontMetrics().horizontalAdvance(shape == 1 ? BookShapes::longNumeral
+                                                                             : QStringLiteral("311:100"));
+        QVERIFY(list->view()->minimumWidth() > widest);
+        QVERIFY(list->width() > widest || list->width() == client->width() / 3);
+    }
+
+    // A numeral too long for its column keeps its end: the verse that tells two rows apart.
+    void numeralsAreCutInTheMiddle_data()
+    {
+        QTest::addColumn<QString>("numeral");
+        QTest::addColumn<QString>("room"); // the column is as wide as this text
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("a numeral that fits") << "XII" << "XIIII" << true;
+        QTest::newRow("a verse cut in its book's name") << "Revelation 22:21" << "Revelat 22:21" << false;
+        QTest::newRow("the longest numeral") << BookShapes::longNumeral << "The Second Ep 3:18" << false;
+    }
+
+    void numeralsAreCutInTheMiddle()
+    {
+        QFETCH(QString, numeral);
+        QFETCH(QString, room);
+        QFETCH(bool, whole);
+        const QFontMetrics metrics(QApplication::font());
+        const QString shown = NumeralColumn::cut(numeral, metrics, metrics.horizontalAdvance(room));
+        QCOMPARE(shown == numeral, whole);
+        if (whole)
+            return;
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        QVERIFY(cut > 0 && cut < shown.size() - 1);
+        QVERIFY(numeral.startsWith(shown.left(cut)));
+        QVERIFY(numeral.endsWith(shown.mid(cut + 1)));
+        QVERIFY(shown.endsWith(numeral.right(3))); // "2:21" and "2:20" still differ
     }
 
     // A numeral may be missing or repeat: the list goes by the section, never by the numeral's text.

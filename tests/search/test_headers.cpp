@@ -2,6 +2,7 @@
 #include "search/querydialog.h"
 #include "search/querymode.h"
 #include "searchfixture.h"
+#include "support/bookshapes.h"
 #include "support/spokenname.h"
 
 #include "common/textbox.h"
@@ -56,22 +57,58 @@ private slots:
     void listLine_data()
     {
         QTest::addColumn<QVariant>("body");
+        QTest::addColumn<QString>("numeral"); // what a book whose numerals are not Roman names
         QTest::addColumn<QString>("line");
         const QString seventy = QString(70, QLatin1Char('a'));
-        QTest::newRow("short text whole, dots all the same") << QVariant("Mercy.") << " Page: 34  Mercy....";
-        QTest::newRow("blanks stripped first") << QVariant("   Mercy   ") << " Page: 34  Mercy...";
-        QTest::newRow("exactly seventy") << QVariant(seventy) << " Page: 34  " + seventy + "...";
-        QTest::newRow("cut at seventy") << QVariant(seventy + "bcd") << " Page: 34  " + seventy + "...";
-        QTest::newRow("cut after stripping") << QVariant("  " + seventy + "b") << " Page: 34  " + seventy + "...";
-        QTest::newRow("a line break reads as a blank") << QVariant("One.\r\nTwo.") << " Page: 34  One. Two....";
-        QTest::newRow("no text") << QVariant() << " Page: 34  ...";
+        QTest::newRow("short text whole, dots all the same") << QVariant("Mercy.") << "" << " Page: 34  Mercy....";
+        QTest::newRow("blanks stripped first") << QVariant("   Mercy   ") << "" << " Page: 34  Mercy...";
+        QTest::newRow("exactly seventy") << QVariant(seventy) << "" << " Page: 34  " + seventy + "...";
+        QTest::newRow("cut at seventy") << QVariant(seventy + "bcd") << "" << " Page: 34  " + seventy + "...";
+        QTest::newRow("cut after stripping") << QVariant("  " + seventy + "b") << "" << " Page: 34  " + seventy + "...";
+        QTest::newRow("a line break reads as a blank") << QVariant("One.\r\nTwo.") << "" << " Page: 34  One. Two....";
+        QTest::newRow("no text") << QVariant() << "" << " Page: 34  ...";
+        QTest::newRow("the section named") << QVariant("To the chief Musician") << "Psalms 31"
+                                           << " Page: 34  Psalms 31  To the chief Musician...";
+        QTest::newRow("a numeral of blanks names nothing") << QVariant("Mercy.") << "   " << " Page: 34  Mercy....";
     }
 
     void listLine()
     {
         QFETCH(QVariant, body);
+        QFETCH(QString, numeral);
         QFETCH(QString, line);
-        QCOMPARE(HeadersWindow::listLine(QVariant(34), body), line);
+        QCOMPARE(HeadersWindow::listLine(QVariant(34), body, numeral), line);
+    }
+
+    // The sample's lines name no section; a book of chapters names each, a missing numeral names none.
+    void theLinesNameTheSectionOfABookNotInRoman_data()
+    {
+        QTest::addColumn<int>("shape"); // 0 sample-sized, 1 chapters
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("sample-sized") << 0 << qint64(7) << QStringList{" Page: 14  Section 7....", " Page: 15  Section 8...."};
+        QTest::newRow("1,189 chapters") << 1 << qint64(899)
+                                        << QStringList{" Page: 799  Chapter 899  Chapter text 899....",
+                                                       " Page: 800  Chapter text 900....",
+                                                       " Page: 801  Chapter text 901....",
+                                                       " Page: 801  Chapter 902  Chapter text 902...."};
+    }
+
+    void theLinesNameTheSectionOfABookNotInRoman()
+    {
+        QFETCH(int, shape);
+        QFETCH(qint64, from);
+        QFETCH(QStringList, lines);
+        Searcher s(shape == 0 ? BookShapes::sampleShaped() : BookShapes::chapters(), 1);
+        QVERIFY(s.start());
+        QVERIFY(s.goTo(from));
+        s.window->headersButton()->click();
+        HeadersWindow *headers = s.tools.headersWindow();
+        QVERIFY(headers);
+        QStringList shown;
+        for (int i = 0; i < lines.size(); ++i)
+            shown << headers->list()->item(i)->text();
+        QCOMPARE(shown, lines);
     }
 
     void theWalkStartsAtTheCurrentPage()
