@@ -13,8 +13,10 @@
 #include "reading/bookreader.h"
 #include "reading/readingsession.h"
 
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextStream>
 #include <QTimer>
@@ -96,18 +98,38 @@ void run(const QString &bookPath, const QString &bodiesPath, int runs)
     QTextStream out(stdout);
     out << "\nFind All, " << reading.sectionCount() << " sections, median of " << runs << " runs\n\n";
     out << "| figure | Lumivane | reference | ratio | goal | met |\n|---|---|---|---|---|---|\n";
-    for (const QString &word : words) {
+    // Each row: the boxes ticked, the text, the word grep looks for, and the goal as a ratio to grep.
+    struct Row
+    {
+        const char *how;
+        bool accents, forms, best;
+        QString text, grepWord;
+        double goal;
+    };
+    const std::vector<Row> rows{
+        {"exactly", false, false, false, words[0], words[0], 2},
+        {"exactly", false, false, false, words[1], words[1], 2},
+        {"ignoring accents", true, false, false, words[0], words[0], 1},
+        {"ignoring accents", true, false, false, words[1], words[1], 1},
+        {"word forms, two words", true, true, false, QStringLiteral("trust lord"), QStringLiteral("trust"), 1},
+        {"word forms, NEAR", true, true, false, QStringLiteral("trust NEAR lord"), QStringLiteral("trust"), 1},
+        {"best matches first", true, false, true, QStringLiteral("the LORD"), QStringLiteral("the LORD"), 2},
+    };
+    for (const Row &row : rows) {
+        findAll.ignoreAccentsBox()->setChecked(row.accents);
+        findAll.wordFormsBox()->setChecked(row.forms);
+        findAll.bestFirstBox()->setChecked(row.best);
         std::vector<double> first, whole;
         int found = 0;
-        searchOnce(findAll, word); // the book's pages into the cache, the search threads' connections opened
+        searchOnce(findAll, row.text); // the book's pages into the cache, the search threads' connections opened
         for (int i = 0; i < runs; ++i) {
             findAll.findBox()->clear();
-            const Timing timing = searchOnce(findAll, word);
+            const Timing timing = searchOnce(findAll, row.text);
             first.push_back(timing.firstMs);
             whole.push_back(timing.wholeMs);
             found = timing.found;
         }
-        const QStringList grep{QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"), word, bodiesPath};
+        const QStringList grep{QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"), row.grepWord, bodiesPath};
         ProcessRun counted = runProcess(QStringLiteral("/usr/bin/grep"), grep, {}, true); // warms the file cache
         std::vector<double> grepMs;
         for (int i = 0; i < runs; ++i) {
@@ -115,13 +137,26 @@ void run(const QString &bookPath, const QString &bodiesPath, int runs)
             grepMs.push_back(counted.seconds * 1000);
         }
         const double wholeMs = median(whole), firstMs = median(first), referenceMs = median(grepMs);
-        out << "| \"" << word << "\": whole list, " << found << " sections (grep counts " << counted.output.trimmed()
-            << ") | " << QString::number(wholeMs, 'f', 1) << " ms | grep -c -i -F "
-            << QString::number(referenceMs, 'f', 1) << " ms | " << QString::number(wholeMs / referenceMs, 'f', 2)
-            << " | <= 2 x grep | " << (wholeMs <= 2 * referenceMs ? "yes" : "NO") << " |\n";
-        out << "| \"" << word << "\": first line shown | " << QString::number(firstMs, 'f', 1)
-            << " ms | - | - | <= 100 ms | " << (firstMs <= 100 ? "yes" : "NO") << " |\n";
+        out << "| " << row.how << " \"" << row.text << "\": whole list, " << found << " sections (grep counts "
+            << counted.output.trimmed() << ") | " << QString::number(wholeMs, 'f', 1) << " ms | grep -c -i -F \""
+            << row.grepWord << "\" " << QString::number(referenceMs, 'f', 1) << " ms | "
+            << QString::number(wholeMs / referenceMs, 'f', 2) << " | <= " << row.goal << " x grep | "
+            << (wholeMs <= row.goal * referenceMs ? "yes" : "NO") << " |\n";
+        out << "| " << row.how << " \"" << row.text << "\": first line shown | " << QString::number(firstMs, 'f', 1)
+            << " ms | - | - | <= 50 ms | " << (firstMs <= 50 ? "yes" : "NO") << " |\n";
     }
+    // Did you mean: a word in no section, the search and its suggestions together.
+    findAll.ignoreAccentsBox()->setChecked(true);
+    findAll.wordFormsBox()->setChecked(false);
+    findAll.bestFirstBox()->setChecked(false);
+    std::vector<double> suggested;
+    for (int i = 0; i < runs; ++i) {
+        findAll.findBox()->clear();
+        suggested.push_back(searchOnce(findAll, QStringLiteral("rightousness")).wholeMs);
+    }
+    out << "| did you mean, \"rightousness\" in no section: " << findAll.suggestionLine()->accessibleName()
+        << " | " << QString::number(median(suggested), 'f', 1) << " ms | - | - | < 50 ms | "
+        << (median(suggested) < 50 ? "yes" : "NO") << " |\n";
     out.flush();
     findAll.close();
     window.hide();
