@@ -21,7 +21,8 @@ bool foldsToItself(QStringView body)
 
 FindAllFinder::FindAllFinder(const FindAllRequest &request, std::unique_ptr<WordTokenizer> stemmer)
     : m_byWords(request.wordForms), m_folding(request.ignoreAccents),
-      m_exact(request.ignoreAccents ? PlainFold::folded(request.findText) : request.findText),
+      m_patternFoldsToItself(PlainFold::folded(request.findText).compare(request.findText, Qt::CaseInsensitive) == 0),
+      m_exact(request.ignoreAccents && !m_patternFoldsToItself ? PlainFold::folded(request.findText) : request.findText),
       m_folded(PlainFold::folded(request.findText)), m_stemmer(std::move(stemmer))
 {
     const QString pattern = FindText::containing(BookField::Body, request.findText).operand.toString();
@@ -36,6 +37,16 @@ FindAllMatch::Span FindAllFinder::first(QStringView body) const
         return firstInWords(body);
     if (!m_folding || foldsToItself(body))
         return m_exact.first(body);
+    // A plain pattern found as it stands is a match whatever else the body holds: most sections of a
+    // common word are decided without a folded copy of their text.
+    if (m_patternFoldsToItself) {
+        if (FindAllMatch::Span found = m_exact.first(body); found.isFound()) {
+            // The marks on its last letter are part of what the reader sees matched.
+            while (found.end() < body.size() && body[found.end()].isMark())
+                ++found.length;
+            return found;
+        }
+    }
     return firstFolded(body);
 }
 

@@ -31,6 +31,7 @@ private:
 
     bool m_byWords = false;
     bool m_folding = false;
+    bool m_patternFoldsToItself = false; // the text has no marks, apostrophes or dashes to fold
     QString m_candidatePattern;
     FindAllMatch::Matcher m_exact;  // on the body as it stands
     FindAllMatch::Matcher m_folded; // on the folded body
