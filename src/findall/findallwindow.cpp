@@ -345,7 +345,8 @@ void FindAllWindow::goTo(const QModelIndex &index)
     const QString section = hit.numeral.isEmpty() ? QString::number(hit.id) : hit.numeral;
     reading.goToMatch(hit.id, m_searchedFind,
                       MoveNotice::saying(tr("Lumivane could not show section %1:\r\n\r\n").arg(section),
-                                         MoveNotice::Tone::Information),
+                                         MoveNotice::Tone::Information)
+                          .missingFailing(),
                       found);
 }
 

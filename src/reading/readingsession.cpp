@@ -229,6 +229,8 @@ MoveResult ReadingSession::moveToSection(qint64 id, std::optional<Landing> landi
     beginMove();
     const std::vector<qint64> &shown = m_cursor.ids();
     if (!std::binary_search(shown.begin(), shown.end(), id)) {
+        if (notice.sectionMissingFails)
+            return failed(m_cursor.setBookmark(Bookmark{id}), notice);
         if (notice.sectionMissingSaid) {
             emit nothingFound(noMoreText);
             compose();

@@ -39,11 +39,18 @@ struct MoveNotice
 
     QString lead;
     Tone tone = Tone::Warning;
-    bool sectionMissingSaid = false; // a section not among those shown says "No more text found…"
+    bool sectionMissingSaid = false;  // a section not among those shown says "No more text found…"
+    bool sectionMissingFails = false; // or fails as the store refuses a bookmark it does not hold
 
-    static MoveNotice saying(QString lead, Tone tone = Tone::Warning) { return {std::move(lead), tone, false}; }
+    static MoveNotice saying(QString lead, Tone tone = Tone::Warning) { return {std::move(lead), tone}; }
     // As a bookmark, the headers index or the section list go: a section not shown is said.
     static MoveNotice missingSaid() { return {QString(), Tone::Warning, true}; }
+    MoveNotice missingFailing() const
+    {
+        MoveNotice notice = *this;
+        notice.sectionMissingFails = true;
+        return notice;
+    }
 };
 
 Q_DECLARE_METATYPE(MoveNotice::Tone)

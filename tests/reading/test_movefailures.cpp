@@ -157,6 +157,40 @@ private slots:
             QCOMPARE(storedNote(r.path, 3), QVariant(QStringLiteral("must not be lost")));
     }
 
+    // A section that is not among those shown: said as each way to it always said it.
+    void aSectionNotShown_data()
+    {
+        QTest::addColumn<int>("way"); // 0 quietly, 1 "No more text found", 2 as a failure (Find All)
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("quietly (reopening at the last page)") << 0 << QStringList{} << false;
+        QTest::newRow("said (a bookmark, the headers, the section list)")
+            << 1 << QStringList{QStringLiteral("No more text found with your attributes.")} << false;
+        QTest::newRow("failed (Find All's Go to)") << 2 << QStringList{lead + QStringLiteral("Not a valid bookmark.")}
+                                                  << true;
+    }
+
+    void aSectionNotShown()
+    {
+        QFETCH(int, way);
+        QFETCH(QStringList, told);
+        QFETCH(bool, failed);
+        Reading r(pagedRows(6), 2);
+        QVERIFY(r.reading.open());
+        QVERIFY(r.narrowTo(QStringLiteral("Section 2 ")));
+        QVERIFY(r.goTo(2));
+        r.ui.clear();
+        MoveNotice notice = way == 1 ? MoveNotice::missingSaid() : MoveNotice::saying(lead);
+        if (way == 2)
+            notice = notice.missingFailing();
+        const MoveResult result = way == 2 ? r.reading.goToMatch(5, FindText(QStringLiteral("love")), notice)
+                                           : r.reading.goTo(5, ReadingSession::Moved::ByReader, notice);
+        QCOMPARE(result.failed(), failed);
+        QCOMPARE(result.notFound(), !failed);
+        QCOMPARE(r.ui.texts(), told);
+        QCOMPARE(r.currentId(), qint64(2));
+    }
+
     // A note written without the reader asking meets a busy book: it says so once, stays, and is
     // written by the retry once the book is free, with no move and no key from the reader.
     void aBackgroundSaveIsTriedAgain()
