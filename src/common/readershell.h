@@ -31,6 +31,7 @@ enum class MenuAction {
     ReadAloud,        // a check item while reading
     PauseReading,     // a check item while paused
     ReadAloudVoice,
+    NoteHistory,
     Count // not an item: how many there are; MainMenus keeps a row for each
 };
 

@@ -29,6 +29,7 @@ constexpr std::array servedItems{
     ServedItem{MenuAction::Forward, "mnuView_8"},        ServedItem{MenuAction::ReopenAtLastPage, "mnuView_10"},
     ServedItem{MenuAction::ReadAloud, "mnuView_12"},     ServedItem{MenuAction::PauseReading, "mnuView_13"},
     ServedItem{MenuAction::ReadAloudVoice, "mnuTools_9"},
+    ServedItem{MenuAction::NoteHistory, "mnuTools_10"},
 };
 
 constexpr bool inEnumOrder()
@@ -179,6 +180,7 @@ void MainMenus::buildTools(QMenu *tools)
     addSeparator(tools, "mnuTools", 2);
     addItem(tools, "mnuTools", 3, QStringLiteral("&Find Your Note..."), QKeySequence(Qt::CTRL | Qt::Key_Y));
     addItem(tools, "mnuTools", 7, QStringLiteral("All &Notes..."));
+    addItem(tools, "mnuTools", 10, QStringLiteral("Note &History..."));
     m_gotoPage = addItem(tools, "mnuTools", 4, QStringLiteral("&Goto Page..."), QKeySequence(Qt::Key_F5));
     addSeparator(tools, "mnuTools", 5);
     addItem(tools, "mnuTools", 6, QStringLiteral("&Feast Preparation Wizard..."));

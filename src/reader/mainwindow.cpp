@@ -181,6 +181,7 @@ void MainWindow::buildStatusLine()
     statusBar()->addPermanentWidget(m_indexStatus);
     statusBar()->hide();
     m_notes = new NoteKeeper(*m_notePane, *statusBar(), m_reading, m_ui, this);
+    m_notes->addToContextMenu(m_menus->action(MenuAction::NoteHistory));
     connect(m_notes, &NoteKeeper::statusShown, this, [this](bool shown) {
         m_noteUnsavedShown = shown;
         showStatusLine();

@@ -5,7 +5,9 @@
 #include "reading/readingsession.h"
 #include "store/recordcursor.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,6 +20,8 @@ namespace {
 const QString placeholder = QStringLiteral(" ");
 
 } // namespace
+
+#include <memory>
 
 NoteKeeper::NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &reading, UiServices &ui, QObject *parent)
     : QObject(parent), m_pane(pane), m_status(status), m_reading(reading), m_ui(ui)
@@ -120,6 +124,13 @@ bool NoteKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pane.viewport() && event->type() == QEvent::MouseMove)
         blankEmptyNote();
+    if (watched == m_pane.viewport() && event->type() == QEvent::ContextMenu && m_contextItem) {
+        const std::unique_ptr<QMenu> menu(m_pane.createStandardContextMenu());
+        menu->addSeparator();
+        menu->addAction(m_contextItem);
+        menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (watched == &m_pane && event->type() == QEvent::FocusOut) {
         blankEmptyNote();
         // Leaving the note pane is as good a moment to keep the note as moving on.

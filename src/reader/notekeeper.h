@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QVariant>
 
+class QAction;
 class QStatusBar;
 class ReadingSession;
 class TextBox;
@@ -27,6 +28,9 @@ public:
     // Before the window closes: the note is written, or the reader is asked (try again, or give it up).
     // False keeps the window open.
     bool writeBeforeClose();
+    // The pane's right-click menu gets `item` (Note History) after the usual editing items.
+    void addToContextMenu(QAction *item) { m_contextItem = item; }
+
     // At an end no one can answer questions at: the note is written if it can be. False when it was not.
     bool writeWithoutAsking();
 
@@ -52,6 +56,7 @@ private:
     QStatusBar &m_status;
     ReadingSession &m_reading;
     UiServices &m_ui;
+    QAction *m_contextItem = nullptr;
     bool m_binding = false;
     bool m_bound = false;
     bool m_closing = false;

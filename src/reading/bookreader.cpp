@@ -17,6 +17,21 @@ StoreResult BookReader::readNote(qint64 id, std::optional<NoteRecord> &record) c
     return BookNotes::readOne(m_reading.cursor().connection(), id, record);
 }
 
+StoreResult BookReader::readVersions(const NoteKey &key, std::vector<NoteVersion> &versions) const
+{
+    return NoteHistory::versions(m_reading.cursor().connection(), key, versions);
+}
+
+StoreResult BookReader::readNoteDates(std::map<qint64, NoteDates> &dates) const
+{
+    return NoteHistory::dates(m_reading.cursor().connection(), dates);
+}
+
+StoreResult BookReader::readEmptiedNotes(std::vector<EmptiedNote> &emptied) const
+{
+    return NoteHistory::emptied(m_reading.cursor().connection(), emptied);
+}
+
 bool BookReader::isShown(qint64 id) const
 {
     const std::vector<qint64> &shown = m_reading.cursor().ids(); // in book order, which is ID order

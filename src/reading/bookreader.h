@@ -3,6 +3,7 @@
 #include "store/booknotes.h"
 #include "store/booksection.h"
 #include "store/criteria.h"
+#include "store/notehistory.h"
 #include "store/storeresult.h"
 
 #include <QString>
@@ -39,6 +40,13 @@ public:
     StoreResult readNotes(std::vector<NoteRecord> &notes) const;
     // One section and its note, or nothing when the book has no section with that ID.
     StoreResult readNote(qint64 id, std::optional<NoteRecord> &record) const;
+
+    // Every kept version of one note, newest first (NoteHistory).
+    StoreResult readVersions(const NoteKey &key, std::vector<NoteVersion> &versions) const;
+    // When each section's note was first written and last changed, by section, where its versions tell.
+    StoreResult readNoteDates(std::map<qint64, NoteDates> &dates) const;
+    // The sections whose note is empty now though it once held text, with that text.
+    StoreResult readEmptiedNotes(std::vector<EmptiedNote> &emptied) const;
 
     // Whether the section is among the sections shown: the whole book, or the query's result.
     bool isShown(qint64 id) const;

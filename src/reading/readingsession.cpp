@@ -463,6 +463,15 @@ StoreResult ReadingSession::saveNote()
     return m_cursor.update();
 }
 
+StoreResult ReadingSession::restoreNote(qint64 sectionId, const QVariant &shown, const QVariant &text)
+{
+    m_noteTimer.stop();
+    const StoreResult restored = m_cursor.restoreNote(sectionId, shown, text);
+    if (restored && sectionId == m_page.sectionId)
+        compose();
+    return restored;
+}
+
 StoreResult ReadingSession::saveNoteInBackground()
 {
     m_savingInBackground = true;

@@ -179,6 +179,9 @@ public:
     static constexpr int noteRetryDelayMs = 2000;
     void setNoteRetryDelay(int ms) { m_noteRetry.setInterval(ms); }
     bool hasUnsavedNote() const { return m_cursor.hasPendingEdit(); }
+    // An older version made the note of `sectionId` again (RecordCursor::restoreNote); the page shows it
+    // when it is the page's note. A failure is the sentence to tell the reader; nothing else changes.
+    StoreResult restoreNote(qint64 sectionId, const QVariant &shown, const QVariant &text);
 
     // What the find box holds: the page composed by any move marks its first occurrence (FindText::markedIn).
     void setFindText(const FindText &text);

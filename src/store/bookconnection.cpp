@@ -6,6 +6,7 @@
 #include "bookstamp.h"
 #include "checkedbooks.h"
 #include "likepattern.h"
+#include "notehistory.h"
 #include "notejoin.h"
 #include "sentence.h"
 #include "sqlstatement.h"
@@ -501,7 +502,7 @@ StoreResult BookConnection::insertSections(const std::vector<BookSection> &secti
 }
 
 StoreResult BookConnection::writeNote(qint64 id, const QVariant &note, const QVariant &base, const QDate &today,
-                                  NoteWrite &outcome)
+                                  NoteWrite &outcome, VersionCause cause)
 {
     outcome = {};
     if (!m_db)
@@ -540,6 +541,10 @@ StoreResult BookConnection::writeNote(qint64 id, const QVariant &note, const QVa
         if (sqlite3_changes(m_db) != 1)
             return StoreResult::failure(QStringLiteral("its section is no longer in the book"));
     }
+    if (StoreResult kept = NoteHistory::keep(m_db, NoteKey{id, {}}, stored, outcome.written,
+                                             outcome.joined ? VersionCause::Joined : cause);
+        !kept)
+        return kept;
     // The note is what must be kept: a failure here only leaves the index marked out of step.
     TextIndex::noteWritten(m_db, id, outcome.written, index);
     return transaction.commit();

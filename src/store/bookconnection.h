@@ -1,6 +1,7 @@
 #pragma once
 
 #include "booksection.h"
+#include "notekey.h"
 #include "storeresult.h"
 
 #include <QDate>
@@ -82,10 +83,11 @@ public:
     StoreResult insertSections(const std::vector<BookSection> &sections);
     // Writes one note (an invalid QVariant is Null) durably, keeping the search index in step, or in
     // step with a build under way, over the note `base` it was written against. When another writer has
-    // changed the stored note since, both are kept (joinedNote) and the outcome says so. The failure
-    // says why, for the caller's message.
+    // changed the stored note since, both are kept (joinedNote) and the outcome says so. The write is
+    // kept in the note history (NoteHistory) in the same transaction, as `cause`, or as joined. The
+    // failure says why, for the caller's message.
     StoreResult writeNote(qint64 id, const QVariant &note, const QVariant &base, const QDate &today,
-                          NoteWrite &outcome);
+                          NoteWrite &outcome, VersionCause cause = VersionCause::Typed);
 
     // Looks at the file's header only, so that a Jet file can be offered for import untouched.
     static BookFileFormat fileFormat(const QString &path);

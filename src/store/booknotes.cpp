@@ -1,5 +1,6 @@
 #include "booknotes.h"
 
+#include "notehistory.h"
 #include "sqlstatement.h"
 #include "textindex.h"
 #include "writetransaction.h"
@@ -68,7 +69,7 @@ StoreResult readOne(const BookConnection &book, qint64 id, std::optional<NoteRec
     return {};
 }
 
-StoreResult writeAll(const BookConnection &book, const std::vector<NoteChange> &changes)
+StoreResult writeAll(const BookConnection &book, const std::vector<NoteChange> &changes, VersionCause cause)
 {
     if (StoreResult inPlace = book.checkInPlace(); !inPlace)
         return inPlace;
@@ -96,6 +97,8 @@ StoreResult writeAll(const BookConnection &book, const std::vector<NoteChange> &
             return failed(QStringLiteral("the note of the section with ID %1 was changed by another program "
                                          "meanwhile, or the section is gone")
                               .arg(change.id));
+        if (StoreResult kept = NoteHistory::keep(db, NoteKey{change.id, {}}, change.before, change.after, cause); !kept)
+            return failed(kept.message());
         TextIndex::noteWritten(db, change.id, change.after, index);
     }
     if (StoreResult committed = transaction.commit(); !committed)

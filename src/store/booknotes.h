@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookconnection.h"
+#include "notekey.h"
 #include "storeresult.h"
 
 #include <QVariant>
@@ -38,7 +39,9 @@ StoreResult readAll(const BookConnection &book, std::vector<NoteRecord> &records
 StoreResult readOne(const BookConnection &book, qint64 id, std::optional<NoteRecord> &record);
 
 // Every change in one transaction, each only over the note it was read as: when one section's note is
-// no longer its `before`, or a write fails, nothing at all is written and the result says why.
-StoreResult writeAll(const BookConnection &book, const std::vector<NoteChange> &changes);
+// no longer its `before`, or a write fails, nothing at all is written and the result says why. Each
+// change is kept in the note history as `cause`, in the same transaction.
+StoreResult writeAll(const BookConnection &book, const std::vector<NoteChange> &changes,
+                     VersionCause cause = VersionCause::Imported);
 
 } // namespace BookNotes

@@ -52,6 +52,8 @@ constexpr Object objects[] = {
     {"index", "tblMainNumerals", numeralsOrdering},
     // Books made before tblMainNumerals have this one instead.
     {"index", "tblMainOrder", "CREATE INDEX tblMainOrder ON tblMain(ID)"},
+    {"table", "tblNoteVersions", noteVersions},
+    {"index", "tblNoteVersionsNote", noteVersionsOrdering},
 };
 
 // As the engine keeps it: one space between words, and no "IF NOT EXISTS", which it drops.

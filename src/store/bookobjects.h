@@ -40,6 +40,12 @@ inline constexpr const char *pageOrdering = "CREATE INDEX IF NOT EXISTS tblMainP
 // Listing the sections in book order, and their numerals for the section list, reads this instead of
 // every text.
 inline constexpr const char *numeralsOrdering = "CREATE INDEX IF NOT EXISTS tblMainNumerals ON tblMain(ID, roman)";
+// Every version of every note (NoteHistory), made by the first note write that keeps one.
+inline constexpr const char *noteVersions =
+    "CREATE TABLE IF NOT EXISTS tblNoteVersions (versionId INTEGER PRIMARY KEY, sectionId INTEGER NOT NULL, "
+    "passageId INTEGER, startedAt INTEGER, savedAt INTEGER, cause TEXT NOT NULL, note TEXT)";
+inline constexpr const char *noteVersionsOrdering =
+    "CREATE INDEX IF NOT EXISTS tblNoteVersionsNote ON tblNoteVersions(sectionId, passageId, versionId)";
 
 // The SQL of the word index (WordIndex): the words of every body, folded and stemmed, for Find All's
 // word forms; the book's words as written, for "did you mean"; its state, and the triggers that put

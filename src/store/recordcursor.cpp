@@ -229,6 +229,29 @@ StoreResult RecordCursor::update()
     return writePendingNote();
 }
 
+StoreResult RecordCursor::restoreNote(qint64 id, const QVariant &shown, const QVariant &note)
+{
+    if (!isOpen())
+        return notOpen();
+    if (StoreResult written = writePendingNote(); !written)
+        return written;
+    const bool onCurrent = hasCurrentRecord() && m_ids[std::size_t(m_position)] == id;
+    const QVariant base = onCurrent ? m_row.values[static_cast<int>(BookField::Note)] : shown;
+    NoteWrite outcome;
+    if (StoreResult stored = m_connection.writeNote(id, note, base, m_today(), outcome, VersionCause::Restored);
+        !stored) {
+        return StoreResult::failure(Sentence::withCause(QStringLiteral("Your note could not be saved in the book file %1")
+                                                            .arg(QDir::toNativeSeparators(m_databaseName)),
+                                                        stored.message()));
+    }
+    if (onCurrent)
+        m_row.values[static_cast<int>(BookField::Note)] = outcome.written;
+    emit noteWritten(id);
+    if (outcome.joined)
+        emit noteJoined(id);
+    return {};
+}
+
 StoreResult RecordCursor::moveTo(qsizetype position)
 {
     if (StoreResult written = writePendingNote(); !written)

@@ -108,6 +108,10 @@ public:
     void editNote(const QVariant &note);
     bool hasPendingEdit() const { return m_pendingNote.has_value(); }
     StoreResult update();
+    // Makes `note` the note of section `id` again, once the pending edit is in: written over the note
+    // `shown` it was read as (the current record's own for the current record) and kept in the history
+    // as restored. The failure is the sentence a window shows; the cursor does not move either way.
+    StoreResult restoreNote(qint64 id, const QVariant &shown, const QVariant &note);
     // The date the line between two joined notes carries; today unless a test says otherwise.
     void setToday(std::function<QDate()> today) { m_today = std::move(today); }
 
