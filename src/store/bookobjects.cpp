@@ -50,6 +50,9 @@ constexpr Object objects[] = {
     {"trigger", "tblMainWordIndexUpdate", wordIndexUpdateTrigger},
     {"index", "tblMainPage", pageOrdering},
     {"index", "tblMainNumerals", numeralsOrdering},
+    {"table", "tblMainHighlight", highlightTable},
+    {"table", "tblMainHighlightPiece", highlightPieceTable},
+    {"index", "tblMainHighlightPlace", highlightPlaceIndex},
     // Books made before tblMainNumerals have this one instead.
     {"index", "tblMainOrder", "CREATE INDEX tblMainOrder ON tblMain(ID)"},
     {"table", "tblNoteVersions", noteVersions},

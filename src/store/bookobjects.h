@@ -67,6 +67,18 @@ inline constexpr const char *wordIndexUpdateTrigger =
     "CREATE TRIGGER tblMainWordIndexUpdate AFTER UPDATE OF ID, body ON tblMain "
     "BEGIN UPDATE tblMainWordIndexState SET inStep = 0, builtTo = NULL; END";
 
+// The reader's highlights: one row a passage (its ID stays its own), one row for each section it covers.
+inline constexpr const char *highlightTable =
+    "CREATE TABLE IF NOT EXISTS tblMainHighlight (ID INTEGER PRIMARY KEY, colour INTEGER NOT NULL, note TEXT, "
+    "made TEXT NOT NULL, changed TEXT NOT NULL)";
+inline constexpr const char *highlightPieceTable =
+    "CREATE TABLE IF NOT EXISTS tblMainHighlightPiece (highlight INTEGER NOT NULL, piece INTEGER NOT NULL, "
+    "sectionId INTEGER NOT NULL, startAt INTEGER NOT NULL, endAt INTEGER NOT NULL, quote TEXT NOT NULL, "
+    "found INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (highlight, piece))";
+// A page reads the highlights of its sections only.
+inline constexpr const char *highlightPlaceIndex =
+    "CREATE INDEX IF NOT EXISTS tblMainHighlightPlace ON tblMainHighlightPiece(sectionId)";
+
 // One object of ours. `sql` is how it is made; a null `sql` is an object whose SQL the engine writes
 // itself (the search index's own tables), known by its type and name only. tblMain is ours by name
 // too: its fields are checked apart, since other programs make it in forms of their own.
