@@ -9,6 +9,7 @@
 #include "reader/notekeeper.h"
 #include "reader/pagenavigation.h"
 #include "reader/recordbuttons.h"
+#include "reading/highlightmarks.h"
 #include "reader/splashwindow.h"
 #include "reader/splitterbar.h"
 #include "reading/readingsession.h"
@@ -300,7 +301,11 @@ void MainWindow::drawHighlights(const Page &page)
         run.cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.start));
         run.cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.end()), QTextCursor::KeepAnchor);
         if (highlight.kind == PageHighlight::Kind::Reader) {
-            run.format.setBackground(QColor::fromRgb(QRgb(highlight.colour)));
+            // Blended with the back colour the reader chose, as far as the text stays readable on it.
+            const QPalette &colours = m_pagePane->palette();
+            run.format.setBackground(QColor::fromRgb(QRgb(HighlightMarks::blended(
+                highlight.colour, colours.color(QPalette::Base).rgb() & 0xFFFFFFu,
+                colours.color(QPalette::Text).rgb() & 0xFFFFFFu))));
         } else {
             run.format.setBackground(m_pagePane->palette().color(QPalette::Highlight).lighter(160));
             run.format.setFontUnderline(true);

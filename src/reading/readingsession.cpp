@@ -1,5 +1,6 @@
 #include "reading/readingsession.h"
 
+#include "reading/highlightmarks.h"
 #include "reading/pagecomposer.h"
 #include "settings/displaysettings.h"
 
@@ -558,8 +559,25 @@ void ReadingSession::compose()
     m_pageTextLength = 0;
     for (std::size_t i = 0; i < std::min(rows.size(), std::size_t(std::max(perPage, 1))); ++i)
         m_pageTextLength += int(PageComposer::sectionText(rows[i].body).size());
+    // The reader's highlights lie under the find's hit; a book whose highlights cannot be read shows none.
+    m_pageHighlights.clear();
+    if (!m_pageSections.empty())
+        BookHighlights::readInSections(m_cursor.connection(), m_pageSections.front().id, m_pageSections.back().id,
+                                       m_pageHighlights);
+    HighlightMarks::addTo(m_page, m_pageSections, m_pageHighlights);
     const QStringView shown = QStringView(m_page.text).left(PageComposer::shownLength(m_page));
     if (const TextSpan hit = m_landing ? landingHit(*m_landing) : m_findText.markedIn(shown); hit.isFound())
         m_page.addHighlight({PageHighlight::Kind::FindHit, hit.start, hit.length});
     emit pageChanged(m_page);
+}
+
+StoreResult ReadingSession::makeHighlight(int start, int end, int colour, const QVariant &note, HighlightRecord &made)
+{
+    const std::vector<HighlightSpan> spans = HighlightMarks::spansOf(m_pageSections, m_pageTextLength, start, end);
+    if (StoreResult written = BookHighlights::make(m_cursor.connection(), spans, colour, note,
+                                                   QDateTime::currentDateTimeUtc(), made);
+        !written)
+        return written;
+    compose();
+    return {};
 }

@@ -4,6 +4,7 @@
 #include "reading/page.h"
 #include "reading/readinghistory.h"
 #include "reading/pagesections.h"
+#include "store/bookhighlights.h"
 #include "store/booksection.h"
 #include "store/criteria.h"
 #include "store/recordcursor.h"
@@ -193,6 +194,13 @@ public:
     void recompose();
     const Page &page() const { return m_page; }
 
+    // Marks the page text from `start` to `end` (a selection on the page) as one highlight in `colour`,
+    // written to the book at once; the page is composed again with it. Fails, with nothing marked, for a
+    // selection of no text and for a book that cannot be written.
+    StoreResult makeHighlight(int start, int end, int colour, const QVariant &note, HighlightRecord &made);
+    // The reader's highlights on the page shown, as read when it was composed.
+    const std::vector<HighlightRecord> &pageHighlights() const { return m_pageHighlights; }
+
     // The cursor itself, to read from (benchmarks and tests watch its notifications).
     const RecordCursor &cursor() const { return m_cursor; }
 
@@ -266,6 +274,7 @@ private:
     BookOutline m_outline;
     Page m_page;
     std::vector<PageSection> m_pageSections; // where each section of the page shown begins in its text
+    std::vector<HighlightRecord> m_pageHighlights;
     int m_pageTextLength = 0;                // the page text before its display cut
     FindText m_findText;
     std::optional<Landing> m_landing;
