@@ -4,6 +4,7 @@
 #include "reader/mainmenus.h"
 #include "reader/mainwindow.h"
 #include "reader/readerfixture.h"
+#include "reading/highlightmarks.h"
 #include "search/findrows.h"
 #include "search/searchtools.h"
 #include "store/bookconnection.h"
@@ -469,7 +470,13 @@ private slots:
         QCOMPARE(runs.size(), 2);
         QCOMPARE(runs[0].cursor.selectionStart(), 2);
         QCOMPARE(runs[0].cursor.selectionEnd(), 14);
-        QCOMPARE(runs[0].format.background().color(), QColor(0xff, 0xee, 0x88));
+        // The reader's colour blended with the pane's back colour, readable under its text.
+        const QRgb back = pane->palette().color(QPalette::Base).rgb() & 0xFFFFFFu;
+        const QRgb text = pane->palette().color(QPalette::Text).rgb() & 0xFFFFFFu;
+        const QRgb painted = runs[0].format.background().color().rgb() & 0xFFFFFFu;
+        QCOMPARE(painted, QRgb(HighlightMarks::blended(0xffee88, back, text)));
+        QVERIFY(painted != back);
+        QVERIFY(HighlightMarks::contrast(text, painted) >= std::min(4.5, HighlightMarks::contrast(text, back)));
         QCOMPARE(runs[1].cursor.selectionStart(), 0);
         QCOMPARE(runs[1].cursor.selectionEnd(), 9);
 
