@@ -1,6 +1,6 @@
 #include "import/jetbookreader.h"
 #include "jetfixtures.h"
-#include "romannumeral.h"
+#include "newbook/romannumeral.h"
 
 #include <QSet>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "bookrows.h"
-#include "romannumeral.h"
+#include "newbook/romannumeral.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "booksource.h"
 
-#include "romannumeral.h"
+#include "newbook/romannumeral.h"
 #include "store/bookschema.h"
 
 #include <QStringDecoder>
@@ -141,7 +141,9 @@ void BookSource::readLine(int lineNumber, const QString &line)
 void BookSource::readStructure(int lineNumber, const QString &line)
 {
     const QStringList words = line.mid(headerMark.size()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!words.isEmpty() && words.first() == bodyMark)
+    if (!words.isEmpty() && words.first() == titleMark)
+        readTitle(lineNumber, line);
+    else if (!words.isEmpty() && words.first() == bodyMark)
         readFieldMark(lineNumber, Field::Body, words);
     else if (!words.isEmpty() && words.first() == noteMark)
         readFieldMark(lineNumber, Field::Note, words);
@@ -180,6 +182,26 @@ void BookSource::readFieldMark(int lineNumber, Field field, const QStringList &w
     }
     target = FieldLines{true, isNull, false, lineNumber, {}};
     m_field = field;
+}
+
+void BookSource::readTitle(int lineNumber, const QString &line)
+{
+    // The title names the whole book, so it stands with the comments before the first section.
+    if (m_headerCount > 0) {
+        addError(lineNumber, QStringLiteral("'== title' after the first section header; the title line stands before it"));
+        return;
+    }
+    if (m_titleLine > 0) {
+        addError(lineNumber, QStringLiteral("a second title; the book already has its title from line %1").arg(m_titleLine));
+        return;
+    }
+    const QString title = line.mid(headerMark.size()).trimmed().mid(titleMark.size()).simplified();
+    if (title.isEmpty()) {
+        addError(lineNumber, QStringLiteral("the title line holds no title; write '== title TEXT'"));
+        return;
+    }
+    m_title = title;
+    m_titleLine = lineNumber;
 }
 
 void BookSource::readHeader(int lineNumber, const QString &line)

@@ -34,6 +34,7 @@ public:
     static constexpr QLatin1StringView bodyMark{"body"};
     static constexpr QLatin1StringView noteMark{"note"};
     static constexpr QLatin1StringView nullWord{"null"};
+    static constexpr QLatin1StringView titleMark{"title"};
     // A body or note line that starts with it is taken as it stands, without it.
     static constexpr QChar escape{u'\\'};
 
@@ -41,6 +42,8 @@ public:
 
     const QList<SourceSection> &sections() const { return m_sections; }
     const QList<SourceError> &errors() const { return m_errors; }
+    // The book's title from a '== title TEXT' line before the first section; empty without one.
+    const QString &title() const { return m_title; }
     bool isValid() const { return m_errors.isEmpty(); }
 
 private:
@@ -62,6 +65,7 @@ private:
     void readStructure(int lineNumber, const QString &line);
     void readFieldMark(int lineNumber, Field field, const QStringList &words);
     void readHeader(int lineNumber, const QString &line);
+    void readTitle(int lineNumber, const QString &line);
     bool readNumeral(int lineNumber, const QString &field, bool quoted, QVariant *roman);
     bool readPage(int lineNumber, const QString &field, int *page);
     bool readId(int lineNumber, const QString &field, qint64 *id);
@@ -71,6 +75,8 @@ private:
 
     QList<SourceSection> m_sections;
     QList<SourceError> m_errors;
+    QString m_title;
+    int m_titleLine = 0;
     SourceSection m_current;
     bool m_currentAccepted = false; // false when its header failed a check
     FieldLines m_body;

@@ -1,6 +1,6 @@
 #include "booksourcewriter.h"
 
-#include "romannumeral.h"
+#include "newbook/romannumeral.h"
 
 #include <QMap>
 
@@ -72,7 +72,7 @@ StoreResult refused(qint64 id, const QString &reason)
 
 } // namespace
 
-StoreResult BookSourceWriter::write(const QList<SourceSection> &sections, QByteArray *text)
+StoreResult BookSourceWriter::write(const QList<SourceSection> &sections, QByteArray *text, const QString &title)
 {
     text->clear();
     if (sections.isEmpty())
@@ -85,6 +85,8 @@ StoreResult BookSourceWriter::write(const QList<SourceSection> &sections, QByteA
     };
     append(QStringLiteral("# A Lumivane book source, written by makebook --to-text.\n"
                           "# Build the book again with: makebook SOURCE.txt OUT.mdb\n"));
+    if (!title.simplified().isEmpty())
+        append(QStringLiteral("== title %1\n").arg(title.simplified()));
     QMap<int, qint64> headerLines; // the line of each header, and its section's ID
     qint64 previousId = 0;
     for (const SourceSection &section : sections) {
@@ -118,6 +120,8 @@ StoreResult BookSourceWriter::write(const QList<SourceSection> &sections, QByteA
         const qint64 id = after == headerLines.cbegin() ? sections.constFirst().id : std::prev(after).value();
         return refused(id, first.message);
     }
+    if (reread.title() != title.simplified())
+        return StoreResult::failure(QStringLiteral("the book's title cannot be written as a book source"));
     const QList<SourceSection> &read = reread.sections();
     for (qsizetype i = 0; i < sections.size(); ++i) {
         if (i >= read.size())

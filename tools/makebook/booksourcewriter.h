@@ -12,5 +12,6 @@
 class BookSourceWriter
 {
 public:
-    static StoreResult write(const QList<SourceSection> &sections, QByteArray *text);
+    // A title, when given, is written as the source's '== title' line.
+    static StoreResult write(const QList<SourceSection> &sections, QByteArray *text, const QString &title = {});
 };

@@ -3,7 +3,9 @@
 #include "bookwriter.h"
 #include "import/accessconversion.h"
 #include "import/accessfile.h"
+#include "newbook/bookimport.h"
 #include "notes/notesexchange.h"
+#include "store/bookfacts.h"
 #include "store/bookfield.h"
 #include "store/bookoutline.h"
 #include "store/recordcursor.h"
@@ -25,6 +27,9 @@ const char *description =
     "\n"
     "  makebook SOURCE.txt OUT.mdb                build a book from a book source\n"
     "  makebook --from-access OLD.mdb NEW.mdb     convert an Access (Jet) book, notes included\n"
+    "  makebook --from-epub IN.epub OUT.mdb       make a book from an EPUB (2 or 3)\n"
+    "  makebook --from-markdown IN.md OUT.mdb     make a book from a Markdown file\n"
+    "  makebook --from-text IN.txt OUT.mdb        make a book from a plain text (UTF-8)\n"
     "  makebook --to-text BOOK.mdb OUT.txt        write a book back as a source, notes included\n"
     "  makebook --export-notes BOOK.mdb OUT.md    write the book's notes as a Markdown notes file\n"
     "  makebook --import-notes BOOK.mdb IN.md     merge a notes file into the book's notes\n"
@@ -40,6 +45,7 @@ const char *description =
     "      IDs go up through the book, from 1 to 32767.\n"
     "  The lines after a header are the section's body: blank lines inside it separate paragraphs,\n"
     "      blank lines at its start and end are dropped.\n"
+    "  == title TEXT  before the first header: the book's title (else the book is named after its file).\n"
     "  == note   starts the section's note, after its body; a section without one has no note.\n"
     "  == body null, == note null   a body or note that holds nothing at all, not even empty text.\n"
     "  A body or note line that starts with \\ is taken without it: \\== for a line that starts\n"
@@ -147,8 +153,26 @@ int buildFromText(const QString &sourcePath, const QString &outPath, bool force)
             err << sourcePath << ':' << error.line << ": " << error.message << '\n';
         return exitFailed;
     }
-    if (const StoreResult written = BookWriter::write(outPath, source.sections()); !written)
+    if (const StoreResult written = BookWriter::write(outPath, source.sections(), source.title()); !written)
         return fail(written.message());
+    sayWritten(outPath);
+    return 0;
+}
+
+// An EPUB's headings h1 to h3, a Markdown file's '#' to '###' and a text's heading lines start sections;
+// a text without headings is grouped into sections of about 1,800 characters.
+int importFrom(BookImport::Kind kind, const QString &inPath, const QString &outPath, bool force)
+{
+    if (sameFile(inPath, outPath))
+        return fail(QStringLiteral("%1 would overwrite the file it is made from").arg(outPath));
+    if (const std::optional<int> refused = refusedOut(outPath, force))
+        return *refused;
+    QStringList notices;
+    if (const ImportOutcome made = BookImport::make(kind, inPath, outPath, &notices); !made)
+        return fail(made.result.message());
+    QTextStream out(stdout);
+    for (const QString &notice : std::as_const(notices))
+        out << notice << Qt::endl;
     sayWritten(outPath);
     return 0;
 }
@@ -172,13 +196,14 @@ int convertFromAccess(const QString &accessPath, const QString &outPath, bool fo
     return 0;
 }
 
-// Every section in book order, through the same cursor the reader reads with.
-StoreResult readBook(const QString &path, QList<SourceSection> *sections)
+// Every section in book order, through the same cursor the reader reads with, and the title the book holds.
+StoreResult readBook(const QString &path, QList<SourceSection> *sections, QString *title)
 {
     RecordCursor cursor;
     cursor.setDatabaseName(path);
     if (StoreResult opened = cursor.refresh(); !opened)
         return opened;
+    *title = BookFacts::storedTitle(cursor.connection());
     while (cursor.hasCurrentRecord()) {
         const qint64 id = cursor.field(BookField::Id).toLongLong();
         const qint64 page = cursor.field(BookField::Page).toLongLong();
@@ -202,10 +227,11 @@ int exportToText(const QString &bookPath, const QString &outPath, bool force)
     if (const std::optional<int> refused = refusedOut(outPath, force))
         return *refused;
     QList<SourceSection> sections;
-    if (const StoreResult read = readBook(bookPath, &sections); !read)
+    QString title;
+    if (const StoreResult read = readBook(bookPath, &sections, &title); !read)
         return fail(read.message());
     QByteArray text;
-    if (const StoreResult written = BookSourceWriter::write(sections, &text); !written)
+    if (const StoreResult written = BookSourceWriter::write(sections, &text, title); !written)
         return fail(QStringLiteral("cannot write %1: %2").arg(outPath, written.message()));
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
@@ -255,13 +281,23 @@ int main(int argc, char *argv[])
                                                QStringLiteral("SOURCE is a book whose notes go to the notes file OUT."));
     const QCommandLineOption importNotesOption(QStringLiteral("import-notes"),
                                                QStringLiteral("SOURCE is a book that takes in the notes file OUT."));
+    const QCommandLineOption fromEpub(QStringLiteral("from-epub"),
+                                      QStringLiteral("SOURCE is an EPUB (2 or 3) to make into the book OUT."));
+    const QCommandLineOption fromMarkdown(QStringLiteral("from-markdown"),
+                                          QStringLiteral("SOURCE is a Markdown file to make into the book OUT."));
+    const QCommandLineOption fromText(QStringLiteral("from-text"),
+                                      QStringLiteral("SOURCE is a plain text (UTF-8) to make into the book OUT."));
     parser.addOption(fromAccess);
+    parser.addOption(fromEpub);
+    parser.addOption(fromMarkdown);
+    parser.addOption(fromText);
     parser.addOption(toText);
     parser.addOption(exportNotesOption);
     parser.addOption(importNotesOption);
     parser.addOption(force);
     parser.addPositionalArgument(QStringLiteral("SOURCE"),
-                                 QStringLiteral("The book source (UTF-8 text); the Access book with --from-access; "
+                                 QStringLiteral("The book source (UTF-8 text); the Access book with --from-access; the file "
+                                                "to make a book from with --from-epub, --from-markdown or --from-text; "
                                                 "the book with --to-text, --export-notes or --import-notes."));
     parser.addPositionalArgument(QStringLiteral("OUT"),
                                  QStringLiteral("The book to write (e.g. velluna.mdb); the book source with --to-text; "
@@ -270,15 +306,25 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(fromAccess) && parser.isSet(toText))
         return fail(QStringLiteral("--from-access and --to-text cannot be used together"));
-    if (int(parser.isSet(fromAccess)) + int(parser.isSet(toText)) + int(parser.isSet(exportNotesOption))
-            + int(parser.isSet(importNotesOption)) > 1)
-        return fail(QStringLiteral("only one of --from-access, --to-text, --export-notes and --import-notes may be given"));
+    int commands = 0;
+    for (const QCommandLineOption *command :
+         {&fromAccess, &fromEpub, &fromMarkdown, &fromText, &toText, &exportNotesOption, &importNotesOption})
+        commands += int(parser.isSet(*command));
+    if (commands > 1)
+        return fail(QStringLiteral("only one of --from-access, --from-epub, --from-markdown, --from-text, --to-text, "
+                                   "--export-notes and --import-notes may be given"));
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2)
         return fail(QStringLiteral("expected SOURCE and OUT; see makebook --help"));
     const bool replace = parser.isSet(force);
     if (parser.isSet(fromAccess))
         return convertFromAccess(arguments.at(0), arguments.at(1), replace);
+    if (parser.isSet(fromEpub))
+        return importFrom(BookImport::Kind::Epub, arguments.at(0), arguments.at(1), replace);
+    if (parser.isSet(fromMarkdown))
+        return importFrom(BookImport::Kind::Markdown, arguments.at(0), arguments.at(1), replace);
+    if (parser.isSet(fromText))
+        return importFrom(BookImport::Kind::Text, arguments.at(0), arguments.at(1), replace);
     if (parser.isSet(toText))
         return exportToText(arguments.at(0), arguments.at(1), replace);
     if (parser.isSet(exportNotesOption))

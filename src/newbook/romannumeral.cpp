@@ -1,4 +1,4 @@
-#include "romannumeral.h"
+#include "newbook/romannumeral.h"
 
 #include <array>
 
