@@ -1,6 +1,7 @@
 // lumivane_bench: every figure of the reader's speed next to its reference and its goal, in one table.
 // Run by scripts/bench.sh, never by the tests.
 #include "benchbook.h"
+#include "epubbench.h"
 #include "findallbench.h"
 #include "median.h"
 #include "processrun.h"
@@ -51,7 +52,7 @@ struct Options
     QString kjvSource;   // the King James Bible as a makebook source; empty: a synthetic stand-in
     QList<int> sizes{1840, 18400, 32767};
     int runs = 11;
-    QStringList only; // the parts to run (start, first-open, build, reader, sections, findall); empty: all
+    QStringList only; // the parts to run (start, first-open, build, reader, sections, findall, epub); empty: all
     bool wants(const char *part) const { return only.isEmpty() || only.contains(QLatin1String(part)); }
 };
 
@@ -698,5 +699,7 @@ int main(int argc, char *argv[])
     if (options.wants("findall"))
         FindAllBench::run(bookPath(options, limit), bookFolder(options, limit) + QStringLiteral("/bodies.txt"),
                           options.runs);
+    if (options.wants("epub"))
+        EpubBench::run(options.kjvSource, options.work, options.binaries + QStringLiteral("/makebook"), options.runs);
     return 0;
 }

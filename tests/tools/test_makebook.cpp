@@ -1,5 +1,8 @@
 #include "bookrows.h"
 #include "import/jetfixtures.h"
+#include "newbook/epubfile.h"
+#include "store/bookconnection.h"
+#include "store/bookfacts.h"
 #include "store/bookschema.h"
 #include "support/testbook.h"
 
@@ -20,16 +23,23 @@ struct Run
     QString err;
 };
 
-// fileSizeCap > 0 caps every file makebook writes (RLIMIT_FSIZE), so that a write fails part way even for root.
-Run runMakebook(const QStringList &arguments, rlim_t fileSizeCap = 0)
+// fileSizeCap > 0 caps every file makebook writes (RLIMIT_FSIZE), so that a write fails part way even for root;
+// memoryCap > 0 caps its address space (RLIMIT_AS), so that unpacking what a file claims would fail.
+Run runMakebook(const QStringList &arguments, rlim_t fileSizeCap = 0, rlim_t memoryCap = 0)
 {
     QProcess process;
-    if (fileSizeCap > 0) {
-        process.setChildProcessModifier([fileSizeCap] {
-            // Ignored, SIGXFSZ turns into an ordinary write error instead of killing the child.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit cap{fileSizeCap, fileSizeCap};
-            setrlimit(RLIMIT_FSIZE, &cap);
+    if (fileSizeCap > 0 || memoryCap > 0) {
+        process.setChildProcessModifier([fileSizeCap, memoryCap] {
+            if (fileSizeCap > 0) {
+                // Ignored, SIGXFSZ turns into an ordinary write error instead of killing the child.
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit cap{fileSizeCap, fileSizeCap};
+                setrlimit(RLIMIT_FSIZE, &cap);
+            }
+            if (memoryCap > 0) {
+                const rlimit cap{memoryCap, memoryCap};
+                setrlimit(RLIMIT_AS, &cap);
+            }
         });
     }
     process.start(QStringLiteral(MAKEBOOK_PATH), arguments);
@@ -64,6 +74,15 @@ QStringList entries(const QTemporaryDir &dir)
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The title the book file holds, read through the store; "(unreadable)" when it cannot be opened.
+QString titleIn(const QString &path)
+{
+    BookConnection book;
+    if (!book.open(path))
+        return QStringLiteral("(unreadable)");
+    return BookFacts::storedTitle(book);
 }
 
 QByteArray tinyHeaders(int count)
@@ -320,6 +339,12 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("message");
 
+        QTest::newRow("a title after the first header") << QByteArray("== I 3\nok\n== title Late\n") << 3
+                                                        << "'== title' after the first section header";
+        QTest::newRow("a second title") << QByteArray("== title One\n== title Two\n== I 3\n") << 2
+                                        << "a second title; the book already has its title from line 1";
+        QTest::newRow("a title line without a title") << QByteArray("== title   \n== I 3\n") << 1
+                                                      << "the title line holds no title";
         QTest::newRow("non-canonical numeral") << QByteArray("== I 3\nok\n== IIII 4\n") << 3
                                                << "'IIII' is not a Roman numeral";
         QTest::newRow("numeral beyond the largest") << QByteArray("== MMMM 3\n") << 1 << "'MMMM' is not a Roman numeral";
@@ -584,6 +609,100 @@ private slots:
         QVERIFY2(run.err.contains(error), qPrintable(run.err));
         QCOMPARE(readFile(outPath), before);
         QCOMPARE(entries(dir), (QStringList{QStringLiteral("book.txt"), QStringLiteral("new.mdb")}));
+    }
+
+    // The title line names the book; --to-text writes it back, and a book without one is named by its file.
+    void aTitleLineNamesTheBook()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("book.txt"));
+        const QString book = dir.filePath(QStringLiteral("book.mdb"));
+        const QString text = dir.filePath(QStringLiteral("again.txt"));
+        const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.mdb"));
+        QVERIFY(writeFile(source, "# a comment\n==  title   The  Hidden\tWords \n\n== I 3\nText.\n"));
+        const Run built = runMakebook({source, book});
+        QCOMPARE(built.err, QString());
+        QCOMPARE(titleIn(book), QStringLiteral("The Hidden Words"));
+        QCOMPARE(runMakebook({QStringLiteral("--to-text"), book, text}).exitCode, 0);
+        QVERIFY2(readFile(text).contains("\n== title The Hidden Words\n\n== I 3\nText.\n"), readFile(text).constData());
+        QCOMPARE(runMakebook({text, rebuilt}).exitCode, 0);
+        QCOMPARE(titleIn(rebuilt), QStringLiteral("The Hidden Words"));
+
+        QVERIFY(writeFile(source, goodSource));
+        QCOMPARE(runMakebook({QStringLiteral("--force"), source, book}).exitCode, 0);
+        QCOMPARE(titleIn(book), QString());
+        QCOMPARE(runMakebook({QStringLiteral("--force"), QStringLiteral("--to-text"), book, text}).exitCode, 0);
+        QVERIFY(!readFile(text).contains("== title"));
+    }
+
+    // makebook makes a book of an EPUB, a Markdown file and a text, says what it wrote, and refuses a bad
+    // file by name with nothing written.
+    void fromOtherFilesMakesBooks_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("input"); // a file name in the test's folder
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("epub") << "--from-epub" << "book.epub" << 0 << "Wrote 2 sections on page 1 to %d/out.mdb\n" << ""
+                              << "Morning and Evening";
+        QTest::newRow("markdown") << "--from-markdown" << "book.md" << 0 << "Wrote 3 sections on page 1 to %d/out.mdb\n"
+                                  << "" << "";
+        QTest::newRow("text") << "--from-text" << "book.txt" << 0 << "Wrote 1 section on page 1 to %d/out.mdb\n" << ""
+                              << "";
+        QTest::newRow("a text given as an EPUB") << "--from-epub" << "book.txt" << 1 << ""
+                                                 << "makebook: The EPUB file %d/book.txt cannot be read: it is not a zip "
+                                                    "archive, or it is cut short.\n"
+                                                 << "(none)";
+        QTest::newRow("a missing file") << "--from-text" << "absent.txt" << 1 << ""
+                                        << "makebook: The text file %d/absent.txt does not exist.\n" << "(none)";
+    }
+
+    void fromOtherFilesMakesBooks()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+        QFETCH(QString, title);
+        QTemporaryDir dir;
+        QVERIFY(EpubFile::writeZip(dir.filePath(QStringLiteral("book.epub")),
+                                   EpubFile::epub3(QStringLiteral("Morning and Evening"),
+                                                   {"<h1>Morning</h1><p>Light.</p>", "<h1>Evening</h1><p>Rest.</p>"})));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("book.md")), "# One\n\nA.\n\n## Two\n\nB.\n\n### Three\n\nC.\n"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("book.txt")), "Plain words.\n"));
+        const QStringList before = entries(dir);
+        const QString out = dir.filePath(QStringLiteral("out.mdb"));
+
+        const Run run = runMakebook({option, dir.filePath(input), out});
+        QCOMPARE(run.err, QString(error).replace(QStringLiteral("%d"), dir.path()));
+        QCOMPARE(run.out, QString(output).replace(QStringLiteral("%d"), dir.path()));
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(titleIn(out), title);
+            QCOMPARE(runMakebook({option, dir.filePath(input), out}).exitCode, 2);
+        } else {
+            QCOMPARE(entries(dir), before);
+        }
+    }
+
+    // A small EPUB that claims gigabytes is refused from what it says, before anything is unpacked: in an
+    // address space of 128 MB, taking it at its word would fail.
+    void aZipBombIsRefusedInLittleMemory()
+    {
+        QTemporaryDir dir;
+        const QString bomb = dir.filePath(QStringLiteral("bomb.epub"));
+        QVERIFY(writeFile(bomb, EpubFile::lyingZip(QStringLiteral("OEBPS/c1.xhtml"), 0xFFFFFFF0ull, 1 << 20)));
+        QVERIFY(QFileInfo(bomb).size() < 4096);
+        const Run run = runMakebook({QStringLiteral("--from-epub"), bomb, dir.filePath(QStringLiteral("out.mdb"))}, 0,
+                                    rlim_t(128) << 20);
+        QCOMPARE(run.err, QStringLiteral("makebook: The EPUB file %1 cannot be read: its files would unpack to more than "
+                                         "512 MB.\n").arg(bomb));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(entries(dir), QStringList({QStringLiteral("bomb.epub")}));
     }
 
     void toTextWritesTheDocumentedForm()
