@@ -3,6 +3,7 @@
 #include "notes/notesfile.h"
 #include "notes/notesmarkdown.h"
 #include "store/bookconnection.h"
+#include "store/bookfacts.h"
 #include "store/bookobjects.h"
 #include "store/booknotes.h"
 #include "store/sentence.h"
@@ -33,7 +34,7 @@ StoreResult exportNotes(const QString &bookPath, const QString &outPath)
     std::vector<NoteRecord> notes;
     if (StoreResult read = BookNotes::readAll(book, notes, true); !read)
         return read;
-    return NotesFile::write(outPath, NotesMarkdown::markdown(NotesMarkdown::bookTitle(), notes));
+    return NotesFile::write(outPath, NotesMarkdown::markdown(BookFacts::titleOf(book), notes));
 }
 
 StoreResult importNotes(const QString &bookPath, const QString &inPath, MergePlan &plan, const QString &lockFolder)

@@ -102,11 +102,6 @@ QString noteFrom(const QStringList &lines, qsizetype from, qsizetype to)
 
 } // namespace
 
-QString bookTitle()
-{
-    return QStringLiteral("Lumivane: Study Tool");
-}
-
 QString numeralOf(const QVariant &roman)
 {
     const QString numeral = roman.isValid() ? roman.toString().simplified() : QString();

@@ -48,8 +48,6 @@ struct NotesDocument
 // end line tells a whole file from one cut short.
 namespace NotesMarkdown {
 
-// The title the About box shows; its test keeps the two the same.
-QString bookTitle();
 // How a section's numeral stands in a heading: blanks run together, "-" for a section without one.
 QString numeralOf(const QVariant &roman);
 // "Section XII, page 34".

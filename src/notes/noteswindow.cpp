@@ -253,7 +253,7 @@ void NotesWindow::exportNotes()
     if (FileExists(path) && !ui.ask(QStringLiteral("File Exists. Overwrite it?")))
         return;
     const bool plain = QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
-    const QString title = NotesMarkdown::bookTitle();
+    const QString title = m_room.reading.bookTitle();
     const QByteArray bytes = plain ? NotesMarkdown::plainText(title, notes) : NotesMarkdown::markdown(title, notes);
     BusyPointer busy(ui);
     if (const StoreResult written = NotesFile::write(path, bytes); !written)

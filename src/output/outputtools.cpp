@@ -130,5 +130,5 @@ void OutputTools::copyWithReference()
         m_room.ui.inform(QStringLiteral("There is no page to copy."));
         return;
     }
-    ReferenceCopy::copy(ReferenceCopy::of(passage, ReferenceCopy::referenceLine(AppTitle::line(), covered)));
+    ReferenceCopy::copy(ReferenceCopy::of(passage, ReferenceCopy::referenceLine(m_room.reading.bookTitle(), covered)));
 }

@@ -1,5 +1,7 @@
 #include "reading/pagecomposer.h"
 
+#include "store/bookfacts.h"
+
 #include <algorithm>
 
 namespace PageComposer {
@@ -21,15 +23,23 @@ QString truncatedForDisplay(const QString &pageText)
                            "displayed. This output has been truncated to 31500 characters.");
 }
 
-QString caption(const QVariant &roman, const QString &fromPage, const QString &toPage, bool queryActive)
+QString caption(const QVariant &roman, const QString &fromPage, const QString &toPage, bool queryActive,
+                const QString &bookName)
 {
     QString section;
     if (roman.isValid() && !roman.toString().isEmpty())
         section = QLatin1String(" - Section: ") + roman.toString();
-    const QString title = QLatin1String("Lumivane") + section;
+    const QString title = bookName + section;
     if (toPage == fromPage || queryActive)
         return title + QLatin1String("  p.") + fromPage;
     return title + QLatin1String("  pp.") + fromPage + QLatin1Char('-') + toPage;
+}
+
+QString captionName(const QString &title)
+{
+    if (title.isEmpty() || title == QLatin1StringView(BookFacts::sampleTitle))
+        return QStringLiteral("Lumivane");
+    return title;
 }
 
 int shownLength(const Page &page)
@@ -41,7 +51,7 @@ int shownLength(const Page &page)
 
 namespace PageComposer {
 
-Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive)
+Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive, const QString &bookName)
 {
     Page page;
     if (rows.empty())
@@ -57,7 +67,7 @@ Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive
     page.firstPage = QVariant::fromValue(first.page);
     page.endPage = QString::number(end.page);
     page.text = truncatedForDisplay(pageText);
-    page.caption = caption(first.roman, page.firstPage.toString(), page.endPage, queryActive);
+    page.caption = caption(first.roman, page.firstPage.toString(), page.endPage, queryActive, bookName);
     page.note = first.note;
     return page;
 }

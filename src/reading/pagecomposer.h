@@ -21,13 +21,19 @@ QString sectionText(const QVariant &body);
 QString truncatedForDisplay(const QString &pageText);
 
 // "Lumivane - Section: XII  pp.34-36", or the single-page form when both pages read the same or a
-// query is in force.
-QString caption(const QVariant &roman, const QString &fromPage, const QString &toPage, bool queryActive);
+// query is in force; another book's name stands for "Lumivane" (captionName).
+QString caption(const QVariant &roman, const QString &fromPage, const QString &toPage, bool queryActive,
+                const QString &bookName = QStringLiteral("Lumivane"));
+
+// What the caption calls the book with this title: the sample is "Lumivane", as it always was; any other
+// book goes by its title.
+QString captionName(const QString &title);
 
 // The screen page that begins with rows.front(): its first `perPage` rows, the row after them (when
 // there is one) naming the end page, which is therefore the page the next screen page begins on.
 // Nothing for no rows.
-Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive);
+Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive,
+             const QString &bookName = QStringLiteral("Lumivane"));
 
 // How much of a composed page's text is the book's own, before the warning of a cut.
 int shownLength(const Page &page);

@@ -3,6 +3,7 @@
 #include "reading/highlightmarks.h"
 #include "reading/pagecomposer.h"
 #include "settings/displaysettings.h"
+#include "store/bookfacts.h"
 
 #include <QFileInfo>
 
@@ -66,6 +67,8 @@ StoreResult ReadingSession::open()
         return refreshed;
     if (StoreResult read = m_cursor.readOutline(m_outline); !read)
         return read;
+    m_bookTitle = BookFacts::titleOf(m_cursor.connection());
+    m_captionName = PageComposer::captionName(m_bookTitle);
     emit bookOpened();
     return {};
 }
@@ -554,7 +557,7 @@ void ReadingSession::compose()
     // When the sections after the first cannot be read (the file changed under the program), those read
     // before the failure are shown; the first always is, read with the move that made it current.
     m_cursor.sectionsFrom(m_cursor.position(), perPage + 1, rows);
-    m_page = PageComposer::compose(rows, perPage, m_queryActive);
+    m_page = PageComposer::compose(rows, perPage, m_queryActive, m_captionName);
     m_pageSections = PageSections::of(rows, perPage);
     m_pageTextLength = 0;
     for (std::size_t i = 0; i < std::min(rows.size(), std::size_t(std::max(perPage, 1))); ++i)

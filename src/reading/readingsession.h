@@ -99,6 +99,9 @@ public:
     bool isOpen() const { return m_cursor.isOpen(); }
     // The canonical path of the book file, empty before the book is found; one book, one path.
     QString canonicalBookPath() const;
+    // The book's title (BookFacts::titleOf) as open() read it: the caption, Copy with Reference and the
+    // notes file name the book by it.
+    const QString &bookTitle() const { return m_bookTitle; }
 
     // The whole book as open() read it: its first and last page and its sections in book order. Empty
     // before open().
@@ -272,6 +275,8 @@ private:
     const DisplaySettings &m_display;
     RecordCursor m_cursor;
     BookOutline m_outline;
+    QString m_bookTitle;
+    QString m_captionName = QStringLiteral("Lumivane");
     Page m_page;
     std::vector<PageSection> m_pageSections; // where each section of the page shown begins in its text
     std::vector<HighlightRecord> m_pageHighlights;

@@ -1,3 +1,4 @@
+#include "store/bookfacts.h"
 #include "app/runningreader.h"
 #include "notes/notesfile.h"
 #include "notes/notesmarkdown.h"
@@ -99,7 +100,7 @@ private slots:
         const Run exported = runMakebook({QStringLiteral("--export-notes"), home.path(), out}, run.path());
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         QCOMPARE(exported.out, QString());
-        QCOMPARE(bytesOf(out), NotesMarkdown::markdown(NotesMarkdown::bookTitle(), notesOf(home.path())));
+        QCOMPARE(bytesOf(out), NotesMarkdown::markdown(QString::fromLatin1(BookFacts::sampleTitle), notesOf(home.path())));
         QVERIFY(bytesOf(out).contains("## Section -, page 1\n\nOn the preface\n"));
         QVERIFY(bytesOf(out).contains("\n\\## not a heading\n"));
     }

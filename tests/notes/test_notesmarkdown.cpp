@@ -1,6 +1,7 @@
 #include "common/ui.h"
 #include "notes/notesmarkdown.h"
 #include "notes/notesmerge.h"
+#include "store/bookfacts.h"
 
 #include <QTest>
 
@@ -35,7 +36,7 @@ class TestNotesMarkdown : public QObject
 private slots:
     void theTitleIsTheAboutBoxs()
     {
-        QCOMPARE(NotesMarkdown::bookTitle(), AppTitle::line());
+        QCOMPARE(QString::fromLatin1(BookFacts::sampleTitle), AppTitle::line());
     }
 
     void writesTheMarkdownForm()
@@ -60,7 +61,7 @@ private slots:
                                     "\n"
                                     "\n"
                                     "<!-- end of notes -->\n";
-        QCOMPARE(NotesMarkdown::markdown(NotesMarkdown::bookTitle(), notes), expected);
+        QCOMPARE(NotesMarkdown::markdown(QString::fromLatin1(BookFacts::sampleTitle), notes), expected);
     }
 
     void writesThePlainTextForm()
@@ -79,7 +80,7 @@ private slots:
                                     "Section -, page 40\r\n"
                                     "\r\n"
                                     "## kept as typed \xC3\xA9\r\n";
-        QCOMPARE(NotesMarkdown::plainText(NotesMarkdown::bookTitle(), notes), expected);
+        QCOMPARE(NotesMarkdown::plainText(QString::fromLatin1(BookFacts::sampleTitle), notes), expected);
     }
 
     // Exported, read back and merged into a copy of the book without notes, every note comes back as it was.
@@ -124,11 +125,11 @@ private slots:
             noted(2, roman, 34, note),
             noted(5, QStringLiteral("V"), 35, QStringLiteral("after it\r\n")),
         };
-        const QByteArray file = NotesMarkdown::markdown(NotesMarkdown::bookTitle(), book);
+        const QByteArray file = NotesMarkdown::markdown(QString::fromLatin1(BookFacts::sampleTitle), book);
         NotesDocument document;
         const std::optional<NotesIssue> fault = NotesMarkdown::read(file, document);
         QVERIFY2(!fault, fault ? qPrintable(fault->message) : "");
-        QCOMPARE(document.title, NotesMarkdown::bookTitle());
+        QCOMPARE(document.title, QString::fromLatin1(BookFacts::sampleTitle));
         QVERIFY(document.skipped.empty());
         QCOMPARE(document.notes.size(), std::size_t(3));
         QCOMPARE(document.notes[1].numeral, NotesMarkdown::numeralOf(roman));

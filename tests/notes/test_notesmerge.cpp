@@ -1,3 +1,4 @@
+#include "store/bookfacts.h"
 #include "notes/notesmarkdown.h"
 #include "notes/notesmerge.h"
 
@@ -19,7 +20,7 @@ NotesDocument fileOf(const std::vector<NoteRecord> &notes)
 {
     NotesDocument document;
     const std::optional<NotesIssue> fault =
-        NotesMarkdown::read(NotesMarkdown::markdown(NotesMarkdown::bookTitle(), notes), document);
+        NotesMarkdown::read(NotesMarkdown::markdown(QString::fromLatin1(BookFacts::sampleTitle), notes), document);
     if (fault)
         qWarning("%s", qPrintable(fault->message));
     return document;

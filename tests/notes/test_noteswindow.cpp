@@ -1,3 +1,4 @@
+#include "store/bookfacts.h"
 #include "common/textbox.h"
 #include "notes/notesmarkdown.h"
 #include "notes/notestools.h"
@@ -264,7 +265,7 @@ private slots:
         QVERIFY2(n.r.ui.messages.isEmpty(), qPrintable(n.r.ui.texts().join(QLatin1Char('\n'))));
         const std::vector<NoteRecord> listed = n.listedNotes();
         QCOMPARE(listed.size(), std::size_t(filter.isEmpty() ? 4 : 1));
-        const QString title = NotesMarkdown::bookTitle();
+        const QString title = QString::fromLatin1(BookFacts::sampleTitle);
         QCOMPARE(bytesOf(n.r.home.filePath(written)),
                  plain ? NotesMarkdown::plainText(title, listed) : NotesMarkdown::markdown(title, listed));
         QVERIFY(bytesOf(n.r.home.filePath(written)).contains(plain ? "\r\nSection -, page 4\r\n"

@@ -3,6 +3,8 @@
 #include "findall/findallmodel.h"
 #include "findall/findallwindow.h"
 #include "reader/readerfixture.h"
+#include "store/bookconnection.h"
+#include "store/bookfacts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,6 +64,30 @@ private slots:
         QVERIFY(!r.item("mnuView_13")->isEnabled()); // until reading
         for (const char *served : {"mnuFile_5", "mnuEdit_1", "mnuEdit_3", "mnuView_10", "mnuView_12", "mnuTools_9"})
             QVERIFY2(r.item(served)->isEnabled(), served);
+    }
+
+    // A book with a title of its own is named by it in the caption and in Copy with Reference; the sample's
+    // title keeps the caption's "Lumivane", as the test above shows.
+    void aBookIsNamedByItsTitle()
+    {
+        Comforts r;
+        {
+            BookConnection book;
+            QVERIFY(book.open(r.path));
+            QVERIFY(BookFacts::writeTitle(book, QStringLiteral("The Hidden Words")));
+        }
+        QVERIFY(r.start());
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QCOMPARE(r.reading.bookTitle(), QStringLiteral("The Hidden Words"));
+        QVERIFY(r.goTo(9));
+        QCOMPARE(r.window->windowTitle(), QStringLiteral("The Hidden Words - Section: IX  pp.7-8"));
+        TextBox *page = r.window->pagePane();
+        page->setFocus();
+        page->setSelection(0, 9);
+        QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QGuiApplication::clipboard()->mimeData());
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->text(),
+                 QStringLiteral("Section 9\r\n\u2014 The Hidden Words, Section IX, p. 7"));
     }
 
     void byTheKeyboardThroughTheRealWindow()

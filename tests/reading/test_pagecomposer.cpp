@@ -39,6 +39,25 @@ private slots:
         QCOMPARE(PageComposer::caption(roman, fromPage, toPage, queryActive), expected);
     }
 
+    // Every book but the sample is named by its title in the caption.
+    void captionName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("the sample") << "Lumivane: Study Tool" << "Lumivane - Section: XII  pp.34-36";
+        QTest::newRow("no title read yet") << "" << "Lumivane - Section: XII  pp.34-36";
+        QTest::newRow("another book") << "Psalms" << "Psalms - Section: XII  pp.34-36";
+    }
+
+    void captionName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, caption);
+        QCOMPARE(PageComposer::caption(QStringLiteral("XII"), QStringLiteral("34"), QStringLiteral("36"), false,
+                                       PageComposer::captionName(title)),
+                 caption);
+    }
+
     void displayCut_data()
     {
         QTest::addColumn<int>("length");
