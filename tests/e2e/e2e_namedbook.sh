@@ -33,15 +33,16 @@ read -r far_name far_next <<<"$(awk 'BEGIN {
   for (n = 1; n <= 1189; n++) if (1 + int((n - 1) * 1056 / 1188) >= 1000) {
     printf "%d %d\n", n, 1 + int(n * 1056 / 1188); exit }
 }')"
-far_title="Lumivane - Section: Chapter $far_name  pp.1000-$far_next"
-[ "$far_next" = 1000 ] && far_title="Lumivane - Section: Chapter $far_name  p.1000"
+# A book without a title of its own is named after its file in the caption.
+far_title="kjv - Section: Chapter $far_name  pp.1000-$far_next"
+[ "$far_next" = 1000 ] && far_title="kjv - Section: Chapter $far_name  p.1000"
 
 # start_app runs a program without arguments; this one names the book.
 printf '#!/bin/sh\nexec "%s" "%s"\n' "$program" "$book" >"$work/named.sh"
 chmod +x "$work/named.sh"
 start_app "$work/named.sh"
-main="$(wait_window 'Lumivane - Section: .*')"
-wait_title "$main" "Lumivane - Section: Genesis 1  p.1"
+main="$(wait_window 'kjv - Section: .*')"
+wait_title "$main" "kjv - Section: Genesis 1  p.1"
 wait_active "$main"
 
 keys F5
