@@ -12,6 +12,7 @@ public:
     void setBusy(bool) override {}
     QDate today() const override;
     QString askSaveFileName(const SaveFileRequest &) override { return {}; }
+    QString askOpenFileName(const SaveFileRequest &) override { return {}; }
     bool askPrinter(QPrinter &) override { return false; }
     std::optional<FontChoice> askFont(const FontChoice &) override { return std::nullopt; }
     std::optional<QColor> askColor(const QColor &) override { return std::nullopt; }

@@ -17,7 +17,8 @@ namespace {
 
 enum class Conversion { Declined, Done, Failed };
 
-Conversion offerConversion(const QString &found, UiServices &ui)
+// `ending`: a failure ends the program (a book found at start), rather than leaving the open book open.
+Conversion offerConversion(const QString &found, UiServices &ui, bool ending = true)
 {
     AccessConversion conversion(found);
     // libmdb reads the old file in a child process where the converter is at hand, so that a damaged
@@ -39,8 +40,8 @@ Conversion offerConversion(const QString &found, UiServices &ui)
     }
     if (converted)
         return Conversion::Done;
-    ui.showMessage({converted.message() + QStringLiteral("\r\n\r\nLumivane will now close."), MessageIcon::Critical,
-                    MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
+    ui.showMessage({converted.message() + (ending ? QStringLiteral("\r\n\r\nLumivane will now close.") : QString()),
+                    MessageIcon::Critical, MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
     return Conversion::Failed;
 }
 
@@ -97,6 +98,32 @@ bool loadNamedBook(const QString &path, UiServices &ui, ReadingSession &reading,
         return false;
     }
     reading.adoptConnection(std::move(probe));
+    return true;
+}
+
+bool checkChosenBook(const QString &path, UiServices &ui, BookConnection &probe,
+                     const std::function<bool(const QString &folder)> &canWrite)
+{
+    StoreResult opened = probe.open(path);
+    if (!opened && AccessFile::isAccess(path)) {
+        switch (offerConversion(path, ui, false)) {
+        case Conversion::Failed: return false;
+        case Conversion::Done: opened = probe.open(path); break;
+        case Conversion::Declined: return false;
+        }
+    }
+    if (!opened) {
+        ui.warn(opened.message());
+        return false;
+    }
+    if (const QString folder = QFileInfo(path).absolutePath(); !canWrite(folder)) {
+        probe.close();
+        ui.warn(QStringLiteral("The book %1 cannot be opened where it is: its folder %2 cannot be written, so the "
+                               "notes you write in it could not be saved. Copy the book to a folder of your own and "
+                               "open it from there.")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class BookConnection;
 class ReadingSession;
 class UiServices;
 
@@ -27,6 +28,12 @@ bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &read
 // when the program must end.
 bool loadNamedBook(const QString &path, UiServices &ui, ReadingSession &reading, BookClaim *claim = nullptr,
                    const std::function<bool(const QString &folder)> &canWrite = canWriteFolder);
+
+// A book the reader chose in the window (Open Book, Recent Books, a drop), checked on `probe` as
+// loadNamedBook checks one, an Access book offered for conversion. False after a message naming it (none
+// when the reader declines a conversion); the book open stays open.
+bool checkChosenBook(const QString &path, UiServices &ui, BookConnection &probe,
+                     const std::function<bool(const QString &folder)> &canWrite = canWriteFolder);
 
 // The canonical path whose group of the settings file keeps a named book's bookmarks: empty for no
 // name, and for the very book the places lead to, whose bookmarks are the default book's.

@@ -61,6 +61,16 @@ QDate QtUiServices::today() const
     return QDate::currentDate();
 }
 
+QString QtUiServices::askOpenFileName(const SaveFileRequest &request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QString QtUiServices::askSaveFileName(const SaveFileRequest &request)
 {
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);

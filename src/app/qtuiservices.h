@@ -13,6 +13,7 @@ public:
     void setBusy(bool busy) override;
     QDate today() const override;
     QString askSaveFileName(const SaveFileRequest &request) override;
+    QString askOpenFileName(const SaveFileRequest &request) override;
     bool askPrinter(QPrinter &printer) override;
     std::optional<FontChoice> askFont(const FontChoice &initial) override;
     std::optional<QColor> askColor(const QColor &initial) override;

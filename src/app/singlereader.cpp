@@ -32,6 +32,7 @@ bool belongsTo(const QWidget *window, const QWidget *active)
 
 struct SingleReader::Held
 {
+    QString path;
     std::unique_ptr<BookLock> lock;
     std::unique_ptr<QLocalServer> server;
 };
@@ -59,6 +60,7 @@ SingleReader::Claim SingleReader::claim(const QString &path)
     const QDeadlineTimer deadline(askWaitMs);
     for (;;) {
         if (held->lock->tryLock()) {
+            held->path = path;
             listen(*held, held->lock->socketName());
             m_held.push_back(std::move(held));
             return Claim::Ours;
@@ -73,6 +75,16 @@ SingleReader::Claim SingleReader::claim(const QString &path)
             return Claim::Unanswered;
         QThread::msleep(100);
     }
+}
+
+void SingleReader::keepOnly(const QString &path)
+{
+    std::erase_if(m_held, [&path](const std::unique_ptr<Held> &held) { return held->path != path; });
+}
+
+void SingleReader::release(const QString &path)
+{
+    std::erase_if(m_held, [&path](const std::unique_ptr<Held> &held) { return held->path == path; });
 }
 
 bool SingleReader::listen(Held &held, const QString &name)

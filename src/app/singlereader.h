@@ -38,6 +38,11 @@ public:
     // did not come to the front.
     QString holder() const { return m_holder; }
     QString reason() const { return m_reason; }
+    // Gives up every book this reader holds but the one at `path` (claimed before): the reader has moved
+    // to that book, and another start may take the ones it left.
+    void keepOnly(const QString &path);
+    // Gives up the book at `path`, claimed before and then not opened.
+    void release(const QString &path);
 
     // How long a later start's request may wait for this reader's window to be shown and active.
     void setShowWait(int milliseconds) { m_showWaitMs = milliseconds; }

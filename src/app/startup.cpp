@@ -2,6 +2,7 @@
 
 #include "app/bookopening.h"
 #include "app/endsignals.h"
+#include "app/librarytools.h"
 #include "app/lostwindow.h"
 #include "app/readerrooms.h"
 #include "app/singlereader.h"
@@ -77,6 +78,8 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
         return 1;
     rooms.places.reopenAtLastPage();
     settingsRead.reset();
+    LibraryTools library(RoomContext{session, ui, reading, window.shell(), book}, rooms.bookmarks, rooms.places, single, places);
+    library.rememberOpenBook();
 
     // Ending by a signal, by the desktop's logout or by the main window destroyed from outside keeps the note
     // being written and the settings: the reader never holds the book with no window.

@@ -32,6 +32,9 @@ enum class MenuAction {
     PauseReading,     // a check item while paused
     ReadAloudVoice,
     NoteHistory,
+    OpenBook,
+    RecentBooks, // the submenu's own item; its menu() holds the books
+    NewBookFromFile,
     Count // not an item: how many there are; MainMenus keeps a row for each
 };
 
@@ -98,6 +101,8 @@ signals:
     void queryPressed();
     void unqueryPressed();
     void headersPressed();
+    // A file was dropped onto the window: opened as a book, as File, Open Book opens one.
+    void bookDropped(const QString &path);
     // The window is closing, or the session is ending without it: what a room keeps in the settings
     // file is to be written now, without questions.
     void closing();

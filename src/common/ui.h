@@ -66,6 +66,8 @@ public:
 
     // The save dialog: the chosen path, or empty on Cancel. It never asks about overwriting; callers do.
     virtual QString askSaveFileName(const SaveFileRequest &request) = 0;
+    // The open dialog, for a file that is there: the chosen path, or empty on Cancel.
+    virtual QString askOpenFileName(const SaveFileRequest &request) = 0;
     // The printer dialog on `printer`: false on Cancel. The copies chosen stay in printer.copyCount().
     virtual bool askPrinter(QPrinter &printer) = 0;
     // The font and colour dialogs: nothing on Cancel.

@@ -30,6 +30,8 @@ constexpr std::array servedItems{
     ServedItem{MenuAction::ReadAloud, "mnuView_12"},     ServedItem{MenuAction::PauseReading, "mnuView_13"},
     ServedItem{MenuAction::ReadAloudVoice, "mnuTools_9"},
     ServedItem{MenuAction::NoteHistory, "mnuTools_10"},
+    ServedItem{MenuAction::OpenBook, "mnuFile_6"},       ServedItem{MenuAction::RecentBooks, "mnuFile_7"},
+    ServedItem{MenuAction::NewBookFromFile, "mnuFile_8"},
 };
 
 constexpr bool inEnumOrder()
@@ -115,6 +117,12 @@ void MainMenus::buildFileAndEdit(QMenu *file, QMenu *edit)
     addSeparator(file, "mnuFile", 1);
     addItem(file, "mnuFile", 2, QStringLiteral("&Export to Text File"), QKeySequence(Qt::CTRL | Qt::Key_T));
     addSeparator(file, "mnuFile", 3);
+    addItem(file, "mnuFile", 6, QStringLiteral("&Open Book..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    QMenu *recent = file->addMenu(QStringLiteral("Recent &Books"));
+    recent->setObjectName(QStringLiteral("mnuRecentBooks"));
+    recent->menuAction()->setObjectName(QStringLiteral("mnuFile_7"));
+    addItem(file, "mnuFile", 8, QStringLiteral("&New Book from File..."));
+    addSeparator(file, "mnuFile", 9);
     m_exit = addItem(file, "mnuFile", 4, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X));
 
     addItem(edit, "mnuEdit", 0, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));

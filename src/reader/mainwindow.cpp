@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -84,6 +88,8 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zerani Folioset Product"));
+    // A book file dropped anywhere on the window opens as File, Open Book opens it.
+    setAcceptDrops(true);
     buildPanes();
     buildFindFrame();
     buildMoveFrame();
@@ -632,4 +638,29 @@ void MainWindow::onBarReleased(Qt::MouseButton button)
         layOut();
     }
     m_notePane->setFocus();
+}
+
+namespace {
+// The one local file a drag carries, or nothing: several files, or anything else, are no book to open.
+QString droppedFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().constFirst().isLocalFile())
+        return {};
+    return mime->urls().constFirst().toLocalFile();
+}
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit m_shell->bookDropped(path);
 }

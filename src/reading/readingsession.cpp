@@ -68,7 +68,11 @@ StoreResult ReadingSession::open()
     if (StoreResult read = m_cursor.readOutline(m_outline); !read)
         return read;
     m_bookTitle = BookFacts::titleOf(m_cursor.connection());
-    m_captionName = PageComposer::captionName(m_bookTitle);
+    // The first page was composed as the cursor opened, before the title was known.
+    if (const QString name = PageComposer::captionName(m_bookTitle); name != m_captionName) {
+        m_captionName = name;
+        compose();
+    }
     emit bookOpened();
     return {};
 }

@@ -51,7 +51,8 @@ private slots:
         Comforts r;
         QVERIFY(r.start());
         QCOMPARE(itemsOf(r, "mnuFile"), (QStringList{"&Print|Ctrl+P", "Print Pre&view...|", "-",
-                                                     "&Export to Text File|Ctrl+T", "-", "E&xit|Ctrl+X"}));
+                                                     "&Export to Text File|Ctrl+T", "-", "&Open Book...|Ctrl+Shift+O",
+                                                     "Recent &Books|", "&New Book from File...|", "-", "E&xit|Ctrl+X"}));
         QCOMPARE(itemsOf(r, "mnuEdit"),
                  (QStringList{"&Copy|Ctrl+C", "Copy with &Reference|Ctrl+Shift+C", "-", "Find &All...|Ctrl+Shift+F"}));
         QCOMPARE(itemsOf(r, "mnuView"),

@@ -31,6 +31,16 @@ QStringList FakeUi::texts() const
     return all;
 }
 
+QString FakeUi::askOpenFileName(const SaveFileRequest &request)
+{
+    openRequests.append(request);
+    if (openFileNames.empty())
+        return {};
+    const QString path = openFileNames.front();
+    openFileNames.pop_front();
+    return path;
+}
+
 QString FakeUi::askSaveFileName(const SaveFileRequest &request)
 {
     saveRequests.append(request);

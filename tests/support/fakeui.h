@@ -17,6 +17,7 @@ public:
     void setBusy(bool busy) override;
     QDate today() const override { return date; }
     QString askSaveFileName(const SaveFileRequest &request) override;
+    QString askOpenFileName(const SaveFileRequest &request) override;
     bool askPrinter(QPrinter &printer) override;
     std::optional<FontChoice> askFont(const FontChoice &initial) override;
     std::optional<QColor> askColor(const QColor &initial) override;
@@ -31,11 +32,13 @@ public:
 
     // Scripted dialogs: each queue gives the next answer; an empty queue means Cancel.
     std::deque<QString> saveFileNames;          // an empty text is Cancel too
+    std::deque<QString> openFileNames;          // the same for the open dialog
     std::deque<int> printerCopies;              // copies chosen; 0 is Cancel
     QString printerOutputFile;                  // when set, the printer prints to this PDF file
     std::deque<std::optional<FontChoice>> fonts;
     std::deque<std::optional<QColor>> colors;
     QList<SaveFileRequest> saveRequests;
+    QList<SaveFileRequest> openRequests;
     QList<FontChoice> fontRequests;
     QList<QColor> colorRequests;
     int printerDialogs = 0;
