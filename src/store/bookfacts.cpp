@@ -1,6 +1,7 @@
 #include "bookfacts.h"
 
 #include "bookconnection.h"
+#include "bookobjects.h"
 #include "bookschema.h"
 #include "sentence.h"
 #include "sqlstatement.h"
@@ -20,7 +21,7 @@ StoreResult writeTitle(const BookConnection &book, const QString &title)
         return StoreResult::failure(Sentence::withCause(
             QStringLiteral("The title could not be written to %1").arg(QDir::toNativeSeparators(book.path())), reason));
     };
-    if (StoreResult created = execSql(book.handle(), createTable); !created)
+    if (StoreResult created = execSql(book.handle(), BookObjects::bookFacts); !created)
         return failed(created.message());
     SqlStatement insert(book.handle(), QStringLiteral("INSERT OR REPLACE INTO tblBookFacts (name, value) VALUES (?, ?)"));
     insert.bindAll({QString::fromLatin1(titleFact), title});

@@ -10,8 +10,6 @@ class BookConnection;
 // that tblMain keeps its five fields and an older reader, which knows nothing of it, reads the book as ever.
 namespace BookFacts {
 inline constexpr const char *tableName = "tblBookFacts";
-inline constexpr const char *createTable =
-    "CREATE TABLE IF NOT EXISTS tblBookFacts (name TEXT PRIMARY KEY NOT NULL, value TEXT)";
 inline constexpr const char *titleFact = "title";
 
 // The title of the sample book, which the book found without a name has when its file says none.

@@ -57,6 +57,7 @@ constexpr Object objects[] = {
     {"index", "tblMainOrder", "CREATE INDEX tblMainOrder ON tblMain(ID)"},
     {"table", "tblNoteVersions", noteVersions},
     {"index", "tblNoteVersionsNote", noteVersionsOrdering},
+    {"table", "tblBookFacts", bookFacts},
 };
 
 // As the engine keeps it: one space between words, and no "IF NOT EXISTS", which it drops.

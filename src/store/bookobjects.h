@@ -78,6 +78,9 @@ inline constexpr const char *highlightPieceTable =
 // A page reads the highlights of its sections only.
 inline constexpr const char *highlightPlaceIndex =
     "CREATE INDEX IF NOT EXISTS tblMainHighlightPlace ON tblMainHighlightPiece(sectionId)";
+// The book's facts (BookFacts): its title, one row a fact.
+inline constexpr const char *bookFacts =
+    "CREATE TABLE IF NOT EXISTS tblBookFacts (name TEXT PRIMARY KEY NOT NULL, value TEXT)";
 
 // One object of ours. `sql` is how it is made; a null `sql` is an object whose SQL the engine writes
 // itself (the search index's own tables), known by its type and name only. tblMain is ours by name
