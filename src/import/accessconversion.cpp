@@ -5,7 +5,7 @@
 #include "store/bookfield.h"
 #include "store/criteria.h"
 #include "store/recordcursor.h"
-#include "store/sentence.h"
+#include "base/sentence.h"
 
 #include <QDir>
 #include <QFile>

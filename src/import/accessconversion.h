@@ -3,7 +3,7 @@
 #include "import/accessfile.h"
 #include "import/jetdatabase.h"
 #include "store/booksection.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include "import/jetdatabase.h"
 #include "store/booksection.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 #include <cstddef>

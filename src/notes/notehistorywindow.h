@@ -2,7 +2,7 @@
 
 #include "common/roomcontext.h"
 #include "store/notehistory.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QDialog>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "store/bookfacts.h"
 #include "store/bookobjects.h"
 #include "store/booknotes.h"
-#include "store/sentence.h"
+#include "base/sentence.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 
 #include "notes/notesmerge.h"
 #include "store/booklock.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "output/textfile.h"
 
-#include "store/sentence.h"
+#include "base/sentence.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/roomcontext.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QObject>
 

@@ -4,7 +4,7 @@
 #include "reading/page.h"
 #include "settings/displaysettings.h"
 
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -4,7 +4,7 @@
 #include "store/booksection.h"
 #include "store/criteria.h"
 #include "store/notehistory.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 #include <optional>

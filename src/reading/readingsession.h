@@ -8,7 +8,7 @@
 #include "store/booksection.h"
 #include "store/criteria.h"
 #include "store/recordcursor.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "settings/bookmarktable.h"
 #include "settings/displaysettings.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "settings/settingsstore.h"
 
 #include "settings/inidocument.h"
-#include "store/sentence.h"
+#include "base/sentence.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "speech/speechoutput.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 class SettingsStore;
 

@@ -8,7 +8,7 @@
 #include "likepattern.h"
 #include "notehistory.h"
 #include "notejoin.h"
-#include "sentence.h"
+#include "base/sentence.h"
 #include "sqlstatement.h"
 #include "textfold.h"
 #include "textindex.h"

@@ -2,7 +2,7 @@
 
 #include "booksection.h"
 #include "notekey.h"
-#include "storeresult.h"
+#include "base/storeresult.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "booklocator.h"
 
 #include "bookschema.h"
-#include "sentence.h"
+#include "base/sentence.h"
 
 #include <QDir>
 #include <QFile>

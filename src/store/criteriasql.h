@@ -1,7 +1,7 @@
 #pragma once
 
 #include "criteria.h"
-#include "storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 #include <QVariantList>

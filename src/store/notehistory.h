@@ -2,7 +2,7 @@
 
 #include "bookconnection.h"
 #include "notekey.h"
-#include "storeresult.h"
+#include "base/storeresult.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "criteriasql.h"
 #include "likepattern.h"
 #include "notejoin.h"
-#include "sentence.h"
+#include "base/sentence.h"
 #include "sqlstatement.h"
 #include "textindex.h"
 #include "wordindex.h"

@@ -5,7 +5,7 @@
 #include "bookoutline.h"
 #include "booksection.h"
 #include "criteria.h"
-#include "storeresult.h"
+#include "base/storeresult.h"
 
 #include <QDate>
 #include <QObject>

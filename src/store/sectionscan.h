@@ -4,7 +4,7 @@
 #include "criteriasql.h"
 #include "wordquery.h"
 #include "wordtokenizer.h"
-#include "storeresult.h"
+#include "base/storeresult.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "booksection.h"
 #include "criteriasql.h"
-#include "storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bookstamp.h"
-#include "storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "store/sentence.h"
+#include "base/sentence.h"
 
 #include <QTest>
 

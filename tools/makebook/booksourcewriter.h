@@ -1,7 +1,7 @@
 #pragma once
 
 #include "booksource.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QByteArray>
 #include <QList>
