@@ -4,7 +4,7 @@
 #include "boundedzip.h"
 #include "xhtmltext.h"
 
-#include "store/sentence.h"
+#include "base/sentence.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -15,7 +15,7 @@ struct ImportedBook
     QStringList notices;
 };
 
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <functional>
 

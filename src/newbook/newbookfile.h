@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/booksection.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 #include <functional>

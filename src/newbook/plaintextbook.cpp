@@ -4,7 +4,7 @@
 #include "romannumeral.h"
 #include "textinput.h"
 
-#include "store/sentence.h"
+#include "base/sentence.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bookassembler.h"
-#include "store/storeresult.h"
+#include "base/storeresult.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "bookconnection.h"
 #include "bookobjects.h"
 #include "bookschema.h"
-#include "sentence.h"
+#include "base/sentence.h"
 #include "sqlstatement.h"
 
 #include <QDir>

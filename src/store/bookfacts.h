@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storeresult.h"
+#include "base/storeresult.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bookconnection.h"
-#include "storeresult.h"
+#include "base/storeresult.h"
 
 #include <QDateTime>
 #include <QString>
