@@ -5,13 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-<<<<<<< HEAD
   qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
-  libsqlite3-dev mdbtools-dev
-=======
-  qt6-base-dev qt6-qpa-plugins libgl-dev
   libsqlite3-dev mdbtools-dev libzip-dev libmd4c-dev zlib1g-dev
->>>>>>> 23345ee (Bench: a book made from the KJV as an EPUB, and a zip bomb refused, with their times and peak memory; docs for titles and books from other files)
   xvfb xdotool x11-utils openbox
   sqlite3 desktop-file-utils appstream dpkg-dev
   cups cups-client printer-driver-cups-pdf
