@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -52,6 +54,16 @@ private:
 
 // Runs SQL that takes no parameters and returns no rows.
 StoreResult execSql(sqlite3 *db, const char *sql);
+// Runs each in turn, stopping at the first that fails.
+template<std::size_t count>
+StoreResult runAll(sqlite3 *db, const char *const (&statements)[count])
+{
+    for (const char *statement : statements) {
+        if (StoreResult ran = execSql(db, statement); !ran)
+            return ran;
+    }
+    return {};
+}
 // The engine's last message on `db`; a book another program holds says so in the reader's words.
 QString engineMessage(sqlite3 *db);
 // "The book … is busy: another program is using it. …", naming the book file.

@@ -94,16 +94,6 @@ StoreResult addOneOrdering(sqlite3 *db)
     return execSql(db, orderings[1]);
 }
 
-template<std::size_t count>
-StoreResult runAll(sqlite3 *db, const char *const (&statements)[count])
-{
-    for (const char *statement : statements) {
-        if (StoreResult ran = execSql(db, statement); !ran)
-            return ran;
-    }
-    return {};
-}
-
 StoreResult markInStep(sqlite3 *db)
 {
     SqlStatement statement(db, QStringLiteral("UPDATE tblMainIndexState SET version = ?, inStep = 1, builtTo = NULL"));

@@ -37,16 +37,6 @@ const char *const stateAndTriggersDropped[] = {
     "DROP TABLE IF EXISTS tblMainWordIndexState",
 };
 
-template<std::size_t count>
-StoreResult runAll(sqlite3 *db, const char *const (&statements)[count])
-{
-    for (const char *statement : statements) {
-        if (StoreResult ran = execSql(db, statement); !ran)
-            return ran;
-    }
-    return {};
-}
-
 struct Stored
 {
     bool present = false;
