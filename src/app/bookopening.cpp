@@ -55,11 +55,12 @@ void closing(UiServices &ui, const QString &message)
 // edition once the reader agrees. False, after a message, when it is none.
 bool probeBook(const QString &found, UiServices &ui, BookConnection &probe)
 {
-    StoreResult opened = probe.open(found);
+    // A book new to this place is read through after its first page is shown (the reading session's cursor).
+    StoreResult opened = probe.open(found, BookConnection::WholeCheck::Later);
     if (!opened && AccessFile::isAccess(found)) {
         switch (offerConversion(found, ui)) {
         case Conversion::Failed: return false;
-        case Conversion::Done: opened = probe.open(found); break;
+        case Conversion::Done: opened = probe.open(found, BookConnection::WholeCheck::Later); break;
         case Conversion::Declined: break;
         }
     }
@@ -162,6 +163,13 @@ bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &read
     BookConnection probe;
     if (!probeBook(found, ui, probe))
         return false;
+    // Nothing unsound is copied: where the book found cannot be written, it is checked before the copy.
+    if (!writableFolder) {
+        if (const StoreResult checked = probe.checkWholeNow(); !checked) {
+            closing(ui, checked.message());
+            return false;
+        }
+    }
     const WritableBook book =
         ensureWritableBook(found, places, [writableFolder](const QString &) { return writableFolder; });
     if (!book.result) {
@@ -180,10 +188,16 @@ bool LoadDataBase(const BookPlaces &places, UiServices &ui, ReadingSession &read
 bool openBook(UiServices &ui, ReadingSession &reading)
 {
     if (const StoreResult opened = reading.open(); !opened) {
-        ui.showMessage({opened.message() + QStringLiteral("\r\n\r\nLumivane will now close."), MessageIcon::Critical,
-                          MessageButtons::Ok, QString::fromLatin1(AppTitle::full)});
+        closing(ui, opened.message());
         return false;
     }
+    // The check of a book new to this place ends after the first page is shown; a book it finds unsound
+    // is closed with the refusal an open that checked it at once would have given.
+    QObject::disconnect(&reading, &ReadingSession::bookRefused, nullptr, nullptr);
+    QObject::connect(&reading, &ReadingSession::bookRefused, &reading, [&ui](const QString &message) {
+        closing(ui, message);
+        QCoreApplication::exit(1);
+    });
     // Said once the page is there, so the reader sees what the book is while reading why.
     if (const QString readOnly = reading.cursor().connection().readOnlyMessage(); !readOnly.isEmpty())
         ui.warn(readOnly);

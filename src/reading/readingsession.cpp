@@ -32,6 +32,7 @@ ReadingSession::ReadingSession(const DisplaySettings &display, QObject *parent)
     connect(&m_cursor, &RecordCursor::noteWritten, this, &ReadingSession::noteSaved);
     connect(&m_cursor, &RecordCursor::indexProgress, this, &ReadingSession::indexProgress);
     connect(&m_cursor, &RecordCursor::indexReady, this, &ReadingSession::indexReady);
+    connect(&m_cursor, &RecordCursor::bookRefused, this, &ReadingSession::bookRefused);
     connect(&m_cursor, &RecordCursor::noteJoined, this, &ReadingSession::onNoteJoined);
     m_noteTimer.setSingleShot(true);
     m_noteTimer.setInterval(noteSaveDelayMs);
@@ -63,10 +64,15 @@ StoreResult ReadingSession::open()
     m_queryHistory.clear();
     emit historyChanged();
     m_cursor.setRecordSource(RecordSource::wholeTable());
+    // A book new to this place that cannot even be opened is likely damaged: the check says so by name.
+    const auto checkedFirst = [this](const StoreResult &failure) {
+        const StoreResult checked = m_cursor.settleBookCheck();
+        return checked ? failure : checked;
+    };
     if (StoreResult refreshed = m_cursor.refresh(); !refreshed)
-        return refreshed;
+        return checkedFirst(refreshed);
     if (StoreResult read = m_cursor.readOutline(m_outline); !read)
-        return read;
+        return checkedFirst(read);
     m_bookTitle = BookFacts::titleOf(m_cursor.connection());
     // The first page was composed as the cursor opened, before the title was known.
     if (const QString name = PageComposer::captionName(m_bookTitle); name != m_captionName) {

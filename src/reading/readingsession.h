@@ -102,6 +102,9 @@ public:
     // The book's title (BookFacts::titleOf) as open() read it: the caption, Copy with Reference and the
     // notes file name the book by it.
     const QString &bookTitle() const { return m_bookTitle; }
+    // A book new to this place is checked after its first page is shown; this waits for the verdict
+    // (a failure has been said by bookRefused()).
+    StoreResult settleBookCheck() { return m_cursor.settleBookCheck(); }
 
     // The whole book as open() read it: its first and last page and its sections in book order. Empty
     // before open().
@@ -233,6 +236,8 @@ signals:
     // meanwhile and answer the same. Then indexReady().
     void indexProgress(int done, int total);
     void indexReady();
+    // The check of a book new to this place found it unsound: it is closed, and the message names it.
+    void bookRefused(const QString &message);
     // Back or Forward may have become possible or impossible.
     void historyChanged();
     // Back or Forward returns to a page that showed this many sections; the display setting is to follow.

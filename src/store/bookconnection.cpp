@@ -281,7 +281,8 @@ BookConnection::~BookConnection()
 
 BookConnection::BookConnection(BookConnection &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)),
-      m_checkedWhole(std::exchange(other.m_checkedWhole, false)), m_foreign(std::exchange(other.m_foreign, {}))
+      m_checkedWhole(std::exchange(other.m_checkedWhole, false)), m_foreign(std::exchange(other.m_foreign, {})),
+      m_checkPending(std::exchange(other.m_checkPending, false))
 {
 }
 
@@ -293,6 +294,7 @@ BookConnection &BookConnection::operator=(BookConnection &&other) noexcept
         m_path = std::move(other.m_path);
         m_checkedWhole = std::exchange(other.m_checkedWhole, false);
         m_foreign = std::exchange(other.m_foreign, {});
+        m_checkPending = std::exchange(other.m_checkPending, false);
     }
     return *this;
 }
@@ -315,7 +317,7 @@ BookFileFormat BookConnection::fileFormat(const QString &path)
     return formatOf(header);
 }
 
-StoreResult BookConnection::open(const QString &path)
+StoreResult BookConnection::open(const QString &path, WholeCheck whole)
 {
     close();
     const QFileInfo info(path);
@@ -360,7 +362,8 @@ StoreResult BookConnection::open(const QString &path)
         return refused(StoreResult::failure(notABook(path, inspection.error)));
     const QString canonicalPath = info.canonicalFilePath();
     const BookStamp stamp = BookStamp::of(db, path);
-    const bool wholeCheck = needsWholeCheck(canonicalPath, stamp);
+    const bool checkPending = needsWholeCheck(canonicalPath, stamp);
+    const bool wholeCheck = checkPending && whole == WholeCheck::Now;
     if (wholeCheck) {
         // The check reads every page once: keeping them would only raise the peak memory.
         execSql(db, "PRAGMA cache_size = -256");
@@ -391,6 +394,38 @@ StoreResult BookConnection::open(const QString &path)
     m_path = path;
     m_checkedWhole = wholeCheck;
     m_foreign = inspection.found;
+    m_checkPending = checkPending && !wholeCheck;
+    return {};
+}
+
+StoreResult BookConnection::checkWhole(sqlite3 *db, const QString &path, BookStamp &stamp)
+{
+    if (StoreResult begun = execSql(db, "BEGIN"); !begun)
+        return StoreResult::failure(notABook(path, begun.message()));
+    // The schema is read first, so that the stamp is taken under the read lock the check then holds.
+    StoreResult result = checkBookSchema(db, path);
+    stamp = BookStamp::of(db, path);
+    if (result) {
+        // The check reads every page once: keeping them would only raise the peak memory.
+        execSql(db, "PRAGMA cache_size = -256");
+        result = checkBookContents(db, path);
+        execSql(db, "PRAGMA cache_size = -2000"); // the engine's default
+    }
+    execSql(db, result ? "COMMIT" : "ROLLBACK");
+    return result;
+}
+
+StoreResult BookConnection::checkWholeNow()
+{
+    if (!m_db || !m_checkPending)
+        return {};
+    BookStamp stamp;
+    StoreResult checked = checkWhole(m_db, m_path, stamp);
+    if (!checked)
+        return checked;
+    CheckedBooks::rememberSound(QFileInfo(m_path).canonicalFilePath(), stamp);
+    m_checkPending = false;
+    m_checkedWhole = true;
     return {};
 }
 
@@ -418,6 +453,7 @@ void BookConnection::close()
     m_path.clear();
     m_checkedWhole = false;
     m_foreign.clear();
+    m_checkPending = false;
 }
 
 bool BookConnection::isWritable() const
@@ -507,6 +543,9 @@ StoreResult BookConnection::writeNote(qint64 id, const QVariant &note, const QVa
     outcome = {};
     if (!m_db)
         return StoreResult::failure(QStringLiteral("the book is not open"));
+    // A book is written only once it is known to be sound.
+    if (StoreResult checked = checkWholeNow(); !checked)
+        return checked;
     if (StoreResult inPlace = checkInPlace(); !inPlace)
         return inPlace;
     if (!m_foreign.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "booksection.h"
+#include "bookstamp.h"
 #include "notekey.h"
 #include "base/storeresult.h"
 
@@ -53,7 +54,12 @@ public:
     // file is read to check it only when this user's program has not found it sound before as it now
     // stands (CheckedBooks); otherwise the header and the schema are looked at. Nothing is written to
     // the book: a missing or out-of-step search index is left to TextIndexBuilder.
-    StoreResult open(const QString &path);
+    //
+    // With WholeCheck::Later a book that needs the whole check opens after the header and the schema
+    // only, its check pending: the reader shows the first page while BookCheck reads the book through,
+    // and nothing is written to the book until the check has found it sound.
+    enum class WholeCheck { Now, Later };
+    StoreResult open(const QString &path, WholeCheck whole = WholeCheck::Now);
     void close();
 
     bool isOpen() const { return m_db != nullptr; }
@@ -68,6 +74,15 @@ public:
     bool trustsIndex() const { return m_foreign.isEmpty(); }
     // Whether the last open read the whole book to check it.
     bool checkedWhole() const { return m_checkedWhole; }
+    // Whether the whole check the last open left for later has yet to find the book sound.
+    bool wholeCheckPending() const { return m_checkPending; }
+    // Runs the pending whole check on this connection now; the book found sound is remembered.
+    StoreResult checkWholeNow();
+    // After BookCheck found the book sound on a connection of its own.
+    void wholeCheckPassed() { m_checkPending = false; }
+    // The whole check (the file's pages, and IDs and pages that are whole numbers), in a read transaction
+    // of its own on any connection to the book at `path`; `stamp` is the file's as it was checked.
+    static StoreResult checkWhole(sqlite3 *db, const QString &path, BookStamp &stamp);
     // Fails, naming the file, when another program has deleted or replaced the file since it was
     // opened: what the connection would read then is no longer the book at that path.
     StoreResult checkInPlace() const;
@@ -102,6 +117,7 @@ private:
     QString m_path;
     bool m_checkedWhole = false;
     QStringList m_foreign; // what BookObjects::inspect found: the book is open for reading only
+    bool m_checkPending = false;
 };
 
 // The SQL function and collation names the store registers; SQL text built by the store uses these.

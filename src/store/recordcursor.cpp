@@ -1,5 +1,7 @@
 #include "recordcursor.h"
 
+#include "bookcheck.h"
+#include "checkedbooks.h"
 #include "criteriasql.h"
 #include "likepattern.h"
 #include "notejoin.h"
@@ -10,6 +12,7 @@
 #include "textindexbuilder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -41,6 +44,7 @@ RecordCursor::RecordCursor(QObject *parent) : QObject(parent) {}
 // Writes nothing: the window calls update() while it can still tell the reader about a failure.
 RecordCursor::~RecordCursor()
 {
+    m_bookCheck.reset();
     m_indexBuilder.reset();
 }
 
@@ -57,11 +61,12 @@ void RecordCursor::setRecordSource(RecordSource source)
 void RecordCursor::adoptConnection(BookConnection connection)
 {
     forgetSet();
+    m_bookCheck.reset();
     m_indexBuilder.reset();
     m_indexBuildUnderway = false;
     m_connection = std::move(connection);
     m_databaseName = m_connection.path();
-    startIndexBuild();
+    startBackgroundWork();
 }
 
 void RecordCursor::forgetSet()
@@ -82,12 +87,13 @@ StoreResult RecordCursor::refresh()
         return written;
     if (!m_connection.isOpen() || m_connection.path() != m_databaseName) {
         forgetSet();
+        m_bookCheck.reset();
         m_indexBuilder.reset();
         m_indexBuildUnderway = false;
         m_connection.close();
-        if (StoreResult opened = m_connection.open(m_databaseName); !opened)
+        if (StoreResult opened = m_connection.open(m_databaseName, BookConnection::WholeCheck::Later); !opened)
             return opened;
-        startIndexBuild();
+        startBackgroundWork();
     }
     if (StoreResult checked = checkPatterns(m_source.query()); !checked)
         return checked;
@@ -497,7 +503,10 @@ StoreResult RecordCursor::writePendingNote()
     }
     QVariant written;
     bool joined = false;
-    if (StoreResult stored = storeNote(m_pendingId, *m_pendingNote, m_pendingBase, written, joined); !stored) {
+    StoreResult stored = settleBookCheck();
+    if (stored)
+        stored = storeNote(m_pendingId, *m_pendingNote, m_pendingBase, written, joined);
+    if (!stored) {
         // The cause may be a sentence of its own, as when the file was replaced under the program.
         const QString message = Sentence::withCause(QStringLiteral("Your note could not be saved in the book file %1")
                                                         .arg(QDir::toNativeSeparators(m_databaseName)),
@@ -549,6 +558,54 @@ void RecordCursor::startIndexBuild()
     m_indexBuildUnderway = searchIndex;
     // Once the event loop turns again: the first page is composed before the build competes for the book.
     QMetaObject::invokeMethod(m_indexBuilder.get(), &TextIndexBuilder::start, Qt::QueuedConnection);
+}
+
+void RecordCursor::startBackgroundWork()
+{
+    if (!m_connection.wholeCheckPending()) {
+        startIndexBuild();
+        return;
+    }
+    // The index is built once the book is known to be sound; until then the build counts as under way.
+    sqlite3 *db = m_connection.handle();
+    m_indexBuildUnderway = m_connection.isWritable() && TextIndex::needsBuilding(db);
+    m_bookCheck = std::make_unique<BookCheck>(m_connection.path());
+    connect(m_bookCheck.get(), &BookCheck::finished, this, [this](bool sound, const QString &refusal) {
+        bookChecked(sound ? StoreResult() : StoreResult::failure(refusal));
+    });
+    // Once the event loop turns again: the first page is composed before the check competes for the book.
+    QMetaObject::invokeMethod(m_bookCheck.get(), &BookCheck::start, Qt::QueuedConnection);
+}
+
+StoreResult RecordCursor::settleBookCheck()
+{
+    if (!m_bookCheck)
+        return {};
+    return bookChecked(m_bookCheck->wait());
+}
+
+StoreResult RecordCursor::bookChecked(const StoreResult &verdict)
+{
+    const BookStamp stamp = m_bookCheck->stamp();
+    // Deleted later: this may run inside the check's own signal.
+    m_bookCheck.release()->deleteLater();
+    // The thread checked what stands at the path: when another file has taken the place of this one's,
+    // the verdict is not this book's. Its check stays pending, and writes fail as they do on a replaced book.
+    if (StoreResult inPlace = m_connection.checkInPlace(); !inPlace)
+        return inPlace;
+    const StoreResult &result = verdict;
+    if (result) {
+        CheckedBooks::rememberSound(QFileInfo(m_connection.path()).canonicalFilePath(), stamp);
+        m_connection.wholeCheckPassed();
+        startIndexBuild();
+        return {};
+    }
+    forgetSet();
+    m_indexBuilder.reset();
+    m_indexBuildUnderway = false;
+    m_connection.close();
+    emit bookRefused(result.message());
+    return result;
 }
 
 bool RecordCursor::isBuildingIndex() const

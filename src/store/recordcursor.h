@@ -17,6 +17,7 @@
 #include <vector>
 
 class SqlStatement;
+class BookCheck;
 class TextIndexBuilder;
 
 // A remembered position in a cursor's record set.
@@ -135,6 +136,13 @@ public:
     // until then. True from the open until the index is ready or the build has given up.
     bool isBuildingIndex() const;
 
+    // A book new to this place is read through to be checked on a thread of its own once the event loop
+    // next turns after the open, the first page being shown meanwhile (BookCheck). A note write waits for
+    // the verdict; a book found unsound is closed, bookRefused() says why, and nothing is written to it.
+    bool isCheckingBook() const { return m_bookCheck != nullptr; }
+    // Waits for the verdict of a check under way; the failure is the refusal, already emitted.
+    StoreResult settleBookCheck();
+
 signals:
     void repositioned();
     // A pending note could not be written; the note is still pending and the cursor did not move.
@@ -147,6 +155,8 @@ signals:
     // chunk; then indexReady() once searches use the index.
     void indexProgress(int done, int total);
     void indexReady();
+    // The whole check found the open book unsound: the cursor has closed it. `message` names the book.
+    void bookRefused(const QString &message);
 
 private:
     enum class FindDirection { First, Last, Next, Previous };
@@ -166,6 +176,8 @@ private:
     StoreResult storeNote(qint64 id, const QVariant &note, const QVariant &base, QVariant &written, bool &joined);
     void notify(bool noMatch);
     void startIndexBuild();
+    void startBackgroundWork();
+    StoreResult bookChecked(const StoreResult &verdict);
 
     QString m_databaseName;
     RecordSource m_source;
@@ -185,6 +197,7 @@ private:
     QVariant m_pendingBase;      // the note as read with the record the edit is for
     qint64 m_pendingId = -1;
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };
+    std::unique_ptr<BookCheck> m_bookCheck;
     std::unique_ptr<TextIndexBuilder> m_indexBuilder;
     bool m_indexBuildUnderway = false;
 };

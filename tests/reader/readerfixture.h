@@ -49,7 +49,11 @@ struct Reader
         if (!load())
             return false;
         window->show();
-        return openBook(ui, reading);
+        if (!openBook(ui, reading))
+            return false;
+        // As the event loop's first turns end it: the check of a book new to this place, which a book
+        // found unsound ends the program with.
+        return bool(reading.settleBookCheck());
     }
 
     // What the rooms are given when the program attaches them to this window.

@@ -1,0 +1,81 @@
+#include "bookcheck.h"
+
+#include "bookconnection.h"
+#include "base/sentence.h"
+#include "sqlstatement.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
+namespace {
+
+// As long as the open itself waits for another program's write to end.
+constexpr int busyTimeoutMs = 2000;
+
+} // namespace
+
+BookCheck::BookCheck(const QString &bookPath, QObject *parent) : QObject(parent), m_path(bookPath) {}
+
+BookCheck::~BookCheck()
+{
+    m_cancelled = true;
+    {
+        const std::lock_guard lock(m_connectionMutex);
+        if (m_connection)
+            sqlite3_interrupt(m_connection);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void BookCheck::start()
+{
+    if (!m_thread.joinable() && !m_taken)
+        m_thread = std::thread([this] { run(); });
+}
+
+StoreResult BookCheck::wait()
+{
+    start();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_taken = true;
+    return m_verdict;
+}
+
+void BookCheck::run()
+{
+    sqlite3 *db = nullptr;
+    StoreResult verdict;
+    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        verdict = StoreResult::failure(Sentence::withCause(
+            QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(QDir::toNativeSeparators(m_path)),
+            db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
+    } else {
+        {
+            const std::lock_guard lock(m_connectionMutex);
+            m_connection = db;
+        }
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+        // Set up as every connection to a book is, for a file that may come from anyone.
+        verdict = BookConnection::setUp(db);
+        if (verdict && !m_cancelled.load())
+            verdict = BookConnection::checkWhole(db, m_path, m_stamp);
+        const std::lock_guard lock(m_connectionMutex);
+        m_connection = nullptr;
+    }
+    sqlite3_close(db);
+    m_verdict = verdict;
+    if (m_cancelled.load())
+        return;
+    // The verdict is read on the owner's thread once this one has ended: the join orders the two.
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_taken)
+            return;
+        if (m_thread.joinable())
+            m_thread.join();
+        m_taken = true;
+        emit finished(m_verdict.ok(), m_verdict.message());
+    }, Qt::QueuedConnection);
+}
