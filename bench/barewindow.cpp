@@ -1,11 +1,18 @@
 // The floor for start-up: what Qt alone costs to show a main window holding a text box, with the
-// same ending as the reader's timed start (quit once the event loop has run).
+// same ending as the reader's timed start (quit once the text box has been painted).
+#include "paintwatch.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QTimer>
 
-#include <cstdio>
+namespace {
+bool hasText(QObject *watched)
+{
+    auto *text = qobject_cast<QPlainTextEdit *>(watched->parent());
+    return text && !text->document()->isEmpty();
+}
+}
 
 int main(int argc, char *argv[])
 {
@@ -14,12 +21,7 @@ int main(int argc, char *argv[])
     auto *text = new QPlainTextEdit(&window);
     text->setPlainText(QStringLiteral("Lumivane"));
     window.setCentralWidget(text);
+    PaintWatch watch(text->viewport(), hasText);
     window.show();
-    QTimer::singleShot(0, &app, [] {
-        // The moment the reader's timed start would say its first page is there.
-        std::fputs("first page\n", stdout);
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
     return app.exec();
 }

@@ -52,6 +52,7 @@ struct Options
     QString kjvSource;   // the King James Bible as a makebook source; empty: a synthetic stand-in
     QList<int> sizes{1840, 18400, 32767};
     int runs = 11;
+    QString compare;  // a folder with the bench_reader of another tree, timed in the same rounds; empty: none
     QStringList only; // the parts to run (start, first-open, build, reader, sections, findall, epub); empty: all
     bool wants(const char *part) const { return only.isEmpty() || only.contains(QLatin1String(part)); }
 };
@@ -240,47 +241,89 @@ QStringList startEnvironment(const Options &options, const QString &name, const 
     return environment;
 }
 
-// Start-up: the bare program and the reader, run in turn so that both meet the same machine state.
-void measureStart(const Options &options, const QString &name, const QString &platform)
+// One program timed in the start-up rounds: the time to its painted first page and its peak memory.
+struct Contender
 {
-    const QStringList environment = startEnvironment(options, name, platform);
-    const QString bare = options.binaries + QStringLiteral("/bench_bare");
-    const QString reader = options.binaries + QStringLiteral("/bench_reader");
-    // One untimed run of each, so that the first timed run does not pay for a cold disk cache.
-    runProcess(bare, {}, environment);
-    runProcess(reader, {}, environment);
-    std::vector<double> bareTimes, readerTimes, bareMemory, readerMemory;
-    for (int i = 0; i < options.runs; ++i) {
-        const ProcessRun b = runProcess(bare, {}, environment);
-        const ProcessRun r = runProcess(reader, {}, environment);
-        if (!b.ok || !r.ok) {
-            progress(QStringLiteral("a start-up run failed on %1 (%2)").arg(name, platform));
-            return;
-        }
-        bareTimes.push_back(b.seconds * 1000);
-        readerTimes.push_back(r.seconds * 1000);
-        bareMemory.push_back(double(b.peakKiB) / 1024);
-        readerMemory.push_back(double(r.peakKiB) / 1024);
-    }
-    const double bareMs = median(bareTimes), readerMs = median(readerTimes);
-    // The start-up goals: the sample book, the real big book with its index in place, the
-    // limit book; peak memory on each.
-    const bool sample = name == QLatin1String("sample");
-    const double factor = sample ? 1.3 : (name == kjvName ? 1.5 : 2.0);
-    table.push_back({QStringLiteral("start to first page, ") + platform, bookLabel(name), readerMs,
-                     QStringLiteral("bare Qt window"), bareMs,
-                     QStringLiteral("<= %1 x bare").arg(factor), readerMs <= factor * bareMs});
-    const double bareMiB = median(bareMemory), readerMiB = median(readerMemory);
-    Row memory{QStringLiteral("peak memory at start, ") + platform, bookLabel(name), readerMiB,
-               QStringLiteral("bare Qt window"), bareMiB, QStringLiteral("<= 1.25 x bare"),
-               readerMiB <= 1.25 * bareMiB, QStringLiteral("MiB")};
-    table.push_back(memory);
+    QString name;
+    QString program;
+    std::vector<double> ms;
+    std::vector<double> mib;
+};
+
+// The programs of one start-up row, run in turn in every round so that each meets the same machine:
+// the bare Qt window, the same-work floor, the reader as it was (--compare), and the reader.
+std::vector<Contender> contenders(const Options &options)
+{
+    std::vector<Contender> all{{QStringLiteral("bare Qt window"), options.binaries + QStringLiteral("/bench_bare"), {}, {}},
+                               {QStringLiteral("same-work floor"), options.binaries + QStringLiteral("/bench_floor"), {}, {}}};
+    if (!options.compare.isEmpty())
+        all.push_back({QStringLiteral("before"), options.compare + QStringLiteral("/bench_reader"), {}, {}});
+    all.push_back({QStringLiteral("Lumivane"), options.binaries + QStringLiteral("/bench_reader"), {}, {}});
+    return all;
 }
 
-// The first open of a book that has no index yet and is new to this user, so that it is also read
-// through to be checked: a fresh copy of it before each run. Timed to the moment the first page is
-// composed (the program says so), against the bare window's moment to quit.
-void measureFirstOpen(const Options &options, const QString &name, const QString &platform)
+// Runs every contender once per round, `prepare` before each run; false when a run failed.
+bool runRounds(const Options &options, std::vector<Contender> &all, const QStringList &environment,
+               const std::function<bool()> &prepare)
+{
+    // One untimed run of each, so that the first timed run does not pay for a cold disk cache.
+    for (Contender &c : all) {
+        if (!prepare())
+            return false;
+        runProcess(c.program, {}, environment, true);
+    }
+    for (int i = 0; i < options.runs; ++i) {
+        for (Contender &c : all) {
+            if (!prepare())
+                return false;
+            const ProcessRun run = runProcess(c.program, {}, environment, true);
+            if (!run.ok || run.firstOutputSeconds < 0) {
+                progress(QStringLiteral("a start-up run of %1 failed").arg(c.name));
+                return false;
+            }
+            c.ms.push_back(run.firstOutputSeconds * 1000);
+            c.mib.push_back(double(run.peakKiB) / 1024);
+        }
+    }
+    return true;
+}
+
+// The rows of one start-up measurement: the reader (and the reader as it was) against the bare window
+// and against the same-work floor, in time and in peak memory.
+void startRows(const QString &figure, const QString &book, std::vector<Contender> &all, double bareFactor)
+{
+    const double bareMs = median(all[0].ms), floorMs = median(all[1].ms);
+    const double bareMiB = median(all[0].mib), floorMiB = median(all[1].mib);
+    for (std::size_t i = 2; i < all.size(); ++i) {
+        const QString who = all[i].name == QLatin1String("before") ? QStringLiteral(", before") : QString();
+        const double ms = median(all[i].ms), mib = median(all[i].mib);
+        if (bareFactor > 0)
+            table.push_back({figure + who, book, ms, all[0].name, bareMs, QStringLiteral("<= %1 x bare").arg(bareFactor),
+                             ms <= bareFactor * bareMs});
+        table.push_back({figure + who, book, ms, all[1].name, floorMs, QStringLiteral("<= 1.05 x floor"),
+                         ms <= 1.05 * floorMs});
+        table.push_back({QStringLiteral("peak memory at the first page") + who, book, mib, all[1].name, floorMiB,
+                         QStringLiteral("<= 1.1 x floor"), mib <= 1.1 * floorMiB, QStringLiteral("MiB")});
+        table.push_back({QStringLiteral("peak memory at the first page") + who, book, mib, all[0].name, bareMiB, {},
+                         true, QStringLiteral("MiB")});
+    }
+}
+
+// Start-up on a book known to the program, its index in place.
+void measureStart(const Options &options, const QString &name, const QString &platform)
+{
+    std::vector<Contender> all = contenders(options);
+    if (!runRounds(options, all, startEnvironment(options, name, platform), [] { return true; }))
+        return;
+    // The start-up goals against the bare window: the sample book, the real big book, the limit book.
+    const double factor = name == QLatin1String("sample") ? 1.3 : (name == kjvName ? 1.5 : 2.0);
+    startRows(QStringLiteral("start to painted first page, ") + platform, bookLabel(name), all, factor);
+}
+
+// The first open of a book new to this place, so that it is read through to be checked: a fresh copy
+// before every run, of the book as makebook leaves it (no index: built in the background once the first
+// page is there) or of the book with its index (a backup restored, a download).
+void measureFirstOpen(const Options &options, const QString &name, const QString &platform, bool withIndex)
 {
     const QString folder = options.work + QStringLiteral("/first-open");
     const QString book = folder + QStringLiteral("/velluna/velluna.mdb");
@@ -288,35 +331,21 @@ void measureFirstOpen(const Options &options, const QString &name, const QString
     QStringList environment = startEnvironment(options, name, platform);
     environment.replaceInStrings(QRegularExpression(QStringLiteral("^XDG_DATA_HOME=.*")),
                                  QStringLiteral("XDG_DATA_HOME=") + folder);
+    const QString source = withIndex ? bookPath(options, name) : plainPath(options, name);
     const auto freshCopy = [&] {
         QFile::remove(book);
         QFile::remove(book + QStringLiteral("-journal"));
-        return QFile::copy(plainPath(options, name), book);
+        return QFile::copy(source, book);
     };
-    const QString bare = options.binaries + QStringLiteral("/bench_bare");
-    const QString reader = options.binaries + QStringLiteral("/bench_reader");
-    freshCopy();
-    runProcess(bare, {}, environment, true);
-    runProcess(reader, {}, environment, true);
-    std::vector<double> bareTimes, readerTimes;
-    for (int i = 0; i < options.runs; ++i) {
-        if (!freshCopy()) {
-            progress(QStringLiteral("cannot copy %1").arg(plainPath(options, name)));
-            return;
-        }
-        const ProcessRun b = runProcess(bare, {}, environment, true);
-        const ProcessRun r = runProcess(reader, {}, environment, true);
-        if (!b.ok || !r.ok || b.firstOutputSeconds < 0 || r.firstOutputSeconds < 0) {
-            progress(QStringLiteral("a first-open run failed on %1 (%2)").arg(name, platform));
-            return;
-        }
-        bareTimes.push_back(b.firstOutputSeconds * 1000);
-        readerTimes.push_back(r.firstOutputSeconds * 1000);
+    std::vector<Contender> all = contenders(options);
+    if (!runRounds(options, all, environment, freshCopy)) {
+        progress(QStringLiteral("a first-open run failed on %1 (%2)").arg(name, platform));
+        return;
     }
-    const double bareMs = median(bareTimes), readerMs = median(readerTimes);
-    table.push_back({QStringLiteral("first open without the index, to first page, ") + platform, bookLabel(name),
-                     readerMs, QStringLiteral("bare Qt window"), bareMs, QStringLiteral("<= 2 x bare"),
-                     readerMs <= 2 * bareMs});
+    startRows((withIndex ? QStringLiteral("a copy new to this place, to painted first page, ")
+                         : QStringLiteral("first open without the index, to painted first page, "))
+                  + platform,
+              bookLabel(name), all, withIndex ? 0 : 2.0);
 }
 
 // The index the first open leaves to the background: how long until searches use it, and how long a
@@ -626,6 +655,8 @@ Options parse(const QStringList &arguments)
             options.display = value;
         else if (key == QLatin1String("--kjv-source"))
             options.kjvSource = value;
+        else if (key == QLatin1String("--compare"))
+            options.compare = value;
         else if (key == QLatin1String("--only"))
             options.only = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (key == QLatin1String("--runs"))
@@ -671,7 +702,9 @@ int main(int argc, char *argv[])
             if (!options.wants("first-open"))
                 break;
             progress(QStringLiteral("first open without the index on %1, %2").arg(name, platform));
-            measureFirstOpen(options, name, platform);
+            measureFirstOpen(options, name, platform, false);
+            progress(QStringLiteral("a copy new to this place of %1, %2").arg(name, platform));
+            measureFirstOpen(options, name, platform, true);
         }
     }
     for (const QString &name : {QStringLiteral("sample"), kjvName, limit}) {

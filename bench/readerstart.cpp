@@ -1,27 +1,24 @@
-// The program's own start-up sequence, unchanged, ended the moment the main window holds its first
-// composed page: a timer polls from inside the event loop, which runLumivane enters only after the
-// book is open and page one is composed. It says so on standard output at that moment, so that the
-// time to the first page can be told from the time the program then takes to end.
+// The program's own start-up sequence, unchanged, ended the moment the main window's page pane has been
+// painted holding its first page (runLumivane enters the event loop only after page one is composed). It
+// says so on standard output at that moment, so that the time to the first page can be told from the
+// time the program then takes to end.
 #include "app/qtuiservices.h"
 #include "app/startup.h"
 #include "common/session.h"
 #include "common/textbox.h"
 #include "reader/mainwindow.h"
+#include "paintwatch.h"
 
 #include <QApplication>
 #include <QTimer>
 
-#include <cstdio>
+#include <memory>
 
 namespace {
-bool firstPageComposed()
+bool pageShown(QObject *watched)
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *window = qobject_cast<MainWindow *>(widget);
-        if (window && window->isVisible() && !window->pagePane()->toPlainText().isEmpty())
-            return true;
-    }
-    return false;
+    auto *pane = qobject_cast<TextBox *>(watched->parent());
+    return pane && !pane->toPlainText().isEmpty() && pane->window()->isVisible();
 }
 }
 
@@ -31,12 +28,18 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Lumivane"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The first paint of the main window's page pane holding its page; the pane is made inside
+    // runLumivane, so it is watched for from the first turn of the event loop on.
+    std::unique_ptr<PaintWatch> watch;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [] {
-        if (firstPageComposed()) {
-            std::fputs("first page\n", stdout);
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
+    QObject::connect(&poll, &QTimer::timeout, &app, [&watch, &poll] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<MainWindow *>(widget)) {
+                watch = std::make_unique<PaintWatch>(window->pagePane()->viewport(), pageShown);
+                window->pagePane()->viewport()->update();
+                poll.stop();
+                return;
+            }
         }
     });
     poll.start(0);

@@ -2,7 +2,8 @@
 # Builds the benchmark in Release and prints its table. Run by hand; no test or CI step runs it.
 # BENCH_BUILD (default build-bench) holds the build and the generated books; BENCH_RUNS, BENCH_SIZES
 # override the repeat count and the book sizes (the last size is the limit book); BENCH_ONLY names the parts
-# to run (start,first-open,build,reader,sections,findall), all of them when empty.
+# to run (start,first-open,build,reader,sections,findall), all of them when empty; BENCH_COMPARE names a
+# folder holding the bench_reader of another tree (built with this bench/), timed in the same rounds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BENCH_BUILD:-$root/build-bench}"
@@ -49,5 +50,5 @@ if command -v Xvfb >/dev/null; then
 fi
 
 "$build/bin/lumivane_bench" --work "$build/books" --bin "$build/bin" \
-  --runs "${BENCH_RUNS:-11}" --sizes "${BENCH_SIZES:-1840,18400,32767}" --only "${BENCH_ONLY:-}" \
+  --runs "${BENCH_RUNS:-11}" --sizes "${BENCH_SIZES:-1840,18400,32767}" --only "${BENCH_ONLY:-}" --compare "${BENCH_COMPARE:-}" \
   "${display_args[@]}" "${kjv_args[@]}"

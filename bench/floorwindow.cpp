@@ -1,0 +1,81 @@
+// The same-work floor for start-up: what the reader must do before its first page is seen, and nothing
+// more. The program's libraries are linked and loaded, the splash window is shown and painted, the book
+// is found and opened as the reader opens it (a book new to this place is checked after the first page,
+// so not here), and a main window shows ten sections in a text box; timed to that page painted.
+#include "paintwatch.h"
+
+#include "app/startup.h"
+#include "reader/splashwindow.h"
+#include "store/booklocator.h"
+#include "store/bookconnection.h"
+#include "store/booksection.h"
+#include "store/sqlstatement.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+
+#include <sqlite3.h>
+
+namespace {
+
+bool hasText(QObject *watched)
+{
+    auto *text = qobject_cast<QPlainTextEdit *>(watched->parent());
+    return text && !text->document()->isEmpty();
+}
+
+class SplashPaint : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumivane"));
+    // Keeps the program's own libraries in the process, as the reader has them.
+    volatile auto keep = &runLumivane;
+    (void)keep;
+
+    auto *splash = new SplashWindow;
+    SplashPaint splashPaint;
+    splash->installEventFilter(&splashPaint);
+    splash->show();
+    // Painted before anything else is done, as the description asks of the splash.
+    for (int turn = 0; turn < 100 && !splashPaint.painted; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    BookConnection book;
+    const QString path = locateBook(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()));
+    if (!book.open(path, BookConnection::WholeCheck::Later))
+        return 1;
+    QString page;
+    {
+        SqlStatement ten(book.handle(), QStringLiteral("SELECT body FROM tblMain ORDER BY ID LIMIT 10"));
+        while (ten.step() == SQLITE_ROW)
+            page += ten.columnValue(0).toString() + QStringLiteral("\n\n");
+    }
+
+    QMainWindow window;
+    auto *text = new QPlainTextEdit(&window);
+    text->setPlainText(page);
+    window.setCentralWidget(text);
+    window.resize(800, 600);
+    PaintWatch watch(text->viewport(), hasText);
+    window.show();
+    splash->close();
+    delete splash;
+    return app.exec();
+}

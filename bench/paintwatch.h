@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <cstdio>
+
+// Says "first page" on standard output and ends the event loop once the watched widget has been
+// painted holding text: the moment the reader sees the page, not only the moment it was composed.
+class PaintWatch : public QObject
+{
+public:
+    using HasText = bool (*)(QObject *watched);
+    PaintWatch(QObject *watched, HasText hasText) : m_hasText(hasText) { watched->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_said && m_hasText(watched)) {
+            m_said = true;
+            // After this paint has ended: the quit comes from the next turn of the event loop.
+            QMetaObject::invokeMethod(this, [] {
+                std::fputs("first page\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    HasText m_hasText;
+    bool m_said = false;
+};
