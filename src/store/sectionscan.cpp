@@ -108,15 +108,43 @@ bool SectionScan::readsEveryText(const RecordSource &source, const Criteria &wan
 StoreResult SectionScan::run(const RecordSource &source, const Criteria &wanted, const Visit &visit,
                              const Progress &progress, const Stopped &stopped, const std::optional<IdRange> &range)
 {
+    if (StoreResult checked = checkLikePattern(wanted); !checked)
+        return checked;
+    // The index answers in one go. A walk that reads every text goes a slice at a time, and decides a
+    // LIKE on the body itself with the same matcher, so each body is read and decoded once.
+    const bool everyText = readsEveryText(source, wanted);
+    const bool likeOnBody = everyText && wanted.comparison == Criteria::Comparison::Like
+                            && wanted.field == BookField::Body && wanted.operand.isValid();
+    Walk walk;
+    walk.sliced = everyText;
+    if (likeOnBody) {
+        walk.onBody = LikePattern::compile(wanted.operand.toString());
+        walk.condition = {QStringLiteral("body IS NOT NULL"), {}};
+    } else {
+        walk.condition = sqlCondition(wanted, !everyText);
+    }
+    return walkSlices(source, walk, visit, progress, stopped, range);
+}
+
+QStringView SectionScan::decoded(QByteArrayView utf8)
+{
+    if (m_body.size() < utf8.size())
+        m_body.resize(utf8.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar *end = decoder.appendToBuffer(m_body.data(), utf8);
+    return QStringView(m_body.constData(), end - m_body.constData());
+}
+
+StoreResult SectionScan::walkSlices(const RecordSource &source, const Walk &walk, const Visit &visit,
+                                    const Progress &progress, const Stopped &stopped,
+                                    const std::optional<IdRange> &range)
+{
     if (!m_db)
         return StoreResult::failure(QStringLiteral("No book is open."));
     for (const Query::Term &term : source.query().terms) {
         if (StoreResult checked = checkLikePattern(term.criteria); !checked)
             return checked;
     }
-    if (StoreResult checked = checkLikePattern(wanted); !checked)
-        return checked;
-
     IdRange ids;
     if (range) {
         ids = *range;
@@ -126,25 +154,17 @@ StoreResult SectionScan::run(const RecordSource &source, const Criteria &wanted,
     if (ids.isEmpty())
         return {};
 
-    // The index answers in one go. A walk that reads every text goes a slice at a time, and decides a
-    // LIKE on the body itself with the same matcher, so each body is read and decoded once.
-    const bool everyText = readsEveryText(source, wanted);
-    const bool likeOnBody = everyText && wanted.comparison == Criteria::Comparison::Like
-                            && wanted.field == BookField::Body && wanted.operand.isValid();
-    std::optional<LikePattern> pattern;
-    if (likeOnBody)
-        pattern = LikePattern::compile(wanted.operand.toString());
-    const SqlCondition set = sqlCondition(source.query(), !everyText);
-    const SqlCondition condition = likeOnBody ? SqlCondition{QStringLiteral("body IS NOT NULL"), {}}
-                                              : sqlCondition(wanted, !everyText);
-    QString sql = QStringLiteral("SELECT ID, roman, page, body FROM tblMain WHERE ");
+    // The slice's bounds are ?1 and ?2, so that an index's subquery can keep to the slice as well.
+    const SqlCondition set = sqlCondition(source.query(), !walk.sliced);
+    QString sql = QStringLiteral("SELECT ID, roman, page, body FROM tblMain WHERE ID >= ?1 AND ID <= ?2");
     if (!set.isEmpty())
-        sql += QLatin1Char('(') + set.sql + QLatin1String(") AND ");
-    sql += QLatin1Char('(') + condition.sql + QLatin1String(") AND ID >= ? AND ID <= ? ORDER BY ID");
+        sql += QLatin1String(" AND (") + set.sql + QLatin1Char(')');
+    if (!walk.condition.isEmpty())
+        sql += QLatin1String(" AND (") + walk.condition.sql + QLatin1Char(')');
+    sql += QLatin1String(" ORDER BY ID");
     SqlStatement statement(m_db, sql);
-    const QVariantList parameters = set.parameters + condition.parameters;
-    const int bound = int(parameters.size());
-    const qint64 slice = everyText ? sliceIds : ids.last - ids.first + 1;
+    const QVariantList parameters = set.parameters + walk.condition.parameters;
+    const qint64 slice = walk.sliced ? sliceIds : ids.last - ids.first + 1;
 
     if (stopped)
         sqlite3_progress_handler(m_db, stepsBetweenChecks, askStopped, const_cast<Stopped *>(&stopped));
@@ -156,13 +176,14 @@ StoreResult SectionScan::run(const RecordSource &source, const Criteria &wanted,
     for (qint64 from = ids.first; from <= ids.last; from += slice) {
         const qint64 to = std::min(ids.last, from + slice - 1);
         statement.reset();
-        statement.bindAll(parameters);
-        statement.bind(bound + 1, QVariant::fromValue(from));
-        statement.bind(bound + 2, QVariant::fromValue(to));
+        statement.bind(1, QVariant::fromValue(from));
+        statement.bind(2, QVariant::fromValue(to));
+        for (int i = 0; i < int(parameters.size()); ++i)
+            statement.bind(3 + i, parameters[i]);
         int step;
         while ((step = statement.step()) == SQLITE_ROW) {
             section.body = decoded(statement.columnUtf8(3));
-            if (pattern && !pattern->matches(section.body))
+            if (walk.onBody && !walk.onBody->matches(section.body))
                 continue;
             section.id = statement.columnInt64(0);
             // Read as bytes: the engine's own conversion of a text allocates under a lock every
@@ -187,97 +208,45 @@ StoreResult SectionScan::run(const RecordSource &source, const Criteria &wanted,
     return done({});
 }
 
-QStringView SectionScan::decoded(QByteArrayView utf8)
+bool SectionScan::walkReadsEveryText(const RecordSource &source, const QString &foldedPattern) const
 {
-    if (m_body.size() < utf8.size())
-        m_body.resize(utf8.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar *end = decoder.appendToBuffer(m_body.data(), utf8);
-    return QStringView(m_body.constData(), end - m_body.constData());
+    return readsEveryText(source, Criteria::like(BookField::Body, foldedPattern));
 }
 
-StoreResult SectionScan::walkWhere(const RecordSource &source, const std::optional<SqlCondition> &candidates,
-                                   const Visit &visit, const Progress &progress, const Stopped &stopped)
+bool SectionScan::wordIndexNarrows(const WordQuery &words) const
 {
-    if (!m_db)
-        return StoreResult::failure(QStringLiteral("No book is open."));
-    for (const Query::Term &term : source.query().terms) {
-        if (StoreResult checked = checkLikePattern(term.criteria); !checked)
-            return checked;
-    }
-    IdRange ids;
-    if (StoreResult read = bounds(ids); !read)
-        return read;
-    if (ids.isEmpty())
-        return {};
-    const bool indexed = TextIndex::isCurrent(m_db);
-    const SqlCondition set = sqlCondition(source.query(), indexed);
-    QString sql = QStringLiteral("SELECT ID, roman, page, body FROM tblMain WHERE body IS NOT NULL");
-    if (!set.isEmpty())
-        sql += QLatin1String(" AND (") + set.sql + QLatin1Char(')');
-    if (candidates)
-        sql += QLatin1String(" AND (") + candidates->sql + QLatin1Char(')');
-    sql += QLatin1String(" AND ID >= ? AND ID <= ? ORDER BY ID");
-    SqlStatement statement(m_db, sql);
-    const QVariantList parameters = set.parameters + (candidates ? candidates->parameters : QVariantList());
-    const int bound = int(parameters.size());
-    // The index answers in one go; a walk through every text goes a slice at a time.
-    const qint64 slice = candidates ? ids.last - ids.first + 1 : sliceIds;
-
-    if (stopped)
-        sqlite3_progress_handler(m_db, stepsBetweenChecks, askStopped, const_cast<Stopped *>(&stopped));
-    const auto done = [this, &stopped](StoreResult result) {
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-        return stopped && stopped() ? StoreResult() : result;
-    };
-    Section section;
-    for (qint64 from = ids.first; from <= ids.last; from += slice) {
-        const qint64 to = std::min(ids.last, from + slice - 1);
-        statement.reset();
-        statement.bindAll(parameters);
-        statement.bind(bound + 1, QVariant::fromValue(from));
-        statement.bind(bound + 2, QVariant::fromValue(to));
-        int step;
-        while ((step = statement.step()) == SQLITE_ROW) {
-            section.id = statement.columnInt64(0);
-            const QByteArrayView roman = statement.columnUtf8(1);
-            section.roman = roman.data() ? QVariant(QString::fromUtf8(roman)) : QVariant();
-            section.page = statement.columnInt64(2);
-            section.body = decoded(statement.columnUtf8(3));
-            if (!visit(section)) {
-                statement.reset();
-                return done({});
-            }
-        }
-        statement.reset();
-        if (step != SQLITE_DONE)
-            return done(StoreResult::failure(statement.errorMessage()));
-        if (progress)
-            progress(double(to - ids.first + 1) / double(ids.last - ids.first + 1));
-        if (stopped && stopped())
-            return done({});
-    }
-    return done({});
+    return m_db && m_trustsIndex && !words.isEmpty() && WordIndex::isCurrent(m_db);
 }
 
 StoreResult SectionScan::walkCandidates(const RecordSource &source, const QString &foldedPattern, const Visit &visit,
-                                        const Progress &progress, const Stopped &stopped)
+                                        const Progress &progress, const Stopped &stopped,
+                                        const std::optional<IdRange> &range)
 {
-    if (StoreResult checked = checkLikePattern(Criteria::like(BookField::Body, foldedPattern)); !checked)
+    const Criteria wanted = Criteria::like(BookField::Body, foldedPattern);
+    if (StoreResult checked = checkLikePattern(wanted); !checked)
         return checked;
-    std::optional<SqlCondition> candidates;
-    if (m_db && TextIndex::isCurrent(m_db))
-        candidates = TextIndex::candidates(Criteria::like(BookField::Body, foldedPattern));
-    return walkWhere(source, candidates, visit, progress, stopped);
+    Walk walk;
+    walk.condition = {QStringLiteral("body IS NOT NULL"), {}};
+    if (!readsEveryText(source, wanted)) {
+        if (std::optional<SqlCondition> candidates = TextIndex::candidates(wanted, range.has_value())) {
+            walk.condition = *candidates;
+            walk.sliced = range.has_value();
+        }
+    }
+    return walkSlices(source, walk, visit, progress, stopped, range);
 }
 
 StoreResult SectionScan::walkCandidates(const RecordSource &source, const WordQuery &words, const Visit &visit,
-                                        const Progress &progress, const Stopped &stopped)
+                                        const Progress &progress, const Stopped &stopped,
+                                        const std::optional<IdRange> &range)
 {
-    std::optional<SqlCondition> candidates;
-    if (m_db && WordIndex::isCurrent(m_db) && !words.isEmpty())
-        candidates = WordIndex::candidates(words);
-    return walkWhere(source, candidates, visit, progress, stopped);
+    Walk walk;
+    walk.condition = {QStringLiteral("body IS NOT NULL"), {}};
+    if (wordIndexNarrows(words)) {
+        walk.condition = WordIndex::candidates(words, range.has_value());
+        walk.sliced = range.has_value();
+    }
+    return walkSlices(source, walk, visit, progress, stopped, range);
 }
 
 std::unique_ptr<WordTokenizer> SectionScan::wordTokenizer(WordTokenizer::Forms forms) const
@@ -330,8 +299,11 @@ int editsBetween(QStringView a, QStringView b, int most)
 
 } // namespace
 
-std::vector<QString> SectionScan::wordsLike(const QString &word, std::size_t most, const Stopped &stopped) const
+std::vector<QString> SectionScan::wordsLike(const QString &word, std::size_t most, const Stopped &stopped,
+                                            bool *held) const
 {
+    if (held)
+        *held = false;
     constexpr int differences = 2;
     std::map<QString, qint64> counts; // the book's words as written, and how many sections hold each
     if (!m_db)
@@ -360,6 +332,8 @@ std::vector<QString> SectionScan::wordsLike(const QString &word, std::size_t mos
     };
     std::vector<Near> near;
     for (const auto &[candidate, sections] : counts) {
+        if (held && candidate == word)
+            *held = true;
         const int edits = editsBetween(word, candidate, differences);
         if (edits > 0 && edits <= differences)
             near.push_back({edits, sections, candidate});

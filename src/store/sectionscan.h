@@ -2,6 +2,7 @@
 
 #include "criteria.h"
 #include "criteriasql.h"
+#include "likepattern.h"
 #include "wordquery.h"
 #include "wordtokenizer.h"
 #include "base/storeresult.h"
@@ -74,25 +75,43 @@ public:
     // `source` that may hold what is looked for, the index narrowing where it is ready; `visit` decides
     // each one itself. For `foldedPattern`, a LIKE pattern folded by PlainFold::folded, the trigram
     // index narrows; for `words`, the word index (wordindex.h).
+    // Within `range` when one is given, as run() does, so that such walks too may be shared out.
     StoreResult walkCandidates(const RecordSource &source, const QString &foldedPattern, const Visit &visit,
-                               const Progress &progress = {}, const Stopped &stopped = {});
+                               const Progress &progress = {}, const Stopped &stopped = {},
+                               const std::optional<IdRange> &range = std::nullopt);
     StoreResult walkCandidates(const RecordSource &source, const WordQuery &words, const Visit &visit,
-                               const Progress &progress = {}, const Stopped &stopped = {});
+                               const Progress &progress = {}, const Stopped &stopped = {},
+                               const std::optional<IdRange> &range = std::nullopt);
+    // True when the trigram index would leave most of the book for `foldedPattern`, so its walk reads
+    // every text (and may be shared out by ID ranges, as readsEveryText says for run()).
+    bool walkReadsEveryText(const RecordSource &source, const QString &foldedPattern) const;
+    // True when the word index is ready to answer for `words` (otherwise their walk reads every text).
+    bool wordIndexNarrows(const WordQuery &words) const;
     // The engine's tokenizer for the words of a text, on this scan's connection; nothing without FTS5.
     std::unique_ptr<WordTokenizer> wordTokenizer(WordTokenizer::Forms forms) const;
     // The word index's ranks (bm25, lower is better) of the sections that hold `words`; nothing while
     // the index is not ready.
     std::optional<std::unordered_map<qint64, double>> wordRanks(const WordQuery &words) const;
-    // Words of the book within two letters' difference of `word`, nearest and commonest first.
-    std::vector<QString> wordsLike(const QString &word, std::size_t most, const Stopped &stopped = {}) const;
+    // Words of the book within two letters' difference of `word` (folded), nearest and commonest first;
+    // `held`, when given, says whether the book holds `word` itself.
+    std::vector<QString> wordsLike(const QString &word, std::size_t most, const Stopped &stopped = {},
+                                   bool *held = nullptr) const;
 
     // About this many IDs are read in one slice of a walk that reads every text.
     static constexpr qint64 sliceIds = 1024;
 
 private:
     QStringView decoded(QByteArrayView utf8);
-    StoreResult walkWhere(const RecordSource &source, const std::optional<SqlCondition> &candidates,
-                          const Visit &visit, const Progress &progress, const Stopped &stopped);
+    // One walk over tblMain in ID order: `condition` narrows it; `sliced` reads it a slice at a time
+    // (holding the read lock for one slice only) rather than in one go; `onBody` decides each body here.
+    struct Walk
+    {
+        SqlCondition condition;
+        bool sliced = true;
+        std::optional<LikePattern> onBody;
+    };
+    StoreResult walkSlices(const RecordSource &source, const Walk &walk, const Visit &visit, const Progress &progress,
+                           const Stopped &stopped, const std::optional<IdRange> &range);
 
     sqlite3 *m_db = nullptr;
     QString m_path;

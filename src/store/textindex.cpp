@@ -456,20 +456,21 @@ std::optional<QString> expressionFor(const Criteria &criteria)
     return TextIndex::matchExpression(pattern->literalRuns());
 }
 
-SqlCondition inIndex(const char *table, const QString &expression)
+SqlCondition inIndex(const char *table, const QString &expression, bool withinSlice = false)
 {
     const QString name = QLatin1StringView(table);
-    return {QStringLiteral("ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(name), {expression}};
+    const QString bounds = withinSlice ? QStringLiteral(" AND rowid BETWEEN ?1 AND ?2") : QString();
+    return {QStringLiteral("ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)").arg(name, bounds), {expression}};
 }
 
 } // namespace
 
-std::optional<SqlCondition> TextIndex::candidates(const Criteria &criteria)
+std::optional<SqlCondition> TextIndex::candidates(const Criteria &criteria, bool withinSlice)
 {
     const std::optional<QString> expression = expressionFor(criteria);
     if (!expression)
         return std::nullopt;
-    return inIndex(indexTable(criteria.field), *expression);
+    return inIndex(indexTable(criteria.field), *expression, withinSlice);
 }
 
 std::optional<SqlCondition> TextIndex::candidates(const Query &query)

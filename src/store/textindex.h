@@ -73,7 +73,8 @@ StoreResult ensure(sqlite3 *db);
 // The condition that picks out the candidates for a LIKE criterion on body or note: the sections
 // whose text holds every trigram of the pattern's plain runs. Nothing when the criterion is of
 // another kind or the pattern has no run of three characters the index can look for.
-std::optional<SqlCondition> candidates(const Criteria &criteria);
+// withinSlice: the index is asked only for the rowids from parameter ?1 to ?2, a walk's slice.
+std::optional<SqlCondition> candidates(const Criteria &criteria, bool withinSlice = false);
 // The same for a whole query on body, as one index search, so that each candidate is read once
 // however many terms the query has. Nothing when some AND group of it has no term to look for.
 std::optional<SqlCondition> candidates(const Query &query);

@@ -229,9 +229,10 @@ TextIndex::BuildProgress WordIndex::buildSome(sqlite3 *db, std::chrono::millisec
     return progress;
 }
 
-SqlCondition WordIndex::candidates(const WordQuery &query)
+SqlCondition WordIndex::candidates(const WordQuery &query, bool withinSlice)
 {
-    return {QStringLiteral("ID IN (SELECT rowid FROM tblMainWordIndex WHERE tblMainWordIndex MATCH ?)"),
+    const QString bounds = withinSlice ? QStringLiteral(" AND rowid BETWEEN ?1 AND ?2") : QString();
+    return {QStringLiteral("ID IN (SELECT rowid FROM tblMainWordIndex WHERE tblMainWordIndex MATCH ?%1)").arg(bounds),
             {query.matchExpression()}};
 }
 

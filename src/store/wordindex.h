@@ -38,7 +38,8 @@ TextIndex::BuildProgress buildSome(sqlite3 *db, std::chrono::milliseconds budget
 // new sections and is marked in step again.
 void sectionsInserted(sqlite3 *db, const std::vector<BookSection> &sections, bool wasCurrent);
 
-// The sections the index says hold every term of `query`.
-SqlCondition candidates(const WordQuery &query);
+// The sections the index says hold every term of `query`; withinSlice: only the rowids from parameter
+// ?1 to ?2, a walk's slice.
+SqlCondition candidates(const WordQuery &query, bool withinSlice = false);
 
 } // namespace WordIndex
