@@ -729,9 +729,12 @@ int main(int argc, char *argv[])
             table.push_back({f.figure, f.book, f.value, f.reference, f.referenceValue, f.goal, f.met});
     }
     printTable(options);
-    if (options.wants("findall"))
-        FindAllBench::run(bookPath(options, limit), bookFolder(options, limit) + QStringLiteral("/bodies.txt"),
-                          options.runs);
+    if (options.wants("findall")) {
+        // The book of verses the searches that forgive are held to, then the limit book.
+        for (const QString &name : {kjvName, limit})
+            FindAllBench::run(bookPath(options, name), bookFolder(options, name) + QStringLiteral("/bodies.txt"),
+                              options.runs);
+    }
     if (options.wants("epub"))
         EpubBench::run(options.kjvSource, options.work, options.binaries + QStringLiteral("/makebook"), options.runs);
     return 0;

@@ -64,13 +64,15 @@ FindAllMatch::Span FindAllFinder::firstInWords(QStringView body) const
 {
     if (!m_stemmer || m_words.isEmpty())
         return {};
+    // A body that folds to itself is cut into the same words as its folded copy, at the same places.
+    if (foldsToItself(body)) {
+        const std::optional<WordQuery::Match> match = m_words.firstIn(body, *m_stemmer);
+        return match ? FindAllMatch::Span{match->start, match->end - match->start} : FindAllMatch::Span{};
+    }
     const PlainFold::Mapped mapped(body);
-    const std::vector<WordTokenizer::Token> tokens = m_stemmer->tokens(mapped.folded());
-    const std::optional<WordQuery::Match> match = m_words.match(tokens);
+    const std::optional<WordQuery::Match> match = m_words.firstIn(mapped.folded(), *m_stemmer);
     if (!match)
         return {};
-    const int start = tokens[std::size_t(match->firstToken)].start;
-    const int end = tokens[std::size_t(match->endToken - 1)].end;
-    const PlainFold::Mapped::Span original = mapped.original(start, end - start);
+    const PlainFold::Mapped::Span original = mapped.original(match->start, match->end - match->start);
     return {original.start, original.length};
 }

@@ -5,6 +5,7 @@
 #include "store/plainfold.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -108,15 +109,39 @@ void FindAllWorker::search(const FindAllRequest &request, quint64 number)
     emit finished(number, delivery.count());
 }
 
+StoreResult FindAllWorker::slicesOf(SectionScan::IdRange &ids, qint64 &slices) const
+{
+    if (StoreResult read = m_scan.bounds(ids); !read)
+        return read;
+    slices = ids.isEmpty() ? 0 : (ids.last - ids.first) / SectionScan::sliceIds + 1;
+    return {};
+}
+
 StoreResult FindAllWorker::searchExactly(const FindAllRequest &request, Delivery &delivery)
 {
     const Criteria wanted = FindText::containing(BookField::Body, request.findText);
     SectionScan::IdRange ids;
-    if (StoreResult read = m_scan.bounds(ids); !read)
+    qint64 slices = 0;
+    if (StoreResult read = slicesOf(ids, slices); !read)
         return read;
-    const qint64 slices = ids.isEmpty() ? 0 : (ids.last - ids.first) / SectionScan::sliceIds + 1;
-    return slices > 1 && m_scan.readsEveryText(request.source, wanted) ? searchShared(request, wanted, ids, delivery)
-                                                                       : searchInOrder(request, wanted, delivery);
+    if (slices <= 1 || !m_scan.readsEveryText(request.source, wanted))
+        return searchInOrder(request, wanted, delivery);
+    const auto stale = [&delivery] { return delivery.isStale(); };
+    return searchShared(
+        request, ids,
+        [&](SectionScan &scan) -> SliceSearch {
+            return [&, &scan = scan, matcher = FindAllMatch::Matcher(request.findText)](
+                       const SectionScan::IdRange &slice, QList<FindAllHit> &hits) {
+                return scan.run(
+                    request.source, wanted,
+                    [&](const SectionScan::Section &section) {
+                        hits.append(hitOf(section, matcher));
+                        return true;
+                    },
+                    {}, stale, slice);
+            };
+        },
+        [&delivery](FindAllHit hit) { delivery.add(std::move(hit)); }, delivery);
 }
 
 // A walk the index narrows: one scan, its sections handed on as they come.
@@ -143,10 +168,11 @@ StoreResult FindAllWorker::openHelpers(std::size_t count, const QString &path)
     return {};
 }
 
-// A walk through every text: helper threads take the book's slices in turn, each with a scan of its
-// own, and the slices found are handed on here in book order as each one before them is done.
-StoreResult FindAllWorker::searchShared(const FindAllRequest &request, const Criteria &wanted,
-                                        const SectionScan::IdRange &ids, Delivery &delivery)
+// A walk through the whole book: helper threads take the book's slices in turn, each with a scan of
+// its own, and the slices found are handed on here in book order as each one before them is done.
+StoreResult FindAllWorker::searchShared(const FindAllRequest &request, const SectionScan::IdRange &ids,
+                                        const SliceSearchMaker &makeSearch, const Deliver &deliver,
+                                        Delivery &delivery)
 {
     const qint64 span = SectionScan::sliceIds;
     const std::size_t slices = std::size_t((ids.last - ids.first) / span + 1);
@@ -170,17 +196,11 @@ StoreResult FindAllWorker::searchShared(const FindAllRequest &request, const Cri
     std::vector<std::thread> threads;
     for (std::size_t h = 0; h < helpers; ++h) {
         threads.emplace_back([&, scan = m_helpers[h].get()] {
-            const FindAllMatch::Matcher matcher(request.findText);
+            const SliceSearch search = makeSearch(*scan);
             for (std::size_t k = next++; k < slices && !stale(); k = next++) {
                 const qint64 from = ids.first + qint64(k) * span;
                 Slice slice;
-                slice.result = scan->run(
-                    request.source, wanted,
-                    [&](const SectionScan::Section &section) {
-                        slice.hits.append(hitOf(section, matcher));
-                        return true;
-                    },
-                    {}, stale, SectionScan::IdRange{from, std::min(ids.last, from + span - 1)});
+                slice.result = search(SectionScan::IdRange{from, std::min(ids.last, from + span - 1)}, slice.hits);
                 slice.done = true;
                 const std::lock_guard<std::mutex> guard(lock);
                 found[k] = std::move(slice);
@@ -203,7 +223,7 @@ StoreResult FindAllWorker::searchShared(const FindAllRequest &request, const Cri
         }
         result = slice.result;
         for (FindAllHit &hit : slice.hits)
-            delivery.add(std::move(hit));
+            deliver(std::move(hit));
         delivery.progressed(double(k + 1) / double(slices));
     }
     // A failure or a newer search leaves the helpers nothing more to take.
@@ -213,8 +233,27 @@ StoreResult FindAllWorker::searchShared(const FindAllRequest &request, const Cri
     return result;
 }
 
+namespace {
+
+// A section the finder matched, with its place and the line around the match.
+std::optional<FindAllHit> forgivingHit(const FindAllFinder &finder, const SectionScan::Section &section)
+{
+    FindAllHit hit;
+    hit.match = finder.first(section.body);
+    if (!hit.match.isFound())
+        return std::nullopt;
+    hit.id = section.id;
+    hit.numeral = section.roman.isValid() ? section.roman.toString().trimmed() : QString();
+    hit.page = section.page;
+    hit.context = FindAllMatch::around(section.body, hit.match);
+    return hit;
+}
+
+} // namespace
+
 // A search that forgives: the index narrows to candidates, the finder decides each and says where it
-// matched in the body's own characters. Best matches first are gathered, ranked, then handed on.
+// matched in the body's own characters. Best matches first are gathered, ranked, then handed on. A
+// walk of many slices (every text read, or the word index asked slice by slice) is shared out.
 StoreResult FindAllWorker::searchForgiving(const FindAllRequest &request, Delivery &delivery)
 {
     std::unique_ptr<WordTokenizer> stemmer = m_scan.wordTokenizer(WordTokenizer::Forms::Stemmed);
@@ -222,29 +261,68 @@ StoreResult FindAllWorker::searchForgiving(const FindAllRequest &request, Delive
         return StoreResult::failure(tr("this SQLite has no word tokenizer (FTS5), so words cannot be found in their forms."));
     const FindAllFinder finder(request, std::move(stemmer));
     QList<FindAllHit> gathered;
-    const auto visit = [&](const SectionScan::Section &section) {
-        FindAllHit hit;
-        hit.match = finder.first(section.body);
-        if (!hit.match.isFound())
-            return !delivery.isStale();
-        hit.id = section.id;
-        hit.numeral = section.roman.isValid() ? section.roman.toString().trimmed() : QString();
-        hit.page = section.page;
-        hit.context = FindAllMatch::around(section.body, hit.match);
+    const Deliver deliver = [&](FindAllHit hit) {
         if (request.bestFirst)
             gathered.append(std::move(hit));
         else
             delivery.add(std::move(hit));
-        return !delivery.isStale();
     };
-    const auto progress = [&](double share) { delivery.progressed(share); };
     const auto stale = [&delivery] { return delivery.isStale(); };
-    const StoreResult ran = finder.byWords()
-                                ? m_scan.walkCandidates(request.source, finder.words(), visit, progress, stale)
-                                : m_scan.walkCandidates(request.source, finder.candidatePattern(), visit, progress, stale);
+    // One walk of a finder over the sections of `range` (all of them when none is given).
+    const auto walk = [&request, stale](SectionScan &scan, const FindAllFinder &by, const SectionScan::Visit &visit,
+                                        const SectionScan::Progress &progress,
+                                        const std::optional<SectionScan::IdRange> &range) {
+        return by.byWords() ? scan.walkCandidates(request.source, by.words(), visit, progress, stale, range)
+                            : scan.walkCandidates(request.source, by.candidatePattern(), visit, progress, stale, range);
+    };
+
+    SectionScan::IdRange ids;
+    qint64 slices = 0;
+    if (StoreResult read = slicesOf(ids, slices); !read)
+        return read;
+    const bool shared = slices > 1
+                        && (finder.byWords() || m_scan.walkReadsEveryText(request.source, finder.candidatePattern()));
+    // The index ranks the sections while the helpers walk them, on the connection they leave alone.
+    using Ranks = std::optional<std::unordered_map<qint64, double>>;
+    Ranks ranks;
+    std::thread ranking;
+    if (shared && request.bestFirst)
+        ranking = std::thread([&] { ranks = m_scan.wordRanks(finder.words()); });
+    StoreResult ran;
+    if (shared) {
+        ran = searchShared(
+            request, ids,
+            [&](SectionScan &scan) -> SliceSearch {
+                // Each helper cuts words with a tokenizer on its own connection.
+                auto helperFinder = std::make_shared<FindAllFinder>(
+                    request, request.wordForms ? scan.wordTokenizer(WordTokenizer::Forms::Stemmed) : nullptr);
+                return [&, &scan = scan, helperFinder](const SectionScan::IdRange &slice, QList<FindAllHit> &hits) {
+                    return walk(
+                        scan, *helperFinder,
+                        [&](const SectionScan::Section &section) {
+                            if (std::optional<FindAllHit> hit = forgivingHit(*helperFinder, section))
+                                hits.append(std::move(*hit));
+                            return true;
+                        },
+                        {}, slice);
+                };
+            },
+            deliver, delivery);
+    } else {
+        ran = walk(
+            m_scan, finder,
+            [&](const SectionScan::Section &section) {
+                if (std::optional<FindAllHit> hit = forgivingHit(finder, section))
+                    deliver(std::move(*hit));
+                return !delivery.isStale();
+            },
+            [&](double share) { delivery.progressed(share); }, std::nullopt);
+    }
+    if (ranking.joinable())
+        ranking.join();
     if (!ran || !request.bestFirst || delivery.isStale())
         return ran;
-    rankBestFirst(finder.words(), gathered, stale);
+    rankBestFirst(finder.words(), gathered, std::move(ranks), stale);
     for (FindAllHit &hit : gathered)
         delivery.add(std::move(hit));
     return ran;
@@ -311,9 +389,12 @@ private:
 
 // The best first: by the word index's bm25 of the text's words, those without a rank (a match inside
 // a word) after them in book order.
-void FindAllWorker::rankBestFirst(const WordQuery &words, QList<FindAllHit> &hits, const std::function<bool()> &stale)
+void FindAllWorker::rankBestFirst(const WordQuery &words, QList<FindAllHit> &hits,
+                                  std::optional<std::unordered_map<qint64, double>> ranks,
+                                  const std::function<bool()> &stale)
 {
-    std::optional<std::unordered_map<qint64, double>> ranks = m_scan.wordRanks(words);
+    if (!ranks)
+        ranks = m_scan.wordRanks(words);
     if (!ranks && !words.isEmpty()) {
         const std::unique_ptr<WordTokenizer> stemmer = m_scan.wordTokenizer(WordTokenizer::Forms::Stemmed);
         ScannedRanks scanned(words, hits);
@@ -339,14 +420,28 @@ void FindAllWorker::rankBestFirst(const WordQuery &words, QList<FindAllHit> &hit
                      [&](const FindAllHit &a, const FindAllHit &b) { return rankOf(a.id) < rankOf(b.id); });
 }
 
-// "Did you mean": for a single word that no section holds, the book's words within two letters of it.
+// "Did you mean": for a text no section holds, the book's words within two letters of its first word
+// the book does not hold, each put in that word's place in the text as typed. A text of words the
+// book all holds (a phrase or NEAR that is not met) offers nothing.
 QStringList FindAllWorker::suggestionsFor(const FindAllRequest &request, const std::function<bool()> &stopped)
 {
-    const QString word = PlainFold::folded(request.typedText.trimmed());
-    if (word.isEmpty() || word.contains(QLatin1Char(' ')) || word.contains(QLatin1Char('"')))
-        return {};
-    QStringList found;
-    for (const QString &near : m_scan.wordsLike(word, mostSuggestions, stopped))
-        found << near;
-    return found;
+    const QString &typed = request.typedText;
+    static const QRegularExpression wordPattern(QStringLiteral("[^\\s\"\u201C\u201D]+"));
+    for (QRegularExpressionMatchIterator words = wordPattern.globalMatch(typed); words.hasNext();) {
+        const QRegularExpressionMatch typedWord = words.next();
+        if (typedWord.captured() == QLatin1String("NEAR"))
+            continue;
+        const QString word = PlainFold::folded(typedWord.captured());
+        if (word.isEmpty())
+            continue;
+        bool held = false;
+        const std::vector<QString> near = m_scan.wordsLike(word, mostSuggestions, stopped, &held);
+        if (held)
+            continue;
+        QStringList found;
+        for (const QString &each : near)
+            found << QString(typed).replace(typedWord.capturedStart(), typedWord.capturedLength(), each).trimmed();
+        return found;
+    }
+    return {};
 }

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 // The search itself, on the search thread: it reads the book through connections of its own and hands
@@ -46,13 +48,23 @@ private:
     // What one search does with the sections it finds, in book order.
     class Delivery;
 
+    // What a helper does with one slice of the book: every section it finds goes into `hits`.
+    using SliceSearch = std::function<StoreResult(const SectionScan::IdRange &slice, QList<FindAllHit> &hits)>;
+    // Made on each helper's thread, for the scan of its own.
+    using SliceSearchMaker = std::function<SliceSearch(SectionScan &scan)>;
+    using Deliver = std::function<void(FindAllHit hit)>;
+
     StoreResult searchInOrder(const FindAllRequest &request, const Criteria &wanted, Delivery &delivery);
-    StoreResult searchShared(const FindAllRequest &request, const Criteria &wanted, const SectionScan::IdRange &ids,
-                             Delivery &delivery);
+    StoreResult searchShared(const FindAllRequest &request, const SectionScan::IdRange &ids,
+                             const SliceSearchMaker &makeSearch, const Deliver &deliver, Delivery &delivery);
+    // How many slices of the book a walk would go through; a shared walk needs more than one.
+    StoreResult slicesOf(SectionScan::IdRange &ids, qint64 &slices) const;
     StoreResult openHelpers(std::size_t count, const QString &path);
     StoreResult searchExactly(const FindAllRequest &request, Delivery &delivery);
     StoreResult searchForgiving(const FindAllRequest &request, Delivery &delivery);
-    void rankBestFirst(const WordQuery &words, QList<FindAllHit> &hits, const std::function<bool()> &stale);
+    // `ranks`: the word index's, when already read.
+    void rankBestFirst(const WordQuery &words, QList<FindAllHit> &hits,
+                       std::optional<std::unordered_map<qint64, double>> ranks, const std::function<bool()> &stale);
     QStringList suggestionsFor(const FindAllRequest &request, const std::function<bool()> &stopped);
 
     std::shared_ptr<const std::atomic<quint64>> m_latest;

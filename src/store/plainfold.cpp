@@ -71,25 +71,56 @@ void PlainFold::appendUnit(char16_t unit, QString &out)
     appendDecomposed(foldUnit(unit), out);
 }
 
+namespace {
+
+// Folds `text` into `out`, written in place; `origin`, when given, gets for every unit written the
+// index of the unit it came from. Plain ASCII, most of an English text, takes the short way.
+void foldInto(QStringView text, QString &out, std::vector<int> *origin)
+{
+    out.resize(text.size()); // most texts keep their length
+    qsizetype written = 0;
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const auto room = [&](qsizetype units) {
+        if (written + units > out.size()) {
+            out.resize(std::max(out.size() * 2, written + units));
+            to = reinterpret_cast<char16_t *>(out.data());
+        }
+    };
+    QString longWay;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80 && !isApostrophe(unit)) {
+            room(1);
+            to[written++] = (unit >= u'A' && unit <= u'Z') ? char16_t(unit + 32) : unit;
+            if (origin)
+                origin->push_back(int(i));
+            continue;
+        }
+        longWay.clear();
+        PlainFold::appendUnit(unit, longWay);
+        room(longWay.size());
+        for (QChar c : std::as_const(longWay)) {
+            to[written++] = c.unicode();
+            if (origin)
+                origin->push_back(int(i));
+        }
+    }
+    out.truncate(written);
+}
+
+} // namespace
+
 QString PlainFold::folded(QStringView text)
 {
     QString out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        appendUnit(c.unicode(), out);
+    foldInto(text, out, nullptr);
     return out;
 }
 
 PlainFold::Mapped::Mapped(QStringView original) : m_original(original)
 {
-    m_folded.reserve(original.size());
     m_origin.reserve(std::size_t(original.size()) + 1);
-    for (qsizetype i = 0; i < original.size(); ++i) {
-        const qsizetype before = m_folded.size();
-        appendUnit(original[i].unicode(), m_folded);
-        for (qsizetype k = before; k < m_folded.size(); ++k)
-            m_origin.push_back(int(i));
-    }
+    foldInto(original, m_folded, &m_origin);
     m_origin.push_back(int(original.size()));
 }
 

@@ -62,8 +62,10 @@ WordQuery WordQuery::parse(QStringView text, const WordTokenizer &stemmer)
         }
         const QString folded = PlainFold::folded(piece.text);
         Term term;
-        for (const WordTokenizer::Token &token : stemmer.tokens(folded))
+        for (const WordTokenizer::Token &token : stemmer.tokens(folded)) {
             term.stems.push_back(token.word);
+            term.utf8.push_back(token.word.toUtf8());
+        }
         if (term.stems.empty())
             continue;
         for (const QString &word : folded.split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -108,36 +110,98 @@ std::vector<int> WordQuery::startsOf(const Term &term, const std::vector<WordTok
     return starts;
 }
 
-std::optional<WordQuery::Match> WordQuery::match(const std::vector<WordTokenizer::Token> &words) const
+namespace {
+
+// The UTF-16 units in the first `bytes` bytes of `utf8` (a character of four bytes is two units).
+int unitsIn(QByteArrayView utf8, int bytes)
+{
+    int units = 0;
+    for (int i = 0; i < bytes; ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if ((b & 0xC0) != 0x80)
+            units += b >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+} // namespace
+
+std::optional<WordQuery::Match> WordQuery::firstIn(QStringView folded, const WordTokenizer &stemmer) const
 {
     if (m_terms.empty())
         return std::nullopt;
-    std::vector<std::vector<int>> starts;
-    for (const Term &term : m_terms) {
-        starts.push_back(startsOf(term, words));
-        if (starts.back().empty())
-            return std::nullopt;
-    }
-    for (const auto &[a, b] : m_near) {
-        const int lengthA = int(m_terms[a].stems.size());
-        const int lengthB = int(m_terms[b].stems.size());
-        bool met = false;
-        for (int x : starts[a]) {
-            for (int y : starts[b]) {
-                // The words between the end of the earlier side and the start of the later one.
-                const int between = x <= y ? y - (x + lengthA) : x - (y + lengthB);
-                met = met || between <= nearWords;
+    std::size_t longest = 1;
+    for (const Term &term : m_terms)
+        longest = std::max(longest, term.utf8.size());
+    // The last words read, as many as the longest phrase, in a ring whose buffers are reused.
+    struct Word
+    {
+        std::string text;
+        int startByte = 0;
+    };
+    std::vector<Word> recent(longest);
+    std::vector<std::vector<int>> starts(m_terms.size()); // the word numbers where each term's matches begin
+    std::vector<std::pair<int, int>> firstBytes(m_terms.size()); // where each term's first match stands
+    std::vector<bool> nearMet(m_near.size(), false);
+    std::size_t termsHeld = 0;
+    std::size_t nearsMet = 0;
+    int number = 0;
+
+    const QByteArray utf8 = folded.toUtf8();
+    // Once every term is held and every NEAR met, later words cannot change the answer: each term's
+    // first match is already known, and the earliest of them is the match.
+    stemmer.eachWord(utf8, [&](QByteArrayView word, int startByte, int endByte) {
+        Word &slot = recent[std::size_t(number) % longest];
+        slot.text.assign(word.data(), std::size_t(word.size()));
+        slot.startByte = startByte;
+        for (std::size_t t = 0; t < m_terms.size(); ++t) {
+            const std::vector<QByteArray> &stems = m_terms[t].utf8;
+            const int length = int(stems.size());
+            if (number + 1 < length)
+                continue;
+            bool all = true;
+            for (int k = 0; k < length && all; ++k) {
+                const std::string &seen = recent[std::size_t(number - length + 1 + k) % longest].text;
+                all = QByteArrayView(seen.data(), qsizetype(seen.size())) == QByteArrayView(stems[std::size_t(k)]);
+            }
+            if (!all)
+                continue;
+            const int at = number - length + 1;
+            if (starts[t].empty()) {
+                ++termsHeld;
+                firstBytes[t] = {recent[std::size_t(at) % longest].startByte, endByte};
+            }
+            starts[t].push_back(at);
+            for (std::size_t n = 0; n < m_near.size(); ++n) {
+                const auto [a, b] = m_near[n];
+                if (nearMet[n] || (a != t && b != t))
+                    continue;
+                const std::size_t other = a == t ? b : a;
+                const int lengthOther = int(m_terms[other].utf8.size());
+                for (int y : starts[other]) {
+                    // The words between the end of the earlier side and the start of the later one.
+                    const int between = y <= at ? at - (y + lengthOther) : y - (at + length);
+                    if (between <= nearWords) {
+                        nearMet[n] = true;
+                        ++nearsMet;
+                        break;
+                    }
+                }
             }
         }
-        if (!met)
-            return std::nullopt;
+        ++number;
+        return termsHeld < m_terms.size() || nearsMet < m_near.size();
+    });
+    if (termsHeld < m_terms.size() || nearsMet < m_near.size())
+        return std::nullopt;
+    std::size_t first = 0;
+    for (std::size_t t = 1; t < m_terms.size(); ++t) {
+        if (starts[t].front() < starts[first].front())
+            first = t;
     }
-    Match first{int(words.size()), 0};
-    for (std::size_t i = 0; i < m_terms.size(); ++i) {
-        if (starts[i].front() < first.firstToken)
-            first = {starts[i].front(), starts[i].front() + int(m_terms[i].stems.size())};
-    }
-    return first;
+    const auto [startByte, endByte] = firstBytes[first];
+    const int start = unitsIn(utf8, startByte);
+    return Match{start, start + unitsIn(QByteArrayView(utf8).sliced(startByte), endByte - startByte)};
 }
 
 std::vector<int> WordQuery::termCounts(const std::vector<WordTokenizer::Token> &words) const

@@ -2,6 +2,7 @@
 
 #include "wordtokenizer.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -24,15 +25,16 @@ public:
     // The FTS5 expression for the word index (bound as a parameter, never spliced into SQL).
     QString matchExpression() const;
 
-    // Where a section's words (stemmed by the same tokenizer, over its folded text) first answer the
-    // query: the first token of the earliest term's earliest match, and one past its last token.
-    // Nothing when the section does not hold every term, or a NEAR is not met.
+    // Where a section's folded text first answers the query, its words cut and stemmed by `stemmer`:
+    // the earliest term's earliest match, from its first word's start to its last word's end, in
+    // UTF-16 units of `folded`. Nothing when the text does not hold every term, or a NEAR is not met.
+    // The words are read only until that is decided.
     struct Match
     {
-        int firstToken = 0;
-        int endToken = 0;
+        int start = 0;
+        int end = 0;
     };
-    std::optional<Match> match(const std::vector<WordTokenizer::Token> &words) const;
+    std::optional<Match> firstIn(QStringView folded, const WordTokenizer &stemmer) const;
 
     // For best matches first on a scan: how often each term stands in the words.
     std::vector<int> termCounts(const std::vector<WordTokenizer::Token> &words) const;
@@ -45,6 +47,7 @@ private:
     struct Term
     {
         std::vector<QString> stems; // more than one: a phrase
+        std::vector<QByteArray> utf8; // the same, as the tokenizer gives words
     };
     std::vector<int> startsOf(const Term &term, const std::vector<WordTokenizer::Token> &words) const;
 

@@ -34,6 +34,15 @@ int collect(void *context, int flags, const char *token, int length, int start, 
     return SQLITE_OK;
 }
 
+int takeEach(void *context, int flags, const char *token, int length, int start, int end)
+{
+    if (flags & FTS5_TOKEN_COLOCATED)
+        return SQLITE_OK;
+    const auto &take = *static_cast<const WordTokenizer::Take *>(context);
+    // Any code but SQLITE_OK ends the engine's tokenizing at once.
+    return take(QByteArrayView(token, length), start, end) ? SQLITE_OK : SQLITE_DONE;
+}
+
 } // namespace
 
 struct WordTokenizer::Engine
@@ -88,4 +97,10 @@ std::vector<WordTokenizer::Token> WordTokenizer::tokens(QStringView text) const
     m_engine->methods.xTokenize(m_engine->tokenizer, &into, FTS5_TOKENIZE_DOCUMENT, utf8.constData(), int(utf8.size()),
                                 collect);
     return found;
+}
+
+void WordTokenizer::eachWord(QByteArrayView utf8, const Take &take) const
+{
+    m_engine->methods.xTokenize(m_engine->tokenizer, const_cast<Take *>(&take), FTS5_TOKENIZE_DOCUMENT, utf8.data(),
+                                int(utf8.size()), takeEach);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,12 @@ public:
         int end = 0;
     };
     std::vector<Token> tokens(QStringView text) const;
+
+    // Each word of `utf8` in turn, until `take` returns false: the word (folded, stemmed where asked) as
+    // UTF-8, good during the call only, and where it stands in `utf8`, in bytes. Nothing is copied, so
+    // a caller that needs only the first words of a long text pays for those alone.
+    using Take = std::function<bool(QByteArrayView word, int startByte, int endByte)>;
+    void eachWord(QByteArrayView utf8, const Take &take) const;
 
     // The tokenizer arguments of the word index, for its CREATE statement.
     static const char *indexTokenizer() { return "porter unicode61 remove_diacritics 2"; }

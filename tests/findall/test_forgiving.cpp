@@ -46,6 +46,7 @@ struct Found
 {
     Ids ids;
     QStringList matched; // the body's own characters that were found, one a section
+    QList<QPair<int, int>> spans; // where, in the body
 };
 
 // What Find All finds for `request` on the book, straight through its finder and the scan.
@@ -56,7 +57,7 @@ Found findIn(const QString &path, FindAllRequest request)
         request.typedText = request.findText;
     SectionScan scan;
     if (!scan.open(path))
-        return {{-1}, {}};
+        return {{-1}, {}, {}};
     const FindAllFinder finder(request, scan.wordTokenizer(WordTokenizer::Forms::Stemmed));
     Found found;
     const auto visit = [&](const SectionScan::Section &section) {
@@ -64,13 +65,14 @@ Found findIn(const QString &path, FindAllRequest request)
         if (span.isFound()) {
             found.ids << section.id;
             found.matched << section.body.mid(span.start, span.length).toString();
+            found.spans << qMakePair(span.start, span.length);
         }
         return true;
     };
     const StoreResult ran = finder.byWords() ? scan.walkCandidates(request.source, finder.words(), visit)
                                              : scan.walkCandidates(request.source, finder.candidatePattern(), visit);
     if (!ran)
-        return {{-2}, {ran.message()}};
+        return {{-2}, {ran.message()}, {}};
     return found;
 }
 
@@ -134,6 +136,8 @@ private slots:
     void wordForms();
     void theIndexAnswersAsTheScanDoes();
     void bodyWritesPutTheWordIndexOutOfStep();
+    void sharedWalksFindWhatOneWalkFinds_data();
+    void sharedWalksFindWhatOneWalkFinds();
     void bestMatchesFirst();
     void didYouMean();
     void choicesAndHistoryAreKept();
@@ -289,6 +293,51 @@ struct FindAllReading : Reading
     FindAllTools tools;
 };
 
+void TestForgiving::sharedWalksFindWhatOneWalkFinds_data()
+{
+    QTest::addColumn<bool>("wordForms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("accents, a word in every section") << false << QStringLiteral("the");
+    QTest::newRow("accents, a word the index narrows") << false << QStringLiteral("cafe");
+    QTest::newRow("accents, in no section") << false << QStringLiteral("xylophone");
+    QTest::newRow("words, two") << true << QStringLiteral("love cafe");
+    QTest::newRow("words, NEAR") << true << QStringLiteral("heart NEAR cafe");
+    QTest::newRow("words, a phrase") << true << QStringLiteral("\"loving heart\"");
+}
+
+// A book of several slices: the window's search shares the walk out among threads, and finds the
+// sections, in book order, and the spans one walk through the book finds.
+void TestForgiving::sharedWalksFindWhatOneWalkFinds()
+{
+    QFETCH(bool, wordForms);
+    QFETCH(QString, text);
+    std::vector<TestRow> rows;
+    for (int n = 1; n <= 3500; ++n) {
+        const QString body = n % 7 == 0   ? QStringLiteral("Section %1: the loving heart of the caf\u00e9.")
+                             : n % 5 == 0 ? QStringLiteral("Caf\u00e9 %1, far from the heart, in the love of the world.")
+                                          : QStringLiteral("Section %1: a garden in the evening light.");
+        rows.push_back(row(n, 3 + n / 3, body.arg(n)));
+    }
+    Reading r(rows);
+    QVERIFY(r.start());
+    FindAllTools tools(r.room());
+    r.item(MenuAction::FindAll)->trigger();
+    FindAllWindow *window = tools.window();
+    QVERIFY(window);
+    window->wordFormsBox()->setChecked(wordForms);
+    window->findBox()->setText(text);
+    QVERIFY(QTest::qWaitFor([window] { return !window->isSearching(); }, 20000));
+    Found shown;
+    for (int row = 0; row < window->model().rowCount(); ++row) {
+        const FindAllHit hit = window->model().hit(row);
+        shown.ids << hit.id;
+        shown.spans << qMakePair(hit.match.start, hit.match.length);
+    }
+    const Found walked = findIn(r.path, wordForms ? words(text) : accents(text));
+    QCOMPARE(shown.ids, walked.ids);
+    QCOMPARE(shown.spans, walked.spans);
+}
+
 // A section with the word five times comes before one with it once, with or without the index.
 void TestForgiving::bestMatchesFirst()
 {
@@ -322,6 +371,16 @@ void TestForgiving::didYouMean()
         QCOMPARE(window->suggestionLine()->accessibleName(), QStringLiteral("Did you mean: faith?"));
         emit window->suggestionLine()->linkActivated(QStringLiteral("faith"));
         QTRY_COMPARE(window->model().rowCount(), 3);
+        QVERIFY(!window->suggestionLine()->isVisible());
+        // Of several words, the first the book does not hold is put right in the text as typed.
+        window->wordFormsBox()->setChecked(true);
+        QCOMPARE(FindAllReading::search(window, QStringLiteral("Hope  fiath")), Ids{});
+        QTRY_VERIFY(window->suggestionLine()->isVisible());
+        QCOMPARE(window->suggestionLine()->accessibleName(), QStringLiteral("Did you mean: Hope  faith?"));
+        emit window->suggestionLine()->linkActivated(QStringLiteral("Hope  faith"));
+        QTRY_COMPARE(window->model().rowCount(), 2);
+        // Words the book holds, only not together: nothing to put right.
+        QCOMPARE(FindAllReading::search(window, QStringLiteral("glove patient")), Ids{});
         QVERIFY(!window->suggestionLine()->isVisible());
     }
 }
