@@ -4,6 +4,7 @@
 #include "bookmarks/bookmarktools.h"
 #include "feast/feasttools.h"
 #include "findall/findalltools.h"
+#include "notes/highlighttools.h"
 #include "notes/notestools.h"
 #include "options/optionstools.h"
 #include "output/outputtools.h"
@@ -18,7 +19,7 @@ struct ReaderRooms
 {
     explicit ReaderRooms(const RoomContext &room)
         : bookmarks(room), output(room, printing), options(room), help(room), search(room), feast(room, printing),
-          notes(room), places(room), findAll(room), readAloud(room)
+          notes(room), highlights(room), places(room), findAll(room), readAloud(room)
     {
     }
 
@@ -31,6 +32,7 @@ struct ReaderRooms
     SearchTools search;
     FeastTools feast;
     NotesTools notes;
+    HighlightTools highlights;
     PlaceTools places;
     FindAllTools findAll;
     ReadAloudTools readAloud;

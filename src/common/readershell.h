@@ -35,6 +35,11 @@ enum class MenuAction {
     OpenBook,
     RecentBooks, // the submenu's own item; its menu() holds the books
     NewBookFromFile,
+    Highlight,       // the page's selection marked in the colour used last
+    HighlightColour, // the submenu's own item; its menu() holds the colours, filled by the room
+    PassageNote,
+    ChangeColour,    // in the page's own menu only; a submenu the room fills
+    RemoveHighlight, // in the page's own menu only
     Count // not an item: how many there are; MainMenus keeps a row for each
 };
 
@@ -87,6 +92,10 @@ public:
     // page pane the focus. What the page marks is the reading session's to say, and the window draws it.
     virtual TextSelection pageSelection() const = 0;
     virtual void focusPage() = 0;
+    // Selects the run on the page shown, with the focus, scrolled into view.
+    virtual void selectInPage(const TextSelection &selection) = 0;
+    // Whether the note pane has the focus (what is selected on the page is then not what the reader works on).
+    virtual bool noteHasFocus() const = 0;
 
     // The note pane: its text, a selection in it (with the focus), and showing it when it is hidden.
     virtual QString noteText() const = 0;
@@ -101,6 +110,12 @@ signals:
     void queryPressed();
     void unqueryPressed();
     void headersPressed();
+    // The page's selection changed, or the focus went to or from the note pane.
+    void pageSelectionChanged();
+    // The page's own menu is about to open at this offset of the page text (under the mouse, or at the
+    // caret from the keyboard), and has closed again: the rooms set their items for that place meanwhile.
+    void pageMenuOpening(int offset);
+    void pageMenuClosed();
     // A file was dropped onto the window: opened as a book, as File, Open Book opens one.
     void bookDropped(const QString &path);
     // The window is closing, or the session is ending without it: what a room keeps in the settings

@@ -32,6 +32,9 @@ constexpr std::array servedItems{
     ServedItem{MenuAction::NoteHistory, "mnuTools_10"},
     ServedItem{MenuAction::OpenBook, "mnuFile_6"},       ServedItem{MenuAction::RecentBooks, "mnuFile_7"},
     ServedItem{MenuAction::NewBookFromFile, "mnuFile_8"},
+    ServedItem{MenuAction::Highlight, "mnuEdit_5"},      ServedItem{MenuAction::HighlightColour, "mnuEdit_6"},
+    ServedItem{MenuAction::PassageNote, "mnuEdit_7"},    ServedItem{MenuAction::ChangeColour, "mnuPage_1"},
+    ServedItem{MenuAction::RemoveHighlight, "mnuPage_2"},
 };
 
 constexpr bool inEnumOrder()
@@ -130,6 +133,31 @@ void MainMenus::buildFileAndEdit(QMenu *file, QMenu *edit)
                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addSeparator(edit, "mnuEdit", 2);
     addItem(edit, "mnuEdit", 3, QStringLiteral("Find &All..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    buildHighlights(edit);
+}
+
+// Marking the page's selection, in the Edit menu and, with the items for a highlight itself, in the page's
+// own menu.
+void MainMenus::buildHighlights(QMenu *edit)
+{
+    addSeparator(edit, "mnuEdit", 4);
+    QAction *highlight = addItem(edit, "mnuEdit", 5, QStringLiteral("&Highlight"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    QMenu *colours = edit->addMenu(QStringLiteral("Highlight Colo&ur"));
+    colours->setObjectName(QStringLiteral("mnuHighlightColour"));
+    colours->menuAction()->setObjectName(QStringLiteral("mnuEdit_6"));
+    QAction *passageNote = addItem(edit, "mnuEdit", 7, QStringLiteral("Note on This &Passage..."),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+
+    m_pageMenu = new QMenu(edit);
+    m_pageMenu->setObjectName(QStringLiteral("mnuPage"));
+    m_pageMenu->addAction(highlight);
+    m_pageMenu->addMenu(colours);
+    m_pageMenu->addAction(passageNote);
+    addSeparator(m_pageMenu, "mnuPage", 0);
+    QMenu *change = m_pageMenu->addMenu(QStringLiteral("Change Colour"));
+    change->setObjectName(QStringLiteral("mnuChangeColour"));
+    change->menuAction()->setObjectName(QStringLiteral("mnuPage_1"));
+    addItem(m_pageMenu, "mnuPage", 2, QStringLiteral("&Remove Highlight"));
 }
 
 void MainMenus::buildView(QMenu *view)
@@ -236,4 +264,9 @@ bool MainMenus::isMenuShortcut(const QKeyEvent *event) const
             return true;
     }
     return false;
+}
+
+QList<QAction *> MainMenus::pageMenuItems() const
+{
+    return m_pageMenu->actions();
 }

@@ -27,6 +27,8 @@ public:
     QAction *exitItem() const { return m_exit; }
     QAction *gotoPageItem() const { return m_gotoPage; }
     QAction *noteWindowItem() const { return m_noteWindow; }
+    // The items the page's own menu adds to a text box's (the highlight items, served by their room).
+    QList<QAction *> pageMenuItems() const;
     QAction *sectionsPerPageItem(int n) const { return m_paraItems.at(static_cast<std::size_t>(n)); }
     QAction *fontSizeItem(int index) const { return m_fontItems.at(static_cast<std::size_t>(index)); }
 
@@ -48,12 +50,14 @@ private:
     void buildBookmarks(QMenu *bookmarks);
     void buildPlaces(QMenu *view);
     void buildReadAloud(QMenu *view);
+    void buildHighlights(QMenu *edit);
 
     std::array<QAction *, std::size_t(MenuAction::Count)> m_served{}; // by MenuAction; the bookmark items are apart
     std::array<QAction *, 9> m_bookmarkItems{};
     QAction *m_exit = nullptr;
     QAction *m_gotoPage = nullptr;
     QAction *m_noteWindow = nullptr;
+    QMenu *m_pageMenu = nullptr; // never shown itself: it holds the page's items in their order
     std::array<QAction *, 11> m_paraItems{}; // 1 to 10
     std::array<QAction *, fontSizeCount> m_fontItems{};
     QList<QAction *> m_shortcutItems;

@@ -24,6 +24,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QToolTip>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,6 +126,14 @@ MainWindow::MainWindow(Session &session, UiServices &ui, ReadingSession &reading
     connect(m_queryButtons[1], &QPushButton::clicked, m_shell, &ReaderShell::unqueryPressed);
     connect(m_headersButton, &QPushButton::clicked, m_shell, &ReaderShell::headersPressed);
 
+    // The highlight items follow what the reader has selected on the page, and where the focus is.
+    connect(m_pagePane, &QPlainTextEdit::selectionChanged, m_shell, &ReaderShell::pageSelectionChanged);
+    connect(m_pagePane, &QPlainTextEdit::cursorPositionChanged, m_shell, &ReaderShell::pageSelectionChanged);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old == m_notePane || now == m_notePane || old == m_pagePane || now == m_pagePane)
+            emit m_shell->pageSelectionChanged();
+    });
+
     m_navigation = new PageNavigation(*this, this);
 }
 
@@ -166,6 +178,43 @@ void MainWindow::connectMenus()
     for (QWidget *w : {static_cast<QWidget *>(m_pagePane), static_cast<QWidget *>(m_notePane),
                        static_cast<QWidget *>(m_findBox), static_cast<QWidget *>(m_sectionList)})
         w->installEventFilter(this);
+    // The page's own menu and the notes of its highlights as tips; the mouse's events reach the viewport.
+    m_pagePane->viewport()->installEventFilter(this);
+}
+
+// The page's own menu: the text box's items, then the highlight items, set by their room for the place
+// clicked (or the caret, from the keyboard).
+void MainWindow::showPageMenu(QContextMenuEvent *event)
+{
+    QPoint at = event->globalPos();
+    int position = m_pagePane->textCursor().selectionStart();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        position = m_pagePane->cursorForPosition(m_pagePane->viewport()->mapFromGlobal(at)).position();
+    } else {
+        at = m_pagePane->viewport()->mapToGlobal(m_pagePane->cursorRect().bottomLeft());
+    }
+    emit m_shell->pageMenuOpening(TextBox::toTextOffset(m_reading.page().text, position));
+    const std::unique_ptr<QMenu> menu(m_pagePane->createStandardContextMenu());
+    menu->setObjectName(QStringLiteral("mnuPageText"));
+    menu->addSeparator();
+    menu->addActions(m_menus->pageMenuItems());
+    menu->exec(at);
+    emit m_shell->pageMenuClosed();
+}
+
+// The note of the highlight under the mouse, as its tip; none elsewhere.
+bool MainWindow::showHighlightTip(QHelpEvent *event)
+{
+    const int position = m_pagePane->cursorForPosition(event->pos()).position();
+    const HighlightRecord *record = m_reading.highlightAt(TextBox::toTextOffset(m_reading.page().text, position));
+    const QString note = record ? record->note.toString().trimmed() : QString();
+    if (note.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), note, m_pagePane->viewport());
+    return true;
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -174,6 +223,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true; // not accepted, so the shortcut map hands the key to the menu item
     if (watched == m_findBox && event->type() == QEvent::KeyPress)
         return findBoxKeyPressed(static_cast<QKeyEvent *>(event)->key());
+    if ((watched == m_pagePane || watched == m_pagePane->viewport()) && event->type() == QEvent::ContextMenu) {
+        showPageMenu(static_cast<QContextMenuEvent *>(event));
+        return true;
+    }
+    if (watched == m_pagePane->viewport() && event->type() == QEvent::ToolTip)
+        return showHighlightTip(static_cast<QHelpEvent *>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -294,30 +349,41 @@ void MainWindow::findTextTyped()
     m_reading.setFindText(FindText(text, m_findOptions[0]->isChecked()));
 }
 
-// The runs the session marks, in its painting order; the find's hit is the pane's selection, with the
-// focus, also when it opens the page.
+// The runs the session marks, in its painting order. The reader's highlights are the text's own back
+// colour, so that a screen reader's text attributes tell them; the find's hit and the sentence read
+// aloud lie over them. The find's hit is the pane's selection, with the focus, also when it opens the page.
 void MainWindow::drawHighlights(const Page &page)
 {
+    QTextCursor marking(m_pagePane->document());
+    marking.beginEditBlock();
+    marking.select(QTextCursor::Document);
+    marking.setCharFormat(QTextCharFormat());
     QList<QTextEdit::ExtraSelection> runs;
     for (const PageHighlight &highlight : page.highlights) {
         if (highlight.kind == PageHighlight::Kind::FindHit)
             continue;
-        QTextEdit::ExtraSelection run;
-        run.cursor = QTextCursor(m_pagePane->document());
-        run.cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.start));
-        run.cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.end()), QTextCursor::KeepAnchor);
+        QTextCursor cursor(m_pagePane->document());
+        cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.start));
+        cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.end()), QTextCursor::KeepAnchor);
         if (highlight.kind == PageHighlight::Kind::Reader) {
             // Blended with the back colour the reader chose, as far as the text stays readable on it.
             const QPalette &colours = m_pagePane->palette();
-            run.format.setBackground(QColor::fromRgb(QRgb(HighlightMarks::blended(
+            QTextCharFormat format;
+            format.setBackground(QColor::fromRgb(QRgb(HighlightMarks::blended(
                 highlight.colour, colours.color(QPalette::Base).rgb() & 0xFFFFFFu,
                 colours.color(QPalette::Text).rgb() & 0xFFFFFFu))));
-        } else {
-            run.format.setBackground(m_pagePane->palette().color(QPalette::Highlight).lighter(160));
-            run.format.setFontUnderline(true);
+            marking.setPosition(cursor.selectionStart());
+            marking.setPosition(cursor.selectionEnd(), QTextCursor::KeepAnchor);
+            marking.mergeCharFormat(format);
+            continue;
         }
+        QTextEdit::ExtraSelection run;
+        run.cursor = cursor;
+        run.format.setBackground(m_pagePane->palette().color(QPalette::Highlight).lighter(160));
+        run.format.setFontUnderline(true);
         runs.append(run);
     }
+    marking.endEditBlock();
     m_pagePane->setExtraSelections(runs);
     const PageHighlight *hit = page.findHit();
     // The hit takes the selection and the focus when it moves, not when another run does (the sentence
@@ -434,6 +500,7 @@ void MainWindow::buildPanes()
 
     m_pagePane = named(new TextBox(m_paneFrame), QStringLiteral("txtMain"), tr("Page text"));
     m_pagePane->setReadOnly(true);
+    m_pagePane->setUndoRedoEnabled(false); // the highlights' colours are formats of its text, never undone
     m_pagePane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_pagePane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pagePane->setText(QStringLiteral("Text1"));

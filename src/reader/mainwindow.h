@@ -18,6 +18,8 @@ class MainWindowShell;
 class NoteKeeper;
 class PageNavigation;
 class QComboBox;
+class QContextMenuEvent;
+class QHelpEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -110,6 +112,8 @@ private:
     void buildStatusLine();
     void showStatusLine();
     bool findBoxKeyPressed(int key);
+    void showPageMenu(QContextMenuEvent *event);
+    bool showHighlightTip(QHelpEvent *event);
 
     void onPageChanged(const Page &page);
     void drawHighlights(const Page &page);

@@ -39,6 +39,19 @@ void MainWindowShell::focusPage()
     m_window.pagePane()->setFocus();
 }
 
+void MainWindowShell::selectInPage(const TextSelection &selection)
+{
+    TextBox *page = m_window.pagePane();
+    page->setFocus();
+    page->setSelection(selection.start, selection.length);
+    page->ensureCursorVisible();
+}
+
+bool MainWindowShell::noteHasFocus() const
+{
+    return m_window.notePane()->hasFocus();
+}
+
 QString MainWindowShell::noteText() const
 {
     return m_window.notePane()->text();

@@ -19,6 +19,8 @@ public:
     FindRequest findRequest() const override;
     TextSelection pageSelection() const override;
     void focusPage() override;
+    void selectInPage(const TextSelection &selection) override;
+    bool noteHasFocus() const override;
     QString noteText() const override;
     void selectInNote(const TextSelection &selection) override;
     void showNotePane() override;

@@ -88,4 +88,18 @@ quint32 blended(quint32 colour, quint32 back, quint32 text)
     return back;
 }
 
+const HighlightRecord *at(const Page &page, const std::vector<HighlightRecord> &records, int offset)
+{
+    // Later runs are painted over earlier ones: the last that holds the offset is the one seen there.
+    for (auto run = page.highlights.rbegin(); run != page.highlights.rend(); ++run) {
+        if (run->kind != PageHighlight::Kind::Reader || offset < run->start || offset >= run->end())
+            continue;
+        for (const HighlightRecord &record : records) {
+            if (record.id == run->id)
+                return &record;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace HighlightMarks

@@ -2,6 +2,7 @@
 
 #include "reading/page.h"
 #include "reading/pagesections.h"
+#include "settings/highlightcolournames.h"
 #include "store/bookhighlights.h"
 
 #include <QString>
@@ -16,9 +17,12 @@ struct Colour
     const char *name;
     quint32 rgb; // 0xRRGGBB
 };
+static_assert(HighlightColourNames::count == BookHighlights::colourCount);
 inline constexpr Colour defaultColours[BookHighlights::colourCount] = {
-    {"Yellow", 0xFFE14D}, {"Green", 0x7FD65A}, {"Blue", 0x6CB4FF}, {"Pink", 0xFF8CC6},
-    {"Orange", 0xFFA64D}, {"Purple", 0xB48CFF}, {"Grey", 0xB4B4B4}, {"Red", 0xFF6666},
+    {HighlightColourNames::defaults[0], 0xFFE14D}, {HighlightColourNames::defaults[1], 0x7FD65A},
+    {HighlightColourNames::defaults[2], 0x6CB4FF}, {HighlightColourNames::defaults[3], 0xFF8CC6},
+    {HighlightColourNames::defaults[4], 0xFFA64D}, {HighlightColourNames::defaults[5], 0xB48CFF},
+    {HighlightColourNames::defaults[6], 0xB4B4B4}, {HighlightColourNames::defaults[7], 0xFF6666},
 };
 
 // Adds a Reader run for every piece of `records` in a section on the page, at its place in the page text
@@ -38,5 +42,9 @@ quint32 blended(quint32 colour, quint32 back, quint32 text);
 
 // The contrast of two colours, from 1 (the same) to 21 (black and white).
 double contrast(quint32 first, quint32 second);
+
+// The highlight whose run on `page` holds the page text offset `offset`, among `records` (the page's);
+// the one painted on top where runs overlap, nullptr outside every highlight.
+const HighlightRecord *at(const Page &page, const std::vector<HighlightRecord> &records, int offset);
 
 } // namespace HighlightMarks

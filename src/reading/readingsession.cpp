@@ -6,6 +6,7 @@
 #include "store/bookfacts.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -591,6 +592,58 @@ StoreResult ReadingSession::makeHighlight(int start, int end, int colour, const 
                                                    QDateTime::currentDateTimeUtc(), made);
         !written)
         return written;
-    compose();
+    markHighlightsAgain();
     return {};
+}
+
+bool ReadingSession::canHighlight(int start, int end) const
+{
+    return !HighlightMarks::spansOf(m_pageSections, m_pageTextLength, start, end).empty();
+}
+
+QString ReadingSession::quoteOf(int start, int end) const
+{
+    QStringList pieces;
+    for (const HighlightSpan &span : HighlightMarks::spansOf(m_pageSections, m_pageTextLength, start, end)) {
+        for (const PageSection &section : m_pageSections) {
+            if (section.id == span.sectionId)
+                pieces.append(m_page.text.mid(section.offset + span.start, span.end - span.start));
+        }
+    }
+    return pieces.join(u'\n');
+}
+
+StoreResult ReadingSession::changeHighlight(qint64 id, int colour, const QVariant &note)
+{
+    if (StoreResult written = BookHighlights::change(m_cursor.connection(), id, colour, note,
+                                                     QDateTime::currentDateTimeUtc());
+        !written)
+        return written;
+    markHighlightsAgain();
+    return {};
+}
+
+StoreResult ReadingSession::removeHighlight(qint64 id)
+{
+    if (StoreResult written = BookHighlights::remove(m_cursor.connection(), id); !written)
+        return written;
+    markHighlightsAgain();
+    return {};
+}
+
+const HighlightRecord *ReadingSession::highlightAt(int offset) const
+{
+    return HighlightMarks::at(m_page, m_pageHighlights, offset);
+}
+
+void ReadingSession::markHighlightsAgain()
+{
+    m_pageHighlights.clear();
+    if (!m_pageSections.empty())
+        BookHighlights::readInSections(m_cursor.connection(), m_pageSections.front().id, m_pageSections.back().id,
+                                       m_pageHighlights);
+    m_page.removeHighlights(PageHighlight::Kind::Reader);
+    HighlightMarks::addTo(m_page, m_pageSections, m_pageHighlights);
+    emit highlightsChanged(m_page);
+    emit highlightsEdited();
 }

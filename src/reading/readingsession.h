@@ -201,11 +201,22 @@ public:
     const Page &page() const { return m_page; }
 
     // Marks the page text from `start` to `end` (a selection on the page) as one highlight in `colour`,
-    // written to the book at once; the page is composed again with it. Fails, with nothing marked, for a
-    // selection of no text and for a book that cannot be written.
+    // written to the book at once; the page marks it at once (highlightsChanged(), the text and its
+    // scrolling left as they are). Fails, with nothing marked, for a selection of no text and for a book
+    // that cannot be written.
     StoreResult makeHighlight(int start, int end, int colour, const QVariant &note, HighlightRecord &made);
+    // Whether the page text from `start` to `end` holds text a highlight can mark (not blank lines alone).
+    bool canHighlight(int start, int end) const;
+    // The words the page text from `start` to `end` would quote, a line end where a section ends.
+    QString quoteOf(int start, int end) const;
+    // A new colour and note for a highlight, or the highlight taken away, written at once and marked on
+    // the page as makeHighlight() does. A failure is the sentence to tell; nothing changes.
+    StoreResult changeHighlight(qint64 id, int colour, const QVariant &note);
+    StoreResult removeHighlight(qint64 id);
     // The reader's highlights on the page shown, as read when it was composed.
     const std::vector<HighlightRecord> &pageHighlights() const { return m_pageHighlights; }
+    // The highlight seen at `offset` of the page text; nullptr outside every highlight.
+    const HighlightRecord *highlightAt(int offset) const;
 
     // The cursor itself, to read from (benchmarks and tests watch its notifications).
     const RecordCursor &cursor() const { return m_cursor; }
@@ -214,6 +225,8 @@ signals:
     void pageChanged(const Page &page);
     // Only the runs drawn apart on the page shown have changed (a find that went on within the page).
     void highlightsChanged(const Page &page);
+    // A highlight was made, changed or removed from this session (lists of them read the book again).
+    void highlightsEdited();
     // The find text was set by a find or a query: the find box shows it.
     void findTextChanged(const FindText &text);
     // open() has read the outline: the controls that reach over the whole book take it from here.
@@ -248,6 +261,8 @@ private:
     void onNoteWriteFailed(const QString &message);
     void onNoteJoined(qint64 id);
     void compose();
+    // Reads the page's highlights again and marks them, the page text as it stands.
+    void markHighlightsAgain();
     // Where a find that moves the page has its hit on the page it lands on.
     struct Landing
     {

@@ -1,6 +1,7 @@
 #include "bookhighlights.h"
 
 #include "bookobjects.h"
+#include "notehistory.h"
 #include "sqlstatement.h"
 #include "writetransaction.h"
 
@@ -200,6 +201,10 @@ StoreResult make(const BookConnection &book, const std::vector<HighlightSpan> &s
     }
     if (StoreResult inserted = insertPassage(db, record); !inserted)
         return failed(inserted.message());
+    if (StoreResult kept = NoteHistory::keep(db, NoteKey{record.firstSection(), record.id}, QVariant(), note,
+                                             VersionCause::Typed);
+        !kept)
+        return failed(kept.message());
     if (StoreResult committed = transaction.commit(); !committed)
         return failed(committed.message());
     made = std::move(record);
@@ -221,12 +226,30 @@ StoreResult change(const BookConnection &book, qint64 id, int colour, const QVar
     WriteTransaction transaction(db);
     if (StoreResult begun = transaction.begin(); !begun)
         return failed(begun.message());
+    // The note as it stood, and the section the passage starts in, for the note's history.
+    SqlStatement before(db, QStringLiteral("SELECT h.note, (SELECT sectionId FROM tblMainHighlightPiece "
+                                           "WHERE highlight = h.ID ORDER BY piece LIMIT 1) "
+                                           "FROM tblMainHighlight h WHERE h.ID = ?"));
+    before.bind(1, QVariant::fromValue(id));
+    const int found = before.step();
+    if (found == SQLITE_DONE)
+        return failed(QStringLiteral("the highlight is gone"));
+    if (found != SQLITE_ROW)
+        return failed(before.errorMessage());
+    const QVariant noteBefore = before.columnValue(0);
+    const qint64 sectionId = before.columnValue(1).toLongLong();
+    before.reset();
     SqlStatement update(db, QStringLiteral("UPDATE tblMainHighlight SET colour = ?, note = ?, changed = ? WHERE ID = ?"));
     update.bindAll({colour, note, timeText(now), QVariant::fromValue(id)});
     if (update.step() != SQLITE_DONE)
         return failed(update.errorMessage());
     if (sqlite3_changes(db) != 1)
         return failed(QStringLiteral("the highlight is gone"));
+    if (noteBefore != note) {
+        if (StoreResult kept = NoteHistory::keep(db, NoteKey{sectionId, id}, noteBefore, note, VersionCause::Typed);
+            !kept)
+            return failed(kept.message());
+    }
     if (StoreResult committed = transaction.commit(); !committed)
         return failed(committed.message());
     return {};

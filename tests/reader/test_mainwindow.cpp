@@ -9,6 +9,7 @@
 #include "search/searchtools.h"
 #include "store/bookconnection.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -466,23 +467,42 @@ private slots:
         TextBox *pane = r.window->pagePane();
         QCOMPARE(pane->selStart(), 10);
         QCOMPARE(pane->selLength(), 6);
+        // The reader's run is the text's own back colour, blended with the pane's, readable under its
+        // text, and told by the page's accessible text attributes; the others lie over it.
         const QList<QTextEdit::ExtraSelection> runs = pane->extraSelections();
-        QCOMPARE(runs.size(), 2);
-        QCOMPARE(runs[0].cursor.selectionStart(), 2);
-        QCOMPARE(runs[0].cursor.selectionEnd(), 14);
-        // The reader's colour blended with the pane's back colour, readable under its text.
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].cursor.selectionStart(), 0);
+        QCOMPARE(runs[0].cursor.selectionEnd(), 9);
         const QRgb back = pane->palette().color(QPalette::Base).rgb() & 0xFFFFFFu;
         const QRgb text = pane->palette().color(QPalette::Text).rgb() & 0xFFFFFFu;
-        const QRgb painted = runs[0].format.background().color().rgb() & 0xFFFFFFu;
+        const auto backAt = [pane](int position) {
+            QTextCursor cursor(pane->document());
+            cursor.setPosition(position + 1);
+            return cursor.charFormat().background();
+        };
+        QCOMPARE(backAt(1).style(), Qt::NoBrush);
+        QCOMPARE(backAt(14).style(), Qt::NoBrush);
+        const QRgb painted = backAt(2).color().rgb() & 0xFFFFFFu;
+        QCOMPARE(backAt(13).color().rgb() & 0xFFFFFFu, painted);
         QCOMPARE(painted, QRgb(HighlightMarks::blended(0xffee88, back, text)));
         QVERIFY(painted != back);
         QVERIFY(HighlightMarks::contrast(text, painted) >= std::min(4.5, HighlightMarks::contrast(text, back)));
-        QCOMPARE(runs[1].cursor.selectionStart(), 0);
-        QCOMPARE(runs[1].cursor.selectionEnd(), 9);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(pane);
+        QVERIFY(accessible && accessible->textInterface());
+        int from = 0;
+        int to = 0;
+        const QString attributes = accessible->textInterface()->attributes(5, &from, &to);
+        const QColor shown(painted);
+        QVERIFY2(attributes.contains(QStringLiteral("background-color:rgb(%1,%2,%3)")
+                                         .arg(shown.red()).arg(shown.green()).arg(shown.blue())),
+                 qPrintable(attributes));
+        QCOMPARE(from, 2);
+        QCOMPARE(to, 14);
 
         // A page without them draws none.
         QVERIFY(r.step(ReadingSession::Direction::Next));
         QVERIFY(pane->extraSelections().isEmpty());
+        QCOMPARE(backAt(2).style(), Qt::NoBrush);
     }
 
     void enterPressesNextAndLeavesACaret()

@@ -54,7 +54,8 @@ private slots:
                                                      "&Export to Text File|Ctrl+T", "-", "&Open Book...|Ctrl+Shift+O",
                                                      "Recent &Books|", "&New Book from File...|", "-", "E&xit|Ctrl+X"}));
         QCOMPARE(itemsOf(r, "mnuEdit"),
-                 (QStringList{"&Copy|Ctrl+C", "Copy with &Reference|Ctrl+Shift+C", "-", "Find &All...|Ctrl+Shift+F"}));
+                 (QStringList{"&Copy|Ctrl+C", "Copy with &Reference|Ctrl+Shift+C", "-", "Find &All...|Ctrl+Shift+F", "-",
+                              "&Highlight|Ctrl+M", "Highlight Colo&ur|", "Note on This &Passage...|Ctrl+Shift+M"}));
         QCOMPARE(itemsOf(r, "mnuView"),
                  (QStringList{"&This text in new window...|Ctrl+N", "&Headers Index...|Ctrl+H", "&Note Window|", "-",
                               "&Sections per page|", "&Font Size|", "-", "&Back|Alt+Left", "&Forward|Alt+Right", "-",
@@ -63,7 +64,7 @@ private slots:
         QVERIFY(r.item("mnuView_10")->isChecked());
         QVERIFY(r.item("mnuView_12")->isCheckable());
         QVERIFY(!r.item("mnuView_13")->isEnabled()); // until reading
-        for (const char *served : {"mnuFile_5", "mnuEdit_1", "mnuEdit_3", "mnuView_10", "mnuView_12", "mnuTools_9"})
+        for (const char *served : {"mnuFile_5", "mnuEdit_1", "mnuEdit_3", "mnuEdit_6", "mnuView_10", "mnuView_12", "mnuTools_9"})
             QVERIFY2(r.item(served)->isEnabled(), served);
     }
 

@@ -1,5 +1,6 @@
 #include "store/bookhighlights.h"
 #include "store/bookobjects.h"
+#include "store/notehistory.h"
 #include "support/testbook.h"
 
 #include <QTest>
@@ -77,6 +78,32 @@ private slots:
         QVERIFY(!BookHighlights::remove(book, word)); // gone: said so, not taken for done
         QVERIFY(!BookHighlights::change(book, word, 1, QVariant(), changedAt));
         QCOMPARE(allOf(book).size(), 1u);
+    }
+
+    // A passage's note keeps its history against the passage, kept by the write itself; a change of
+    // colour alone is no new text.
+    void aPassageNoteKeepsItsVersions()
+    {
+        TestBook file(rows());
+        BookConnection book;
+        QVERIFY(book.open(file.path()));
+        HighlightRecord made;
+        QVERIFY(BookHighlights::make(book, {{2, 4, 9}}, 1, QStringLiteral("first"), madeAt, made));
+        QVERIFY(BookHighlights::change(book, made.id, 5, QStringLiteral("first"), changedAt));
+        const NoteKey key{2, made.id};
+        std::vector<NoteVersion> versions;
+        QVERIFY(NoteHistory::versions(book, key, versions));
+        QCOMPARE(versions.size(), 1u);
+        NoteHistory::setClock([] { return changedAt.addDays(1); }); // another sitting
+        QVERIFY(BookHighlights::change(book, made.id, 5, QStringLiteral("second"), changedAt));
+        NoteHistory::setClock({});
+        QVERIFY(NoteHistory::versions(book, key, versions));
+        QCOMPARE(versions.size(), 2u);
+        QCOMPARE(versions[0].text, QVariant(QStringLiteral("second")));
+        QCOMPARE(versions[1].text, QVariant(QStringLiteral("first")));
+        // The section's own note has none of them.
+        QVERIFY(NoteHistory::versions(book, NoteKey{2, {}}, versions));
+        QVERIFY(versions.empty());
     }
 
     void aPassageOverSectionsIsOneRecordListedOnce()

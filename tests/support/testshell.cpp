@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -54,6 +55,8 @@ TestShell::TestShell(ReadingSession &reading, UiServices &ui, const DisplayModel
     connect(m_headersButton, &QPushButton::clicked, this, &ReaderShell::headersPressed);
 
     connect(&m_reading, &ReadingSession::pageChanged, this, &TestShell::draw);
+    connect(m_pagePane, &QPlainTextEdit::selectionChanged, this, &ReaderShell::pageSelectionChanged);
+    connect(m_pagePane, &QPlainTextEdit::cursorPositionChanged, this, &ReaderShell::pageSelectionChanged);
     connect(&display, &DisplayModel::changed, &m_reading, &ReadingSession::recompose);
     connect(&m_reading, &ReadingSession::nothingFound, this, [&ui](const QString &notice) { ui.inform(notice); });
     connect(&m_reading, &ReadingSession::moveFailed, this, [&ui](const QString &text, MoveNotice::Tone tone) {
@@ -131,7 +134,10 @@ QAction *TestShell::menuAction(MenuAction item, int slot)
 {
     QAction *&action = m_actions[{static_cast<int>(item), item == MenuAction::Bookmark ? slot : 0}];
     if (!action) {
-        action = new QAction(m_window);
+        // The submenus' own items hold their menus, as the window's do.
+        const bool submenu = item == MenuAction::HighlightColour || item == MenuAction::ChangeColour
+                             || item == MenuAction::RecentBooks;
+        action = submenu ? (new QMenu(m_window))->menuAction() : new QAction(m_window);
         action->setEnabled(false);
         m_window->addAction(action);
     }
@@ -151,6 +157,17 @@ TextSelection TestShell::pageSelection() const
 void TestShell::focusPage()
 {
     m_pagePane->setFocus();
+}
+
+void TestShell::selectInPage(const TextSelection &selection)
+{
+    m_pagePane->setFocus();
+    m_pagePane->setSelection(selection.start, selection.length);
+}
+
+bool TestShell::noteHasFocus() const
+{
+    return m_notePane->hasFocus();
 }
 
 QString TestShell::noteText() const
