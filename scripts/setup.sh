@@ -10,7 +10,7 @@ packages=(
   xvfb xdotool x11-utils openbox
   sqlite3 desktop-file-utils appstream dpkg-dev
   cups cups-client printer-driver-cups-pdf
-  poppler-utils
+  poppler-utils unzip libxml2-utils
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
   qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev

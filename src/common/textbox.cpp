@@ -1,6 +1,7 @@
 #include "common/textbox.h"
 
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -56,6 +57,38 @@ void TextBox::setText(const QString &crlfText)
     setPlainText(toDocumentText(crlfText));
     if (!anywhere)
         chooseWrapFor(crlfText);
+    m_text = toCrlfText(toPlainText());
+}
+
+QTextDocument *TextBox::newDocument(const QString &crlfText, QObject *parent)
+{
+    auto *document = new QTextDocument(parent);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setPlainText(toDocumentText(crlfText));
+    return document;
+}
+
+void TextBox::showDocument(QTextDocument *document)
+{
+    if (document == QPlainTextEdit::document())
+        return;
+    // The pane's font and the wrap its text wants go with it; the document keeps its undo.
+    document->setDefaultFont(font());
+    setDocument(document);
+    m_text = toCrlfText(toPlainText());
+    chooseWrapFor(m_text);
+}
+
+void TextBox::replaceText(const QString &crlfText)
+{
+    QTextCursor cursor(QPlainTextEdit::document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(toDocumentText(crlfText));
+    cursor.endEditBlock();
+    // Qt merges an insertion typed next into this one unless the document is unmodified; the reader's
+    // typing must stay a step of its own, so undo never takes this text away with it.
+    QPlainTextEdit::document()->setModified(false);
     m_text = toCrlfText(toPlainText());
 }
 

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+class QTextDocument;
+
 // A multi-line text box that speaks in the book's own terms: its text uses CR LF line ends, and
 // selection start and length count each CR LF as two characters, as stored texts and exported files do.
 // Qt's document keeps one character per line break; the conversion lives here and nowhere else.
@@ -16,6 +18,13 @@ public:
 
     void setText(const QString &crlfText);
     QString text() const;
+
+    // A document of its own for `crlfText`, to be shown with showDocument(): each keeps its own undo.
+    static QTextDocument *newDocument(const QString &crlfText, QObject *parent);
+    // Shows `document` in place of the one shown, undo and all; the document stays its owner's.
+    void showDocument(QTextDocument *document);
+    // Makes the text shown `crlfText` as one edit the reader can undo, unlike setText.
+    void replaceText(const QString &crlfText);
 
     int selStart() const;
     int selLength() const;

@@ -1,5 +1,6 @@
 #include "notes/notesexchange.h"
 
+#include "notes/notesexport.h"
 #include "notes/notesfile.h"
 #include "notes/notesmarkdown.h"
 #include "store/bookconnection.h"
@@ -7,6 +8,7 @@
 #include "store/bookobjects.h"
 #include "store/booknotes.h"
 #include "base/sentence.h"
+#include "store/notehistory.h"
 
 #include <QDir>
 
@@ -34,7 +36,10 @@ StoreResult exportNotes(const QString &bookPath, const QString &outPath)
     std::vector<NoteRecord> notes;
     if (StoreResult read = BookNotes::readAll(book, notes, true); !read)
         return read;
-    return NotesFile::write(outPath, NotesMarkdown::markdown(BookFacts::titleOf(book), notes));
+    std::map<qint64, NoteDates> dates;
+    if (StoreResult read = NoteHistory::dates(book, dates); !read)
+        return read;
+    return NotesExport::write(outPath, BookFacts::titleOf(book), notes, dates);
 }
 
 StoreResult importNotes(const QString &bookPath, const QString &inPath, MergePlan &plan, const QString &lockFolder)

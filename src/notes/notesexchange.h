@@ -10,7 +10,8 @@
 // what makebook --export-notes and --import-notes do.
 namespace NotesExchange {
 
-// Every note of the book as the notes file `outPath`, written whole or not at all.
+// Every note of the book as the file `outPath`, in the form its extension asks for (NotesExport), written
+// whole or not at all. HTML, ODT and PDF need a QGuiApplication.
 StoreResult exportNotes(const QString &bookPath, const QString &outPath);
 
 // Merges the notes file `inPath` into the book (NotesMerge), in one transaction. Nothing is written

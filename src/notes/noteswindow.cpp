@@ -4,6 +4,7 @@
 #include "common/numeralcolumn.h"
 #include "common/twips.h"
 #include "common/ui.h"
+#include "notes/notesexport.h"
 #include "notes/notesfile.h"
 #include "notes/notesmarkdown.h"
 #include "reading/bookreader.h"
@@ -240,23 +241,24 @@ void NotesWindow::exportNotes()
     }
     SaveFileRequest request;
     request.title = QStringLiteral("Export your notes");
-    request.filter = QStringLiteral("Markdown (*.md);;Plain Text (*.txt)");
+    request.filter = NotesExport::saveFilter();
     request.folder = QDir::homePath();
     request.fileName = m_exportName.isEmpty() ? QDir::home().filePath(QStringLiteral("notes.md")) : m_exportName;
     QString path = ui.askSaveFileName(request);
     if (path.isEmpty())
         return;
-    // Markdown is the form a name without an extension gets; only .txt makes plain text.
+    // Markdown is the form a name without an extension gets; the others go by theirs (NotesExport).
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".md");
     m_exportName = path;
     if (FileExists(path) && !ui.ask(QStringLiteral("File Exists. Overwrite it?")))
         return;
-    const bool plain = QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
     const QString title = m_room.reading.bookTitle();
-    const QByteArray bytes = plain ? NotesMarkdown::plainText(title, notes) : NotesMarkdown::markdown(title, notes);
+    std::map<qint64, NoteDates> dates;
+    if (const StoreResult read = m_room.book.readNoteDates(dates); !read)
+        tellReadFailure(read.message()); // the notes go out all the same, without their dates
     BusyPointer busy(ui);
-    if (const StoreResult written = NotesFile::write(path, bytes); !written)
+    if (const StoreResult written = NotesExport::write(path, title, notes, dates); !written)
         ui.warn(written.message());
 }
 

@@ -327,7 +327,7 @@ void MainWindow::onPageChanged(const Page &page)
     }
     m_pagePane->setText(page.text);
     setWindowTitle(page.caption);
-    m_notes->bind(page.note);
+    m_notes->bind(page.sectionId, page.note);
     m_findHitShown.reset();
     drawHighlights(page);
 }

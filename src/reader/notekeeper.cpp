@@ -29,7 +29,6 @@ NoteKeeper::NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &readin
     m_pane.viewport()->setMouseTracking(true);
     m_pane.viewport()->installEventFilter(this);
     m_pane.installEventFilter(this);
-    connect(m_pane.document(), &QTextDocument::contentsChange, this, &NoteKeeper::changing);
     connect(&m_pane, &QPlainTextEdit::textChanged, this, &NoteKeeper::edited);
     connect(&m_reading, &ReadingSession::noteWriteFailed, this, &NoteKeeper::writeFailed);
     connect(&m_reading, &ReadingSession::noteUnsaved, this, &NoteKeeper::unsaved);
@@ -43,14 +42,31 @@ NoteKeeper::NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &readin
     });
 }
 
-void NoteKeeper::bind(const QVariant &note)
+void NoteKeeper::bind(qint64 sectionId, const QVariant &note)
 {
     const QString text = note.isValid() ? note.toString() : QString();
-    if (m_bound && text == m_pane.text())
+    const QString &book = m_reading.bookPath();
+    if (m_bound && book == m_documentsBook && sectionId == m_sectionId && text == m_pane.text())
         return;
+    // Another book's sections share these ids: its undo must never write one book's text into another.
+    std::map<qint64, QTextDocument *> otherBook;
+    if (book != m_documentsBook) {
+        otherBook.swap(m_documents);
+        m_documentsBook = book;
+    }
     m_binding = true;
-    m_pane.setText(text);
+    QTextDocument *&document = m_documents[sectionId];
+    if (!document) {
+        document = TextBox::newDocument(text, this);
+        connect(document, &QTextDocument::contentsChange, this, &NoteKeeper::changing);
+    }
+    m_pane.showDocument(document);
+    if (m_pane.text() != text)
+        m_pane.replaceText(text);
     m_binding = false;
+    for (const auto &[section, old] : otherBook)
+        delete old; // none is shown now
+    m_sectionId = sectionId;
     m_bound = true;
     m_placeholder = text == placeholder;
 }
@@ -115,7 +131,7 @@ void NoteKeeper::replacePlaceholder(int position, int added)
 void NoteKeeper::blankEmptyNote()
 {
     if (m_bound && m_pane.text().isEmpty()) {
-        m_pane.setText(placeholder);
+        m_pane.replaceText(placeholder); // a step of its own: undo still reaches what emptied the pane
         m_placeholder = true;
     }
 }

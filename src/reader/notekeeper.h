@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QVariant>
 
+#include <map>
+
 class QAction;
 class QStatusBar;
+class QTextDocument;
 class ReadingSession;
 class TextBox;
 class UiServices;
@@ -22,8 +25,10 @@ class NoteKeeper : public QObject
 public:
     NoteKeeper(TextBox &pane, QStatusBar &status, ReadingSession &reading, UiServices &ui, QObject *parent = nullptr);
 
-    // The note of the page just composed; the pane keeps its text when it already shows this note.
-    void bind(const QVariant &note);
+    // The note of the page just composed, section `sectionId`'s. Each section's note has a document of
+    // its own while the program runs, so undo and redo reach back over saves and over going elsewhere
+    // and coming back; a note changed in the book meanwhile comes in as one more edit to undo.
+    void bind(qint64 sectionId, const QVariant &note);
 
     // Before the window closes: the note is written, or the reader is asked (try again, or give it up).
     // False keeps the window open.
@@ -57,6 +62,9 @@ private:
     ReadingSession &m_reading;
     UiServices &m_ui;
     QAction *m_contextItem = nullptr;
+    std::map<qint64, QTextDocument *> m_documents; // by section, children of the keeper
+    QString m_documentsBook;                       // the book whose sections m_documents are
+    qint64 m_sectionId = -1;
     bool m_binding = false;
     bool m_bound = false;
     bool m_closing = false;

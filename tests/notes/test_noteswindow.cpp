@@ -260,7 +260,8 @@ private slots:
 
         QCOMPARE(n.r.ui.saveRequests.size(), 1);
         const SaveFileRequest request = n.r.ui.saveRequests.first();
-        QCOMPARE(request.filter, QStringLiteral("Markdown (*.md);;Plain Text (*.txt)"));
+        QCOMPARE(request.filter, QStringLiteral("Markdown (*.md);;Plain Text (*.txt);;HTML (*.html *.htm);;"
+                                                "OpenDocument Text (*.odt);;PDF (*.pdf)"));
         QVERIFY(request.fileName.endsWith(QStringLiteral(".md")));
         QVERIFY2(n.r.ui.messages.isEmpty(), qPrintable(n.r.ui.texts().join(QLatin1Char('\n'))));
         const std::vector<NoteRecord> listed = n.listedNotes();

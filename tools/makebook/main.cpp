@@ -5,6 +5,7 @@
 #include "import/accessfile.h"
 #include "newbook/bookimport.h"
 #include "notes/notesexchange.h"
+#include "notes/notesexport.h"
 #include "store/bookfacts.h"
 #include "store/bookfield.h"
 #include "store/bookoutline.h"
@@ -12,12 +13,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -32,6 +35,7 @@ const char *description =
     "  makebook --from-text IN.txt OUT.mdb        make a book from a plain text (UTF-8)\n"
     "  makebook --to-text BOOK.mdb OUT.txt        write a book back as a source, notes included\n"
     "  makebook --export-notes BOOK.mdb OUT.md    write the book's notes as a Markdown notes file\n"
+    "                                             (.txt plain text; .html, .odt, .pdf a document)\n"
     "  makebook --import-notes BOOK.mdb IN.md     merge a notes file into the book's notes\n"
     "\n"
     "OUT is never written over unless --force is given; then the new file replaces it in one step, once it\n"
@@ -263,9 +267,26 @@ int importNotes(const QString &bookPath, const QString &inPath)
 }
 }
 
+// The document forms of --export-notes (HTML, ODT, PDF) lay out text with fonts, which only a
+// QGuiApplication has; makebook shows no window, so it is given no screen.
+bool exportsDocument(int argc, char *argv[])
+{
+    bool exporting = false;
+    for (int i = 1; i < argc; ++i)
+        exporting = exporting || qstrcmp(argv[i], "--export-notes") == 0;
+    return exporting && NotesExport::isDocument(NotesExport::formatOf(QString::fromLocal8Bit(argv[argc - 1])));
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (exportsDocument(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("makebook"));
 
     QCommandLineParser parser;
