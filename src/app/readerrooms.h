@@ -9,6 +9,7 @@
 #include "options/optionstools.h"
 #include "output/outputtools.h"
 #include "output/printing.h"
+#include "output/sectionnumerals.h"
 #include "places/placetools.h"
 #include "search/searchtools.h"
 #include "speech/readaloudtools.h"
@@ -18,8 +19,8 @@
 struct ReaderRooms
 {
     explicit ReaderRooms(const RoomContext &room)
-        : bookmarks(room), output(room, printing), options(room), help(room), search(room), feast(room, printing),
-          notes(room), highlights(room), places(room), findAll(room), readAloud(room)
+        : bookmarks(room), output(room, printing), numerals(room), options(room), help(room), search(room),
+          feast(room, printing), notes(room), highlights(room), places(room), findAll(room), readAloud(room)
     {
     }
 
@@ -27,6 +28,7 @@ struct ReaderRooms
 
     BookmarkTools bookmarks;
     OutputTools output;
+    SectionNumerals numerals;
     OptionsTools options;
     HelpMenu help;
     SearchTools search;

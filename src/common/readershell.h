@@ -40,6 +40,7 @@ enum class MenuAction {
     PassageNote,
     ChangeColour,    // in the page's own menu only; a submenu the room fills
     RemoveHighlight, // in the page's own menu only
+    NumeralsInText, // a check item, kept per book
     Count // not an item: how many there are; MainMenus keeps a row for each
 };
 

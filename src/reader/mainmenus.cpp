@@ -35,6 +35,7 @@ constexpr std::array servedItems{
     ServedItem{MenuAction::Highlight, "mnuEdit_5"},      ServedItem{MenuAction::HighlightColour, "mnuEdit_6"},
     ServedItem{MenuAction::PassageNote, "mnuEdit_7"},    ServedItem{MenuAction::ChangeColour, "mnuPage_1"},
     ServedItem{MenuAction::RemoveHighlight, "mnuPage_2"},
+    ServedItem{MenuAction::NumeralsInText, "mnuView_14"},
 };
 
 constexpr bool inEnumOrder()
@@ -185,6 +186,7 @@ void MainMenus::buildView(QMenu *view)
         m_fontItems[static_cast<std::size_t>(i)] = addItem(font, "mnuFont", i, fontCaptions[i]);
         m_fontItems[static_cast<std::size_t>(i)]->setCheckable(true);
     }
+    addItem(view, "mnuView", 14, QStringLiteral("Section &Numerals in Text"))->setCheckable(true);
     buildPlaces(view);
     buildReadAloud(view);
 }

@@ -44,8 +44,8 @@ void addTo(Page &page, const std::vector<PageSection> &sections, const std::vect
                                               [&piece](const PageSection &s) { return s.id == piece.span.sectionId; });
             if (section == sections.end())
                 continue;
-            const int start = std::min(section->offset + piece.span.start, textEnd);
-            const int end = std::min(section->offset + piece.span.end, textEnd);
+            const int start = std::min(section->bodyOffset() + piece.span.start, textEnd);
+            const int end = std::min(section->bodyOffset() + piece.span.end, textEnd);
             if (end > start)
                 page.addHighlight({PageHighlight::Kind::Reader, start, end - start, rgb, record.id});
         }
@@ -60,9 +60,10 @@ std::vector<HighlightSpan> spansOf(const std::vector<PageSection> &sections, int
     const int separator = int(std::strlen(PageComposer::sectionSeparator));
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const int next = i + 1 < sections.size() ? sections[i + 1].offset : textLength;
-        const int bodyLength = std::max(next - sections[i].offset - separator, 0);
-        const int from = std::max(start - sections[i].offset, 0);
-        const int to = std::min(end - sections[i].offset, bodyLength);
+        const int body = sections[i].bodyOffset();
+        const int bodyLength = std::max(next - body - separator, 0);
+        const int from = std::max(start - body, 0);
+        const int to = std::min(end - body, bodyLength);
         if (to > from)
             spans.push_back({sections[i].id, from, to});
     }

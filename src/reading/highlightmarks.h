@@ -31,7 +31,8 @@ inline constexpr Colour defaultColours[BookHighlights::colourCount] = {
 void addTo(Page &page, const std::vector<PageSection> &sections, const std::vector<HighlightRecord> &records);
 
 // The spans in each section's body that the page text from `start` to `end` covers, in book order; the
-// blank lines between sections belong to none. Empty for an empty selection or one of blank lines only.
+// blank lines between sections and the numeral lines belong to none. Empty for an empty selection or one
+// of blank lines or numerals only.
 // `textLength` is the whole page text's, as the sections lay it end to end.
 std::vector<HighlightSpan> spansOf(const std::vector<PageSection> &sections, int textLength, int start, int end);
 

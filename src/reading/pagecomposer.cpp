@@ -13,6 +13,14 @@ QString sectionText(const QVariant &body)
     return text;
 }
 
+QString numeralLine(const QVariant &roman, bool numeralsShown)
+{
+    if (!numeralsShown || !roman.isValid())
+        return {};
+    const QString numeral = roman.toString().trimmed();
+    return numeral.isEmpty() ? QString() : numeral + QLatin1String("\r\n");
+}
+
 QString truncatedForDisplay(const QString &pageText)
 {
     if (pageText.size() <= displayLimit)
@@ -51,7 +59,8 @@ int shownLength(const Page &page)
 
 namespace PageComposer {
 
-Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive, const QString &bookName)
+Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive, const QString &bookName,
+             bool numeralsShown)
 {
     Page page;
     if (rows.empty())
@@ -59,7 +68,7 @@ Page compose(const std::vector<BookSection> &rows, int perPage, bool queryActive
     const std::size_t shown = std::min(rows.size(), static_cast<std::size_t>(std::max(perPage, 1)));
     QString pageText;
     for (std::size_t i = 0; i < shown; ++i)
-        pageText += sectionText(rows[i].body);
+        pageText += numeralLine(rows[i].roman, numeralsShown) + sectionText(rows[i].body);
     const BookSection &first = rows.front();
     const BookSection &end = rows.size() > shown ? rows[shown] : rows[shown - 1];
     page.sectionId = first.id;

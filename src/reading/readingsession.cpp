@@ -183,44 +183,46 @@ MoveResult ReadingSession::find(const FindText &typed, Direction direction, cons
         return findThroughBook(criteria, direction, landing, std::nullopt, by, notice);
 
     const FindText::Matcher matcher(pattern);
-    const QStringView shown = QStringView(m_page.text).left(PageComposer::shownLength(m_page));
+    // The find looks in the bodies alone, as it does through the book; the numeral lines are the program's.
+    const QStringView shown = m_bodyText;
     // From the shown hit's last character on, so that the blank between two whole words serves both; a
     // one-character text goes on behind it, or it would be found again for ever.
     const int step = std::max<int>(int(pattern.size()) - 1, 1);
     const PageHighlight *hit = m_page.findHit();
     const bool fromShownHit = hit && from.start == hit->start;
+    const int fromAt = PageSections::toBodies(m_pageSections, from.start);
 
     if (direction == Direction::Previous) {
-        if (const TextSpan before = matcher.last(shown, qsizetype(from.start) - step); before.isFound()) {
+        if (const TextSpan before = matcher.last(shown, qsizetype(fromAt) - step); before.isFound()) {
             showHit(before);
             return {};
         }
-        if (const PageSection *section = PageSections::holding(m_pageSections, from.start)) {
+        if (const PageSection *section = PageSections::holding(m_bodySections, fromAt)) {
             landing.beforeSection = section->id;
-            landing.beforeOffset = from.start - section->offset;
+            landing.beforeOffset = fromAt - section->offset;
         }
         return findThroughBook(criteria, direction, landing, std::nullopt, by, notice);
     }
 
     // A bare caret at the page's start, with no hit shown there, goes on from the page's first section.
-    if (!fromShownHit && from.start <= 0 && from.length <= 0)
+    if (!fromShownHit && fromAt <= 0 && from.length <= 0)
         return findThroughBook(criteria, direction, landing, std::nullopt, by, notice);
-    if (const TextSpan next = matcher.first(shown, qsizetype(from.start) + step); next.isFound()) {
+    if (const TextSpan next = matcher.first(shown, qsizetype(fromAt) + step); next.isFound()) {
         showHit(next);
         return {};
     }
     // Nothing more on the page: the book goes on after the last section it showed whole, and a section the
     // display cut goes on behind what was shown of it.
     std::size_t whole = 0;
-    while (whole < m_pageSections.size()) {
-        const int end = whole + 1 < m_pageSections.size() ? m_pageSections[whole + 1].offset : m_pageTextLength;
+    while (whole < m_bodySections.size()) {
+        const int end = whole + 1 < m_bodySections.size() ? m_bodySections[whole + 1].offset : m_bodiesLength;
         if (end > shown.size())
             break;
         ++whole;
     }
-    if (whole < m_pageSections.size() && whole > 0) {
-        landing.searchedSection = m_pageSections[whole].id;
-        landing.searched = std::max(0, int(shown.size()) - m_pageSections[whole].offset - int(pattern.size()) + 1);
+    if (whole < m_bodySections.size() && whole > 0) {
+        landing.searchedSection = m_bodySections[whole].id;
+        landing.searched = std::max(0, int(shown.size()) - m_bodySections[whole].offset - int(pattern.size()) + 1);
     }
     const qsizetype lastWhole = m_cursor.position() + qsizetype(std::max<std::size_t>(whole, 1)) - 1;
     return findThroughBook(criteria, direction, landing, lastWhole, by, notice);
@@ -265,17 +267,17 @@ MoveResult ReadingSession::moveToSection(qint64 id, std::optional<Landing> landi
 
 TextSpan ReadingSession::landingHit(const Landing &landing) const
 {
-    const QStringView shown = QStringView(m_page.text).left(PageComposer::shownLength(m_page));
+    const QStringView shown = m_bodyText;
     if (landing.at)
         return landing.at->end() <= shown.size() ? *landing.at : TextSpan{};
     const FindText::Matcher matcher(landing.pattern);
     if (landing.direction != Direction::Previous) {
-        const bool searchedBefore = !m_pageSections.empty() && m_pageSections.front().id == landing.searchedSection;
+        const bool searchedBefore = !m_bodySections.empty() && m_bodySections.front().id == landing.searchedSection;
         return matcher.first(shown, searchedBefore ? landing.searched : 0);
     }
     // Backwards the hit is the last match before the place the find left, where this page shows it.
     qsizetype lastStart = shown.size();
-    for (const PageSection &section : m_pageSections) {
+    for (const PageSection &section : m_bodySections) {
         if (section.id == landing.beforeSection) {
             lastStart = qsizetype(section.offset) + landing.beforeOffset - std::max<int>(int(landing.pattern.size()) - 1, 1);
             break;
@@ -284,10 +286,18 @@ TextSpan ReadingSession::landingHit(const Landing &landing) const
     return matcher.last(shown, lastStart);
 }
 
-void ReadingSession::showHit(const TextSpan &hit)
+void ReadingSession::showHit(const TextSpan &inBodies)
 {
+    const TextSpan hit = onPage(inBodies);
     m_page.addHighlight({PageHighlight::Kind::FindHit, hit.start, hit.length});
     emit highlightsChanged(m_page);
+}
+
+TextSpan ReadingSession::onPage(const TextSpan &inBodies) const
+{
+    const int start = PageSections::fromBodies(m_pageSections, inBodies.start);
+    const int end = PageSections::fromBodies(m_pageSections, inBodies.end(), true);
+    return {start, std::max(end - start, 0)};
 }
 
 void ReadingSession::markSpoken(const TextSpan &span)
@@ -435,7 +445,7 @@ std::vector<PageSection> ReadingSession::pageSections() const
         return {};
     std::vector<BookSection> rows;
     m_cursor.sectionsFrom(m_cursor.position(), m_display.ParagraphsPerPage, rows);
-    return PageSections::of(rows, m_display.ParagraphsPerPage);
+    return PageSections::of(rows, m_display.ParagraphsPerPage, m_numeralsShown);
 }
 
 std::optional<qint64> ReadingSession::nextPageSection() const
@@ -532,6 +542,14 @@ void ReadingSession::recompose()
     compose();
 }
 
+void ReadingSession::showNumerals(bool shown)
+{
+    if (shown == m_numeralsShown)
+        return;
+    m_numeralsShown = shown;
+    compose();
+}
+
 void ReadingSession::onRepositioned()
 {
     if (m_cursor.noMatch()) {
@@ -546,7 +564,10 @@ void ReadingSession::onRepositioned()
         if (m_cursor.recordSource().isWholeTable()) {
             m_page = Page{};
             m_pageSections.clear();
+            m_bodySections.clear();
+            m_bodyText.clear();
             m_pageTextLength = 0;
+            m_bodiesLength = 0;
             emit pageChanged(m_page);
             return;
         }
@@ -568,20 +589,30 @@ void ReadingSession::compose()
     // When the sections after the first cannot be read (the file changed under the program), those read
     // before the failure are shown; the first always is, read with the move that made it current.
     m_cursor.sectionsFrom(m_cursor.position(), perPage + 1, rows);
-    m_page = PageComposer::compose(rows, perPage, m_queryActive, m_captionName);
-    m_pageSections = PageSections::of(rows, perPage);
+    m_page = PageComposer::compose(rows, perPage, m_queryActive, m_captionName, m_numeralsShown);
+    m_pageSections = PageSections::of(rows, perPage, m_numeralsShown);
+    m_bodySections = PageSections::of(rows, perPage);
     m_pageTextLength = 0;
-    for (std::size_t i = 0; i < std::min(rows.size(), std::size_t(std::max(perPage, 1))); ++i)
-        m_pageTextLength += int(PageComposer::sectionText(rows[i].body).size());
+    QString bodies;
+    for (std::size_t i = 0; i < std::min(rows.size(), std::size_t(std::max(perPage, 1))); ++i) {
+        bodies += PageComposer::sectionText(rows[i].body);
+        m_pageTextLength += int(PageComposer::numeralLine(rows[i].roman, m_numeralsShown).size());
+    }
+    m_bodiesLength = int(bodies.size());
+    m_pageTextLength += m_bodiesLength;
+    // What the display cut leaves of the page, read without its numeral lines.
+    bodies.truncate(PageSections::toBodies(m_pageSections, PageComposer::shownLength(m_page)));
+    m_bodyText = std::move(bodies);
     // The reader's highlights lie under the find's hit; a book whose highlights cannot be read shows none.
     m_pageHighlights.clear();
     if (!m_pageSections.empty())
         BookHighlights::readInSections(m_cursor.connection(), m_pageSections.front().id, m_pageSections.back().id,
                                        m_pageHighlights);
     HighlightMarks::addTo(m_page, m_pageSections, m_pageHighlights);
-    const QStringView shown = QStringView(m_page.text).left(PageComposer::shownLength(m_page));
-    if (const TextSpan hit = m_landing ? landingHit(*m_landing) : m_findText.markedIn(shown); hit.isFound())
+    if (const TextSpan found = m_landing ? landingHit(*m_landing) : m_findText.markedIn(m_bodyText); found.isFound()) {
+        const TextSpan hit = onPage(found);
         m_page.addHighlight({PageHighlight::Kind::FindHit, hit.start, hit.length});
+    }
     emit pageChanged(m_page);
 }
 
@@ -607,7 +638,7 @@ QString ReadingSession::quoteOf(int start, int end) const
     for (const HighlightSpan &span : HighlightMarks::spansOf(m_pageSections, m_pageTextLength, start, end)) {
         for (const PageSection &section : m_pageSections) {
             if (section.id == span.sectionId)
-                pieces.append(m_page.text.mid(section.offset + span.start, span.end - span.start));
+                pieces.append(m_page.text.mid(section.bodyOffset() + span.start, span.end - span.start));
         }
     }
     return pieces.join(u'\n');

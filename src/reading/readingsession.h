@@ -198,6 +198,11 @@ public:
     void markSpoken(const TextSpan &span);
     // Composes the page where it is again (after a change of the sections per page, for one).
     void recompose();
+    // Whether each section on the page begins with its numeral on a line of its own; the page is composed
+    // again when this changes. Page, print, export and copies take the page text as it is. The find, the
+    // reader's highlights and what is read aloud stay on the sections' bodies, wherever the lines fall.
+    void showNumerals(bool shown);
+    bool numeralsShown() const { return m_numeralsShown; }
     const Page &page() const { return m_page; }
 
     // Marks the page text from `start` to `end` (a selection on the page) as one highlight in `colour`,
@@ -278,7 +283,9 @@ private:
     MoveResult findThroughBook(const Criteria &criteria, Direction direction, std::optional<Landing> landing,
                                std::optional<qsizetype> nextAfter, Moved by, const MoveNotice &notice);
     MoveResult moveToSection(qint64 id, std::optional<Landing> landing, Moved how, const MoveNotice &notice);
-    void showHit(const TextSpan &hit);
+    // Marks a hit found among the bodies alone (m_bodyText) where it stands on the page.
+    void showHit(const TextSpan &inBodies);
+    TextSpan onPage(const TextSpan &inBodies) const;
     ReadingHistory &history();
     const ReadingHistory &history() const;
     ReadingPlace currentPlace() const;
@@ -299,8 +306,12 @@ private:
     QString m_captionName = QStringLiteral("Lumivane");
     Page m_page;
     std::vector<PageSection> m_pageSections; // where each section of the page shown begins in its text
+    std::vector<PageSection> m_bodySections; // the same among the bodies alone, where the find looks
     std::vector<HighlightRecord> m_pageHighlights;
     int m_pageTextLength = 0;                // the page text before its display cut
+    int m_bodiesLength = 0;                  // its bodies alone, before the cut
+    QString m_bodyText;                      // the bodies the display cut shows, without the numeral lines
+    bool m_numeralsShown = false;
     FindText m_findText;
     std::optional<Landing> m_landing;
     QTimer m_noteTimer;

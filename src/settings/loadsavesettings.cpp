@@ -228,6 +228,27 @@ StoreResult SaveLastSectionID(SettingsStore &store, qint64 id, const QString &bo
 
 namespace {
 
+const QString numeralsInTextKey = QStringLiteral("NumeralsInText");
+
+} // namespace
+
+std::optional<bool> LoadNumeralsInText(const SettingsStore &store, const QString &bookGroup)
+{
+    const QString text = store.read(application, bookGroup, numeralsInTextKey, QString()).trimmed();
+    if (text.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(u"False", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
+
+StoreResult SaveNumeralsInText(SettingsStore &store, bool shown, const QString &bookGroup)
+{
+    return store.write(application, bookGroup, numeralsInTextKey, flagText(shown));
+}
+
+namespace {
+
 const QString ignoreAccentsKey = QStringLiteral("FindAllIgnoreAccents");
 const QString wordFormsKey = QStringLiteral("FindAllWordForms");
 const QString bestFirstKey = QStringLiteral("FindAllBestFirst");

@@ -56,6 +56,11 @@ std::optional<qint64> LoadLastSectionID(const SettingsStore &store, const QStrin
 StoreResult SaveReopenAtLastPage(SettingsStore &store, bool reopen);
 StoreResult SaveLastSectionID(SettingsStore &store, qint64 id, const QString &bookGroup = bookmarksGroupFor({}));
 
+// View, Section Numerals in Text, as the reader last chose it for the book of `bookGroup`; nothing when
+// never chosen (or not True or False), so the book's own default holds.
+std::optional<bool> LoadNumeralsInText(const SettingsStore &store, const QString &bookGroup);
+StoreResult SaveNumeralsInText(SettingsStore &store, bool shown, const QString &bookGroup);
+
 // Find All's choices, kept between runs: how it looks (ignoring accents, by word forms, best matches
 // first) and the texts last looked for, newest first.
 struct FindAllChoices

@@ -69,9 +69,12 @@ void ReadAloud::readPage(int offset)
     for (const SpokenText::Span &span : SpokenText::sentences(text, offset)) {
         while (section < sections.size() && sections[section].offset <= span.start) {
             // A section is announced when reading passes into it from its top, not when it starts inside it.
-            announced = sections[section].offset < offset;
+            announced = sections[section].bodyOffset() < offset;
             ++section;
         }
+        // A numeral line shown in the text is not read as a sentence: the announcement says it.
+        if (section > 0 && span.start < sections[section - 1].bodyOffset())
+            continue;
         QString said = SpokenText::forSpeech(text.mid(span.start, span.length));
         if (!announced && section > 0) {
             const QString numeral = SpokenText::sectionAnnouncement(sections[section - 1].roman);

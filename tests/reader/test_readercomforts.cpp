@@ -58,13 +58,17 @@ private slots:
                               "&Highlight|Ctrl+M", "Highlight Colo&ur|", "Note on This &Passage...|Ctrl+Shift+M"}));
         QCOMPARE(itemsOf(r, "mnuView"),
                  (QStringList{"&This text in new window...|Ctrl+N", "&Headers Index...|Ctrl+H", "&Note Window|", "-",
-                              "&Sections per page|", "&Font Size|", "-", "&Back|Alt+Left", "&Forward|Alt+Right", "-",
-                              "&Reopen at Last Page|", "-", "Read &Aloud|Ctrl+R", "&Pause Reading|Ctrl+Shift+R"}));
+                              "&Sections per page|", "&Font Size|", "Section &Numerals in Text|", "-", "&Back|Alt+Left",
+                              "&Forward|Alt+Right", "-", "&Reopen at Last Page|", "-", "Read &Aloud|Ctrl+R",
+                              "&Pause Reading|Ctrl+Shift+R"}));
         QVERIFY(r.item("mnuView_10")->isCheckable());
         QVERIFY(r.item("mnuView_10")->isChecked());
         QVERIFY(r.item("mnuView_12")->isCheckable());
         QVERIFY(!r.item("mnuView_13")->isEnabled()); // until reading
-        for (const char *served : {"mnuFile_5", "mnuEdit_1", "mnuEdit_3", "mnuEdit_6", "mnuView_10", "mnuView_12", "mnuTools_9"})
+        QVERIFY(r.item("mnuView_14")->isCheckable());
+        QVERIFY(!r.item("mnuView_14")->isChecked()); // a book of Roman numerals reads as it always has
+        for (const char *served : {"mnuFile_5", "mnuEdit_1", "mnuEdit_3", "mnuEdit_6", "mnuView_10", "mnuView_12",
+                                   "mnuTools_9", "mnuView_14"})
             QVERIFY2(r.item(served)->isEnabled(), served);
     }
 

@@ -49,26 +49,49 @@ private slots:
         QCOMPARE(page.highlights, expected);
     }
 
+    // With numerals in the text a piece lies on its body's own characters, behind the numeral line.
+    void marksThePiecesBehindTheNumerals()
+    {
+        Page page = PageComposer::compose(rows(), 2, false, QStringLiteral("Lumivane"), true);
+        HighlightMarks::addTo(page, PageSections::of(rows(), 2, true),
+                              {record(7, 1, {{{1, 9, 17}, QStringLiteral("unto you"), true},
+                                             {{2, 0, 3}, QStringLiteral("and"), true}})});
+        QCOMPARE(page.highlights.size(), std::size_t(2));
+        QCOMPARE(page.text.mid(page.highlights[0].start, page.highlights[0].length), QStringLiteral("unto you"));
+        QCOMPARE(page.text.mid(page.highlights[1].start, page.highlights[1].length), QStringLiteral("and"));
+    }
+
     void aSelectionIsTheSpansItCovers_data()
     {
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("end");
         QTest::addColumn<std::vector<HighlightSpan>>("spans");
-        QTest::newRow("a word") << 9 << 13 << std::vector<HighlightSpan>{{1, 9, 13}};
+        QTest::addColumn<bool>("numeralsShown");
+        QTest::newRow("a word") << 9 << 13 << std::vector<HighlightSpan>{{1, 9, 13}} << false;
         QTest::newRow("over the section end") << 9 << second + 3
-                                              << std::vector<HighlightSpan>{{1, 9, 17}, {2, 0, 3}};
-        QTest::newRow("backwards") << second + 3 << 9 << std::vector<HighlightSpan>{{1, 9, 17}, {2, 0, 3}};
-        QTest::newRow("from the blank lines") << 18 << second + 3 << std::vector<HighlightSpan>{{2, 0, 3}};
-        QTest::newRow("blank lines only") << 17 << second << std::vector<HighlightSpan>{};
-        QTest::newRow("nothing") << 4 << 4 << std::vector<HighlightSpan>{};
-        QTest::newRow("past the end") << second + 4 << 999 << std::vector<HighlightSpan>{{2, 4, 9}};
+                                              << std::vector<HighlightSpan>{{1, 9, 17}, {2, 0, 3}} << false;
+        QTest::newRow("backwards") << second + 3 << 9 << std::vector<HighlightSpan>{{1, 9, 17}, {2, 0, 3}} << false;
+        QTest::newRow("from the blank lines") << 18 << second + 3 << std::vector<HighlightSpan>{{2, 0, 3}} << false;
+        QTest::newRow("blank lines only") << 17 << second << std::vector<HighlightSpan>{} << false;
+        QTest::newRow("nothing") << 4 << 4 << std::vector<HighlightSpan>{} << false;
+        QTest::newRow("past the end") << second + 4 << 999 << std::vector<HighlightSpan>{{2, 4, 9}} << false;
+        // "I\r\nGrace be unto you\r\n\r\nII\r\nand peace\r\n\r\n": the bodies begin at 3 and 28.
+        QTest::newRow("numerals: a word") << 3 + 9 << 3 + 13 << std::vector<HighlightSpan>{{1, 9, 13}} << true;
+        QTest::newRow("numerals: from a numeral line") << 1 << 3 + 5 << std::vector<HighlightSpan>{{1, 0, 5}} << true;
+        QTest::newRow("numerals: over the next numeral")
+            << 3 + 9 << 28 + 3 << std::vector<HighlightSpan>{{1, 9, 17}, {2, 0, 3}} << true;
+        QTest::newRow("numerals: a numeral line and the blank lines only")
+            << 3 + 17 << 28 << std::vector<HighlightSpan>{} << true;
+        QTest::newRow("numerals: past the end") << 28 + 4 << 999 << std::vector<HighlightSpan>{{2, 4, 9}} << true;
     }
     void aSelectionIsTheSpansItCovers()
     {
         QFETCH(int, start);
         QFETCH(int, end);
         QFETCH(std::vector<HighlightSpan>, spans);
-        QCOMPARE(HighlightMarks::spansOf(PageSections::of(rows(), 2), second + 9 + 4, start, end), spans);
+        QFETCH(bool, numeralsShown);
+        const int textLength = numeralsShown ? 28 + 9 + 4 : second + 9 + 4;
+        QCOMPARE(HighlightMarks::spansOf(PageSections::of(rows(), 2, numeralsShown), textLength, start, end), spans);
     }
 
     void blendingKeepsTheTextReadable_data()

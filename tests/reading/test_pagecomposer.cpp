@@ -1,4 +1,5 @@
 #include "reading/pagecomposer.h"
+#include "reading/pagesections.h"
 
 #include <QTest>
 
@@ -91,6 +92,52 @@ private slots:
     {
         QCOMPARE(PageComposer::sectionText(QStringLiteral("Love")), QStringLiteral("Love\r\n\r\n"));
         QCOMPARE(PageComposer::sectionText(QVariant()), QStringLiteral("\r\n\r\n"));
+    }
+
+    // Numerals in the text: each section after its numeral line, and the places of the page text among the
+    // bodies alone (where the find looks) and back.
+    void numeralsInTheText_data()
+    {
+        QTest::addColumn<bool>("numeralsShown");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("bodyOffsets");
+        QTest::newRow("not shown: as always") << false << "Grace\r\n\r\nPeace\r\n\r\nLove\r\n\r\nJoy\r\n\r\n"
+                                              << QList<int>{0, 9, 18, 26};
+        // "Genesis 1:1" is trimmed, a Null numeral and one of blanks give no line.
+        QTest::newRow("shown") << true
+                               << "Genesis 1:1\r\nGrace\r\n\r\nPeace\r\n\r\n1:3\r\nLove\r\n\r\nJoy\r\n\r\n"
+                               << QList<int>{13, 22, 36, 44};
+    }
+    void numeralsInTheText()
+    {
+        QFETCH(bool, numeralsShown);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, bodyOffsets);
+        const std::vector<BookSection> rows{{1, QStringLiteral(" Genesis 1:1 "), 1, QStringLiteral("Grace")},
+                                            {2, QVariant(), 1, QStringLiteral("Peace")},
+                                            {3, QStringLiteral("1:3"), 2, QStringLiteral("Love")},
+                                            {4, QStringLiteral("  "), 2, QStringLiteral("Joy")},
+                                            {5, QStringLiteral("1:5"), 3, QStringLiteral("not shown")}};
+        const Page page = PageComposer::compose(rows, 4, false, QStringLiteral("Lumivane"), numeralsShown);
+        QCOMPARE(page.text, text);
+        const std::vector<PageSection> sections = PageSections::of(rows, 4, numeralsShown);
+        QCOMPARE(sections.size(), std::size_t(4));
+        const QStringList bodies{"Grace", "Peace", "Love", "Joy"};
+        int plain = 0; // where each body begins among the bodies alone
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            QCOMPARE(sections[i].bodyOffset(), bodyOffsets[qsizetype(i)]);
+            QCOMPARE(page.text.mid(sections[i].bodyOffset(), bodies[qsizetype(i)].size()), bodies[qsizetype(i)]);
+            QCOMPARE(PageSections::toBodies(sections, sections[i].bodyOffset() + 1), plain + 1);
+            QCOMPARE(PageSections::fromBodies(sections, plain + 1), sections[i].bodyOffset() + 1);
+            // A section's first character as a run's start is its body's, as a run's end before its numeral.
+            QCOMPARE(PageSections::fromBodies(sections, plain), sections[i].bodyOffset());
+            QCOMPARE(PageSections::fromBodies(sections, plain, true), sections[i].offset);
+            // Anywhere in the numeral line stands at the body.
+            for (int at = sections[i].offset; at <= sections[i].bodyOffset(); ++at)
+                QCOMPARE(PageSections::toBodies(sections, at), plain);
+            plain += int(bodies[qsizetype(i)].size()) + 4;
+        }
+        QCOMPARE(PageSections::toBodies(sections, int(text.size())), plain);
     }
 };
 

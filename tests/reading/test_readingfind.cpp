@@ -20,7 +20,7 @@ std::vector<TestRow> graceRows()
             row(7, 6, "Last grace.")};
 }
 
-// Where the page's hit stands, as "section:offset in that section's text"; "-" for no hit.
+// Where the page's hit stands, as "section:offset in that section's body"; "-" for no hit.
 QString hitShown(const ReadingSession &reading)
 {
     const PageHighlight *hit = reading.page().findHit();
@@ -28,7 +28,7 @@ QString hitShown(const ReadingSession &reading)
         return QStringLiteral("-");
     const std::vector<PageSection> sections = reading.pageSections();
     const PageSection *section = PageSections::holding(sections, hit->start);
-    return QStringLiteral("%1:%2").arg(section->id).arg(hit->start - section->offset);
+    return QStringLiteral("%1:%2").arg(section->id).arg(hit->start - section->bodyOffset());
 }
 
 // How the reader asks again: Enter in the find box leaves only the caret where the hit began; a click
@@ -48,6 +48,7 @@ class TestReadingFind : public QObject
 private slots:
     void presses_data()
     {
+        QTest::addColumn<bool>("numeralsShown"); // each section after its numeral line: the same walk
         QTest::addColumn<qint64>("startId");
         QTest::addColumn<bool>("markedBefore"); // the find text was in the box when the page was composed
         QTest::addColumn<QString>("typed");
@@ -58,42 +59,55 @@ private slots:
 
         const int enter = int(Again::Enter);
         const int button = int(Again::Button);
-        QTest::newRow("Enter in the find box: every match once, in book order, then none")
-            << qint64(1) << false << "grace" << false << enter << Direction::Next
-            << QStringList{"3:5", "5:0", "5:11", "6:7", "7:5", "none"};
-        QTest::newRow("Next by the button: the same walk")
-            << qint64(1) << false << "grace" << false << button << Direction::Next
-            << QStringList{"3:5", "5:0", "5:11", "6:7", "7:5", "none"};
-        QTest::newRow("Next from a hit the page marked as it was composed")
-            << qint64(1) << true << "grace" << false << enter << Direction::Next
-            << QStringList{"1:10", "3:5", "5:0"};
-        QTest::newRow("Previous: every match once, backwards, then none")
-            << qint64(7) << true << "grace" << false << button << Direction::Previous
-            << QStringList{"6:7", "5:11", "5:0", "3:5", "1:10", "1:0", "none"};
-        QTest::newRow("a hit on a later page")
-            << qint64(1) << false << "upon" << false << enter << Direction::Next << QStringList{"5:6", "none"};
-        QTest::newRow("First lands on a later page")
-            << qint64(1) << false << "STILL" << false << enter << Direction::First << QStringList{"6:0"};
-        QTest::newRow("Last marks the section's first match")
-            << qint64(1) << false << "grace" << false << enter << Direction::Last << QStringList{"7:5"};
-        QTest::newRow("a one-letter find marks one letter at a time")
-            << qint64(1) << false << "q" << false << enter << Direction::Next
-            << QStringList{"4:0", "4:7", "4:13", "none"};
-        QTest::newRow("a one-letter find backwards")
-            << qint64(5) << false << "Q" << false << enter << Direction::Previous
-            << QStringList{"4:13", "4:7", "4:0", "none"};
-        QTest::newRow("Whole Word: only with a blank on either side")
-            << qint64(1) << false << "and" << true << enter << Direction::Next << QStringList{"2:13", "none"};
-        QTest::newRow("Whole Word, First")
-            << qint64(3) << false << " grace " << true << enter << Direction::First << QStringList{"1:9"};
-        QTest::newRow("a pattern that matches nowhere")
-            << qint64(1) << false << "q[!u]" << false << enter << Direction::Next << QStringList{"none"};
-        QTest::newRow("a pattern through the book")
-            << qint64(1) << false << "l?st" << false << enter << Direction::Next << QStringList{"7:0", "none"};
+        for (const bool numerals : {false, true}) {
+            const auto name = [numerals](const char *tag) { return QByteArray(tag) + (numerals ? " / numerals" : ""); };
+            QTest::newRow(name("Enter in the find box: every match once, in book order, then none").constData())
+                << numerals << qint64(1) << false << "grace" << false << enter << Direction::Next
+                << QStringList{"3:5", "5:0", "5:11", "6:7", "7:5", "none"};
+            QTest::newRow(name("Next by the button: the same walk").constData())
+                << numerals << qint64(1) << false << "grace" << false << button << Direction::Next
+                << QStringList{"3:5", "5:0", "5:11", "6:7", "7:5", "none"};
+            QTest::newRow(name("Next from a hit the page marked as it was composed").constData())
+                << numerals << qint64(1) << true << "grace" << false << enter << Direction::Next
+                << QStringList{"1:10", "3:5", "5:0"};
+            QTest::newRow(name("Previous: every match once, backwards, then none").constData())
+                << numerals << qint64(7) << true << "grace" << false << button << Direction::Previous
+                << QStringList{"6:7", "5:11", "5:0", "3:5", "1:10", "1:0", "none"};
+            QTest::newRow(name("a hit on a later page").constData())
+                << numerals << qint64(1) << false << "upon" << false << enter << Direction::Next
+                << QStringList{"5:6", "none"};
+            QTest::newRow(name("First lands on a later page").constData())
+                << numerals << qint64(1) << false << "STILL" << false << enter << Direction::First
+                << QStringList{"6:0"};
+            QTest::newRow(name("Last marks the section's first match").constData())
+                << numerals << qint64(1) << false << "grace" << false << enter << Direction::Last << QStringList{"7:5"};
+            QTest::newRow(name("a one-letter find marks one letter at a time").constData())
+                << numerals << qint64(1) << false << "q" << false << enter << Direction::Next
+                << QStringList{"4:0", "4:7", "4:13", "none"};
+            QTest::newRow(name("a one-letter find backwards").constData())
+                << numerals << qint64(5) << false << "Q" << false << enter << Direction::Previous
+                << QStringList{"4:13", "4:7", "4:0", "none"};
+            QTest::newRow(name("Whole Word: only with a blank on either side").constData())
+                << numerals << qint64(1) << false << "and" << true << enter << Direction::Next
+                << QStringList{"2:13", "none"};
+            QTest::newRow(name("Whole Word, First").constData())
+                << numerals << qint64(3) << false << " grace " << true << enter << Direction::First
+                << QStringList{"1:9"};
+            QTest::newRow(name("a pattern that matches nowhere").constData())
+                << numerals << qint64(1) << false << "q[!u]" << false << enter << Direction::Next
+                << QStringList{"none"};
+            QTest::newRow(name("a pattern through the book").constData())
+                << numerals << qint64(1) << false << "l?st" << false << enter << Direction::Next
+                << QStringList{"7:0", "none"};
+            // The numeral lines are the program's, not the book's: the find never lands in them.
+            QTest::newRow(name("a numeral is not found in the text").constData())
+                << numerals << qint64(1) << false << "II" << false << enter << Direction::Next << QStringList{"none"};
+        }
     }
 
     void presses()
     {
+        QFETCH(bool, numeralsShown);
         QFETCH(qint64, startId);
         QFETCH(bool, markedBefore);
         QFETCH(QString, typed);
@@ -103,6 +117,7 @@ private slots:
         QFETCH(QStringList, shown);
 
         Reading r(graceRows(), 3);
+        r.reading.showNumerals(numeralsShown);
         QStringList notices;
         connect(&r.reading, &ReadingSession::nothingFound, this, [&notices](const QString &n) { notices << n; });
         const FindText findText = FindText(typed, wholeWord).searched();
@@ -165,15 +180,24 @@ private slots:
         QCOMPARE(r.reading.page().findHit()->start, 10);
     }
 
-    // A page the display cuts: Next goes on to the section the cut fell in, past what was shown of it.
+    // A page the display cuts: Next goes on to the section the cut fell in, past what was shown of it,
+    // the numeral lines shown or not.
+    void aCutPageGoesOnBehindWhatWasShown_data()
+    {
+        QTest::addColumn<bool>("numeralsShown");
+        QTest::newRow("bodies alone") << false;
+        QTest::newRow("numerals in the text") << true;
+    }
     void aCutPageGoesOnBehindWhatWasShown()
     {
+        QFETCH(bool, numeralsShown);
         // The second section begins 10016 characters in; its second "grace" lies past the cut at 31500
         // until the section begins the page.
         const QString first = QStringLiteral("grace first ") + QString(10000, u'a');
         const QString second = QString(10000, u'x') + QStringLiteral(" grace ") + QString(15000, u'y')
                                + QStringLiteral(" grace");
         Reading r({row(1, 3, first), row(2, 3, second), row(3, 4, "no more")}, 3);
+        r.reading.showNumerals(numeralsShown);
         QVERIFY(r.reading.open());
         const FindText grace(QStringLiteral("grace"));
         QVERIFY(r.reading.find(grace, Direction::First).moved());
@@ -189,6 +213,25 @@ private slots:
         QCOMPARE(hitShown(r.reading), QStringLiteral("2:25008"));
         QCOMPARE(r.reading.page().sectionId, qint64(2));
         QVERIFY(press().notFound());
+    }
+
+    // Find All's Go to hands over a span in the section's body; with the numeral line before the body it
+    // still marks those characters, and switching the numerals off and on keeps the hit on them.
+    void aMatchFoundElsewhereLandsOnTheBody()
+    {
+        Reading r(graceRows(), 3);
+        r.reading.showNumerals(true);
+        QVERIFY(r.reading.open());
+        QVERIFY(r.reading.goToMatch(5, FindText(QStringLiteral("grace")), {}, TextSpan{11, 5}).moved());
+        QCOMPARE(hitShown(r.reading), QStringLiteral("5:11"));
+        QVERIFY(r.reading.page().text.startsWith(QStringLiteral("V\r\ngrace upon grace")));
+        r.reading.setFindText(FindText(QStringLiteral("upon")));
+        for (const bool shown : {false, true}) {
+            r.reading.showNumerals(shown);
+            QCOMPARE(hitShown(r.reading), QStringLiteral("5:6"));
+            const PageHighlight *hit = r.reading.page().findHit();
+            QCOMPARE(r.reading.page().text.mid(hit->start, hit->length), QStringLiteral("upon"));
+        }
     }
 };
 

@@ -54,6 +54,29 @@ private slots:
         QCOMPARE(r.reading.pageHighlights().size(), 1u);
     }
 
+    // With numerals in the text a selection over them marks the bodies alone, and the highlight stays on
+    // the same words with the numerals gone.
+    void aHighlightOverTheNumeralsMarksTheBodies()
+    {
+        Reading r(rows(), 2);
+        r.reading.showNumerals(true);
+        QVERIFY(r.start());
+        const QString &text = r.reading.page().text;
+        QCOMPARE(text.left(28), QStringLiteral("I\r\nGrace be unto you\r\n\r\nII\r\n"));
+        QCOMPARE(r.reading.quoteOf(0, 28 + 9), QStringLiteral("Grace be unto you\nand peace"));
+        HighlightRecord made;
+        QVERIFY(r.reading.makeHighlight(0, 28 + 9, 0, QVariant(), made));
+        QCOMPARE(made.quote(), QStringLiteral("Grace be unto you\nand peace"));
+        for (const bool shown : {true, false}) {
+            r.reading.showNumerals(shown);
+            const std::vector<PageHighlight> runs = readerRuns(r.reading.page());
+            QCOMPARE(runs.size(), std::size_t(2));
+            const QString &page = r.reading.page().text;
+            QCOMPARE(page.mid(runs[0].start, runs[0].length), QStringLiteral("Grace be unto you"));
+            QCOMPARE(page.mid(runs[1].start, runs[1].length), QStringLiteral("and peace"));
+        }
+    }
+
     void nothingIsMarkedWhenNothingCanBe_data()
     {
         QTest::addColumn<int>("start");

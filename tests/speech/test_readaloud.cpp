@@ -32,10 +32,11 @@ std::vector<TestRow> book()
 // The room on a fixture, its engine scripted.
 struct Listening
 {
-    explicit Listening(int perPage = 2) : r(book(), perPage)
+    explicit Listening(int perPage = 2, bool numeralsShown = false) : r(book(), perPage)
     {
         auto output = std::make_unique<ScriptedSpeech>();
         speech = output.get();
+        r.reading.showNumerals(numeralsShown);
         r.start();
         tools = std::make_unique<ReadAloudTools>(r.room(), std::move(output));
     }
@@ -89,6 +90,8 @@ private slots:
     void languageChosen_data();
     void languageChosen();
     void aVoiceTriedIsNotKept();
+    void theNumeralsInTheTextAreSaidOnce_data();
+    void theNumeralsInTheTextAreSaidOnce();
 };
 
 void TestReadAloud::readsOnThroughTheBook()
@@ -376,6 +379,32 @@ void TestReadAloud::languageChosen()
     for (const QString &name : offered)
         locales << QLocale(name);
     QCOMPARE(SpeechWorker::preferredLocale(locales, chosen, QLocale(system)).name(), spoken);
+}
+
+void TestReadAloud::theNumeralsInTheTextAreSaidOnce_data()
+{
+    QTest::addColumn<int>("offset");
+    // The page: "I\r\nLight comes first. Then the day.\r\n\r\nII\r\nWater follows.\r\n\r\n"
+    QTest::newRow("the top") << 0;
+    QTest::newRow("inside the numeral line") << 1;
+    QTest::newRow("the body's first word") << 3;
+}
+
+// With each section's numeral line in the text, the numeral is announced as ever and its line is not read
+// as a sentence; the mark lies on the body's own words.
+void TestReadAloud::theNumeralsInTheTextAreSaidOnce()
+{
+    QFETCH(int, offset);
+    Listening l(2, true);
+    QVERIFY(l.r.reading.page().text.startsWith(QStringLiteral("I\r\nLight")));
+    l.readFrom(offset);
+    const QStringList expected = {"Section one. Light comes first.", "Then the day.", "Section two. Water follows."};
+    const QStringList marked = {"Light comes first.", "Then the day.", "Water follows."};
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(l.speech->said.last(), expected[i]);
+        QCOMPARE(l.spokenSentence(), marked[i]);
+        l.speech->finishSpeaking();
+    }
 }
 
 QTEST_MAIN(TestReadAloud)
