@@ -13,7 +13,7 @@ packages=(
   poppler-utils unzip libxml2-utils
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
-  qt6-speech-dev qt6-speech-speechd-plugin qt6-declarative-dev
+  qt6-speech-dev qt6-declarative-dev libspeechd-dev
   speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
 )
 

@@ -11,6 +11,7 @@ ReadAloud::ReadAloud(ReadingSession &reading, SpeechOutput &output, QObject *par
 {
     connect(&m_output, &SpeechOutput::prepared, this, &ReadAloud::onPrepared);
     connect(&m_output, &SpeechOutput::spoken, this, &ReadAloud::onSpoken);
+    connect(&m_output, &SpeechOutput::wordReached, this, &ReadAloud::onWordReached);
     connect(&m_output, &SpeechOutput::failed, this, &ReadAloud::onFailed);
     connect(&m_reading, &ReadingSession::pageChanged, this, &ReadAloud::onPageChanged);
 }
@@ -41,7 +42,7 @@ void ReadAloud::start(int offset, const VoiceChoice &voice)
     if (m_output.isPrepared())
         onPrepared();
     else
-        m_output.prepare(voice);
+        m_output.prepare(voice, SpeechOutput::Voices::Chosen);
 }
 
 void ReadAloud::onPrepared()
@@ -96,7 +97,22 @@ void ReadAloud::sayCurrent()
     const SpokenText::Span &span = m_utterances[m_next].span;
     m_reading.markSpoken({span.start, span.length});
     emit sentenceChanged();
+    m_saidFrom = m_wordReached = 0;
     m_output.say(m_utterances[m_next].text);
+}
+
+QString ReadAloud::fromWordReached() const
+{
+    if (m_state == State::Stopped || m_state == State::Starting || m_next >= m_utterances.size())
+        return {};
+    return m_utterances[m_next].text.mid(m_wordReached);
+}
+
+void ReadAloud::onWordReached(int offset)
+{
+    if (m_state != State::Reading || m_next >= m_utterances.size())
+        return;
+    m_wordReached = std::clamp(m_saidFrom + offset, m_saidFrom, static_cast<int>(m_utterances[m_next].text.size()));
 }
 
 void ReadAloud::onSpoken()
@@ -158,7 +174,13 @@ void ReadAloud::resume()
     if (m_state != State::Paused)
         return;
     setState(State::Reading);
-    sayCurrent();
+    const QString rest = fromWordReached();
+    if (rest.trimmed().isEmpty()) {
+        onSpoken();
+        return;
+    }
+    m_saidFrom = m_wordReached;
+    m_output.say(rest);
 }
 
 void ReadAloud::stop()

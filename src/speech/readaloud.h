@@ -30,7 +30,8 @@ public:
     // first when it is not.
     void start(int offset, const VoiceChoice &voice);
     void stop();
-    // Silence, keeping the sentence being read; resume() reads it again from its start.
+    // Silence, keeping the word the engine reached; resume() reads on from that word (from the sentence's
+    // start with an engine that does not tell its words).
     void pause();
     void resume();
 
@@ -38,6 +39,8 @@ public:
     bool isActive() const { return m_state != State::Stopped; }
     // The sentence being read, in the page text; nothing while stopped.
     std::optional<SpokenText::Span> sentence() const;
+    // What is said of that sentence from the word the engine reached, as resume() says it.
+    QString fromWordReached() const;
 
 signals:
     void stateChanged(ReadAloud::State state);
@@ -60,6 +63,7 @@ private:
     void sayCurrent();
     void onPrepared();
     void onSpoken();
+    void onWordReached(int offset);
     void onFailed(const QString &message);
     void onPageChanged(const Page &page);
     void end();
@@ -69,6 +73,8 @@ private:
     State m_state = State::Stopped;
     std::vector<Utterance> m_utterances; // of the page being read
     std::size_t m_next = 0;              // the one being read
+    int m_saidFrom = 0;                  // where in its text the engine was told to begin
+    int m_wordReached = 0;               // the start of the word the engine reached there
     int m_startOffset = 0;
     qint64 m_pageSection = -1; // the page read: its first section and its text
     QString m_pageText;

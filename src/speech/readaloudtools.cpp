@@ -43,11 +43,12 @@ ReadAloudTools::ReadAloudTools(const RoomContext &room, std::unique_ptr<SpeechOu
     connect(m_output.get(), &SpeechOutput::spoken, this, [this] { m_trying = false; });
     connect(m_output.get(), &SpeechOutput::failed, this, &ReadAloudTools::onOutputFailed);
     updateItems();
-    // A reader who has read aloud before finds the engine ready: opening one takes seconds.
-    if (!m_voice.engine.isEmpty())
+    // The engine is opened once the first page is up, so that the first Read Aloud speaks at once:
+    // speech-dispatcher, when it is not running yet, takes about two seconds to start its voices.
+    if (!m_voice.engine.isEmpty() || m_output->hasDefaultEngine())
         QTimer::singleShot(0, this, [this] {
             if (!m_output->isPrepared() && !m_readAloud->isActive())
-                m_output->prepare(m_voice);
+                m_output->prepare(m_voice, SpeechOutput::Voices::Chosen);
         });
 }
 
@@ -104,7 +105,7 @@ void ReadAloudTools::onPrepared(const VoiceCatalog &catalog)
         // A settings file that cannot be written is told when the window saves the rest at its close.
         VoiceSettings::save(m_room.session.settings, m_voice);
     }
-    if (m_dialog)
+    if (m_dialog && catalog.listed)
         m_dialog->setCatalog(catalog);
     if (m_trying)
         m_output->say(trialLine());
@@ -129,15 +130,15 @@ void ReadAloudTools::showVoiceDialog()
         m_dialog = new VoiceDialog(m_voice, m_room.shell.dialogParent());
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_dialog, &VoiceDialog::engineChosen, this, [this](const VoiceChoice &choice) {
-            m_output->prepare(choice);
+            m_output->prepare(choice, SpeechOutput::Voices::Listed);
         });
         connect(m_dialog, &VoiceDialog::tryWanted, this, &ReadAloudTools::tryVoice);
         connect(m_dialog, &VoiceDialog::choiceAccepted, this, &ReadAloudTools::acceptVoice);
         connect(m_dialog, &QDialog::rejected, this, &ReadAloudTools::voiceDialogClosed);
-        if (m_catalog && m_output->isPrepared())
+        if (m_catalog && m_catalog->listed && m_output->isPrepared())
             m_dialog->setCatalog(*m_catalog);
-        else if (!m_readAloud->isActive())
-            m_output->prepare(m_voice);
+        else
+            m_output->prepare(m_voice, SpeechOutput::Voices::Listed);
     }
     m_dialog->show();
     m_dialog->raise();
@@ -149,7 +150,7 @@ void ReadAloudTools::tryVoice(const VoiceChoice &choice)
     m_readAloud->stop();
     m_output->stop();
     m_trying = true;
-    m_output->prepare(choice);
+    m_output->prepare(choice, SpeechOutput::Voices::Listed);
 }
 
 void ReadAloudTools::acceptVoice(const VoiceChoice &choice)
@@ -163,7 +164,7 @@ void ReadAloudTools::acceptVoice(const VoiceChoice &choice)
         m_output->stop();
         m_trying = false;
     }
-    m_output->prepare(m_voice);
+    m_output->prepare(m_voice, SpeechOutput::Voices::Chosen);
 }
 
 void ReadAloudTools::voiceDialogClosed()
@@ -174,5 +175,5 @@ void ReadAloudTools::voiceDialogClosed()
     }
     // A voice tried and not chosen gives way to the reader's own.
     if (!m_readAloud->isActive())
-        m_output->prepare(m_voice);
+        m_output->prepare(m_voice, SpeechOutput::Voices::Chosen);
 }

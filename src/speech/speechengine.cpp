@@ -10,6 +10,7 @@ SpeechEngine::SpeechEngine(QObject *parent) : SpeechOutput(parent), m_worker(new
     connect(m_worker, &SpeechWorker::opened, this, &SpeechEngine::onOpened);
     connect(m_worker, &SpeechWorker::openFailed, this, &SpeechEngine::onOpenFailed);
     connect(m_worker, &SpeechWorker::spoken, this, &SpeechEngine::onSpoken);
+    connect(m_worker, &SpeechWorker::wordReached, this, &SpeechEngine::onWordReached);
     connect(m_worker, &SpeechWorker::speakingFailed, this, &SpeechEngine::onSpeakingFailed);
     m_answerLimit.setSingleShot(true);
     connect(&m_answerLimit, &QTimer::timeout, this, &SpeechEngine::onNoAnswer);
@@ -30,12 +31,17 @@ int SpeechEngine::answerLimitMs(qsizetype characters)
     return 5000 + static_cast<int>(std::min<qsizetype>(characters, 100000)) * 300;
 }
 
-void SpeechEngine::prepare(const VoiceChoice &choice)
+void SpeechEngine::prepare(const VoiceChoice &choice, Voices voices)
 {
     m_prepared = false;
     m_opening = true;
     m_engine = choice.engine;
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker, choice] { worker->open(choice); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, choice, voices] { worker->open(choice, voices == Voices::Listed); }, Qt::QueuedConnection);
+}
+
+bool SpeechEngine::hasDefaultEngine() const
+{
+    return SpeechWorker::speechDispatcherInstalled();
 }
 
 void SpeechEngine::say(const QString &text)
@@ -74,6 +80,12 @@ void SpeechEngine::onSpoken(quint64 utterance)
         return;
     m_answerLimit.stop();
     emit spoken();
+}
+
+void SpeechEngine::onWordReached(quint64 utterance, int offset)
+{
+    if (utterance == m_utterance)
+        emit wordReached(offset);
 }
 
 void SpeechEngine::onSpeakingFailed(quint64 utterance, const QString &message)

@@ -7,8 +7,8 @@
 
 class SpeechWorker;
 
-// Qt's text to speech, speech-dispatcher first. The engine lives on a thread of its own: opening one
-// lists its voices, which takes seconds, and an engine that stops answering must not hold the window.
+// speech-dispatcher first, else Qt's text to speech. The engine lives on a thread of its own: listing its
+// voices takes seconds, and an engine that stops answering must not hold the window.
 // An utterance that is not done within a time its length allows is told as a failure, since an engine
 // that lost its sound output or its server stays "speaking" for ever.
 class SpeechEngine : public SpeechOutput
@@ -20,8 +20,9 @@ public:
     explicit SpeechEngine(QObject *parent = nullptr);
     ~SpeechEngine() override;
 
-    void prepare(const VoiceChoice &choice) override;
+    void prepare(const VoiceChoice &choice, Voices voices) override;
     bool isPrepared() const override { return m_prepared; }
+    bool hasDefaultEngine() const override;
     void say(const QString &text) override;
     void stop() override;
 
@@ -32,6 +33,7 @@ private:
     void onOpened(const VoiceCatalog &catalog);
     void onOpenFailed(const QString &message);
     void onSpoken(quint64 utterance);
+    void onWordReached(quint64 utterance, int offset);
     void onSpeakingFailed(quint64 utterance, const QString &message);
     void onNoAnswer();
 

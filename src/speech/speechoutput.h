@@ -20,13 +20,14 @@ struct VoiceChoice
 };
 
 // What the engines installed offer, as the voice dialog lists it: the engines, the languages of the one
-// in use and the voices of each language, and the choice in force.
+// in use and the voices of each language (when they were asked for), and the choice in force.
 struct VoiceCatalog
 {
     QStringList engines;
     QList<QLocale> locales;
     QHash<QString, QStringList> voices; // by QLocale::name()
     VoiceChoice inForce;
+    bool listed = false; // locales and voices are there
 };
 
 // Something that speaks one text at a time: the speech engine, or a scripted one in tests. Every answer
@@ -39,9 +40,15 @@ class SpeechOutput : public QObject
 public:
     explicit SpeechOutput(QObject *parent = nullptr) : QObject(parent) {}
 
+    // Reading needs only the voice chosen; the voice dialog lists them all, which can take seconds.
+    enum class Voices { Chosen, Listed };
+
     // Makes the engine of `choice` ready to speak; prepared() or failed() follows.
-    virtual void prepare(const VoiceChoice &choice) = 0;
+    virtual void prepare(const VoiceChoice &choice, Voices voices) = 0;
     virtual bool isPrepared() const = 0;
+    // An engine is installed that reading uses with no choice made: opening it ahead spares the reader's
+    // first Read Aloud the engine's start.
+    virtual bool hasDefaultEngine() const { return false; }
     // Speaks `text` (never empty) after the engine is prepared; spoken() or failed() follows, unless stop()
     // comes first.
     virtual void say(const QString &text) = 0;
@@ -51,6 +58,8 @@ public:
 signals:
     void prepared(const VoiceCatalog &catalog);
     void spoken();
+    // The engine has reached the word at `offset` of the text being said; one that cannot tell never says.
+    void wordReached(int offset);
     // Why there is nothing to speak with, or why speaking stopped, in the reader's words.
     void failed(const QString &message);
 };

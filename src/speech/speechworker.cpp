@@ -1,5 +1,8 @@
 #include "speech/speechworker.h"
 
+#include "speech/speechdispatcher.h"
+
+#include <QStandardPaths>
 #include <QVoice>
 #include <algorithm>
 
@@ -24,7 +27,7 @@ QString mendFor(const QString &engine)
                               "(speech-dispatcher starts by itself when it is wanted), and a sound server "
                               "such as pulseaudio.");
     return QStringLiteral("Choose speech-dispatcher in Tools, Read Aloud Voice (Debian packages "
-                          "qt6-speech-speechd-plugin, speech-dispatcher and speech-dispatcher-espeak-ng).");
+                          "speech-dispatcher and speech-dispatcher-espeak-ng).");
 }
 
 } // namespace
@@ -32,6 +35,24 @@ QString mendFor(const QString &engine)
 SpeechWorker::SpeechWorker(QObject *parent) : QObject(parent) {}
 
 SpeechWorker::~SpeechWorker() = default;
+
+bool SpeechWorker::speechDispatcherInstalled()
+{
+    return !qEnvironmentVariableIsEmpty("SPEECHD_ADDRESS")
+           || !QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty();
+}
+
+QStringList SpeechWorker::availableEngines()
+{
+    QStringList engines;
+    if (speechDispatcherInstalled())
+        engines << speechDispatcher;
+    for (const QString &engine : QTextToSpeech::availableEngines()) {
+        if (engine != speechDispatcher)
+            engines << engine;
+    }
+    return engines;
+}
 
 QString SpeechWorker::preferredEngine(const QStringList &installed, const QString &chosen)
 {
@@ -71,8 +92,8 @@ QLocale SpeechWorker::preferredLocale(const QList<QLocale> &offered, const QStri
 QString SpeechWorker::noEngineMessage()
 {
     return QStringLiteral("Read Aloud has nothing to speak with: no speech engine is installed.\r\n\r\n"
-                          "Install the Debian packages qt6-speech-speechd-plugin, speech-dispatcher and "
-                          "speech-dispatcher-espeak-ng (or, without speech-dispatcher, qt6-speech-flite-plugin).");
+                          "Install the Debian packages speech-dispatcher and speech-dispatcher-espeak-ng "
+                          "(or, without speech-dispatcher, qt6-speech-flite-plugin).");
 }
 
 QString SpeechWorker::openFailedMessage(const QString &engine, const QString &reason)
@@ -104,15 +125,20 @@ QString SpeechWorker::noAnswerMessage(const QString &engine)
         .arg(engineName(engine));
 }
 
-void SpeechWorker::open(const VoiceChoice &choice)
+// What is being said goes on: another voice takes over from the next utterance.
+void SpeechWorker::open(const VoiceChoice &choice, bool listVoices)
 {
-    m_utterance = 0;
-    const QString engine = preferredEngine(QTextToSpeech::availableEngines(), choice.engine);
+    const QString engine = preferredEngine(availableEngines(), choice.engine);
     if (engine.isEmpty()) {
         close();
         emit openFailed(noEngineMessage());
         return;
     }
+    if (engine == speechDispatcher) {
+        openDispatcher(choice, listVoices);
+        return;
+    }
+    m_dispatcher.reset();
     // Another voice, rate or pitch in the engine already open takes no new start of it.
     if (!m_speech || m_speech->engine() != engine || m_speech->state() == QTextToSpeech::Error) {
         close();
@@ -140,13 +166,49 @@ void SpeechWorker::open(const VoiceChoice &choice)
         m_speech->setVoice(*it);
     m_speech->setRate(std::clamp(choice.rate, -1.0, 1.0));
     m_speech->setPitch(std::clamp(choice.pitch, -1.0, 1.0));
-    emit opened(catalog());
+    emit opened(catalog(listVoices));
 }
 
-VoiceCatalog SpeechWorker::catalog() const
+void SpeechWorker::openDispatcher(const VoiceChoice &choice, bool listVoices)
+{
+    delete m_speech.data();
+    if (!m_dispatcher) {
+        m_dispatcher = std::make_unique<SpeechDispatcher>();
+        connect(m_dispatcher.get(), &SpeechDispatcher::wordReached, this, [this](int offset) {
+            if (m_utterance != 0)
+                emit wordReached(m_utterance, offset);
+        });
+        connect(m_dispatcher.get(), &SpeechDispatcher::finished, this, [this] {
+            if (m_utterance != 0)
+                emit spoken(std::exchange(m_utterance, 0));
+        });
+    }
+    const QString problem = m_dispatcher->open(choice);
+    if (problem == SpeechDispatcher::noVoice()) {
+        emit openFailed(noVoiceMessage(speechDispatcher));
+        return;
+    }
+    if (!problem.isEmpty()) {
+        emit openFailed(openFailedMessage(speechDispatcher, problem));
+        return;
+    }
+    emit opened(catalog(listVoices));
+}
+
+VoiceCatalog SpeechWorker::catalog(bool listVoices) const
 {
     VoiceCatalog catalog;
-    catalog.engines = QTextToSpeech::availableEngines();
+    catalog.engines = availableEngines();
+    if (m_dispatcher && m_dispatcher->isOpen()) {
+        catalog.inForce = m_dispatcher->inForce();
+        if (listVoices) {
+            catalog.locales = m_dispatcher->locales();
+            catalog.voices = m_dispatcher->voices();
+            catalog.listed = true;
+        }
+        return catalog;
+    }
+    catalog.listed = true; // Qt's engines list their voices as they open
     catalog.locales = m_speech->availableLocales();
     const QLocale inForce = m_speech->locale();
     const QVoice voice = m_speech->voice();
@@ -167,6 +229,14 @@ VoiceCatalog SpeechWorker::catalog() const
 
 void SpeechWorker::say(quint64 utterance, const QString &text)
 {
+    if (m_dispatcher && m_dispatcher->isOpen()) {
+        m_utterance = utterance;
+        if (!m_dispatcher->say(text)) {
+            m_utterance = 0;
+            emit speakingFailed(utterance, speakingFailedMessage(speechDispatcher, QStringLiteral("it would not take the text")));
+        }
+        return;
+    }
     if (!m_speech) {
         emit speakingFailed(utterance, noAnswerMessage(QString()));
         return;
@@ -178,6 +248,8 @@ void SpeechWorker::say(quint64 utterance, const QString &text)
 void SpeechWorker::stop()
 {
     m_utterance = 0;
+    if (m_dispatcher)
+        m_dispatcher->stop();
     if (m_speech)
         m_speech->stop();
 }
@@ -185,6 +257,8 @@ void SpeechWorker::stop()
 void SpeechWorker::close()
 {
     m_utterance = 0;
+    if (m_dispatcher)
+        m_dispatcher->close();
     if (m_speech)
         m_speech->stop();
     delete m_speech.data();

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -157,6 +158,32 @@ QString forSpeech(const QString &sentence)
     }
     result += QStringView(spoken).mid(last);
     return result;
+}
+
+QString withWordMarks(const QString &text)
+{
+    QString clean = text;
+    // Characters XML cannot hold would make the engine refuse the whole text.
+    for (QChar &c : clean) {
+        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+            c = QLatin1Char(' ');
+    }
+    QString ssml;
+    QXmlStreamWriter writer(&ssml);
+    writer.writeStartElement(QStringLiteral("speak"));
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, clean);
+    qsizetype written = 0;
+    for (qsizetype at = 0; at >= 0 && at < clean.size(); at = words.toNextBoundary()) {
+        if (!(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
+            continue;
+        writer.writeCharacters(clean.mid(written, at - written));
+        writer.writeEmptyElement(QStringLiteral("mark"));
+        writer.writeAttribute(QStringLiteral("name"), QString::number(at));
+        written = at;
+    }
+    writer.writeCharacters(clean.mid(written));
+    writer.writeEndElement();
+    return ssml;
 }
 
 } // namespace SpokenText

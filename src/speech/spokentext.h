@@ -36,4 +36,8 @@ QString sectionAnnouncement(const QVariant &roman);
 // after a word that counts parts of a book ("chapter XII", "Section IV") in words.
 QString forSpeech(const QString &sentence);
 
+// `text` as SSML for an engine that tells the marks it reaches: a mark before each word, named by the
+// word's offset in `text`. Characters XML cannot hold are said as blanks.
+QString withWordMarks(const QString &text);
+
 } // namespace SpokenText

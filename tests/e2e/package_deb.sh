@@ -33,7 +33,7 @@ for dep in $names; do
 done
 # Read Aloud speaks through speech-dispatcher: a reader who installs the package gets it and its voices.
 recommends="$(dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/ //g')"
-for wanted in qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng; do
+for wanted in speech-dispatcher speech-dispatcher-espeak-ng; do
   echo "$recommends" | grep -qxF "$wanted" || fail "the package does not recommend $wanted"
 done
 

@@ -14,12 +14,14 @@ class ScriptedSpeech : public SpeechOutput
 public:
     explicit ScriptedSpeech(QObject *parent = nullptr) : SpeechOutput(parent) {}
 
-    void prepare(const VoiceChoice &choice) override
+    void prepare(const VoiceChoice &choice, Voices voices) override
     {
         prepares << choice;
+        listings << (voices == Voices::Listed);
         m_prepared = false;
     }
     bool isPrepared() const override { return m_prepared; }
+    bool hasDefaultEngine() const override { return defaultEngine; }
     void say(const QString &text) override
     {
         said << text;
@@ -40,6 +42,7 @@ public:
         catalog.locales = {QLocale(QStringLiteral("en_GB")), QLocale(QStringLiteral("de_DE"))};
         catalog.voices = {{QStringLiteral("en_GB"), {QStringLiteral("English (Great Britain)"), QStringLiteral("English (Scotland)")}},
                           {QStringLiteral("de_DE"), {QStringLiteral("German")}}};
+        catalog.listed = true;
         catalog.inForce = prepares.isEmpty() ? VoiceChoice{} : prepares.last();
         catalog.inForce.engine = QStringLiteral("speechd");
         if (catalog.inForce.locale.isEmpty())
@@ -53,6 +56,8 @@ public:
         m_speaking = false;
         emit spoken();
     }
+    // The engine reached the word at `offset` of the text it was last given.
+    void reach(int offset) { emit wordReached(offset); }
     void fail(const QString &message)
     {
         m_speaking = false;
@@ -62,6 +67,8 @@ public:
     bool isSpeaking() const { return m_speaking; }
 
     QList<VoiceChoice> prepares;
+    QList<bool> listings; // each prepare asked for every voice
+    bool defaultEngine = false;
     QStringList said;
     int stops = 0;
 

@@ -78,7 +78,10 @@ private slots:
     void stopsAtTheEndOfTheQuery();
     void aMoveByHandStops();
     void thePageDrawnAgainReadsOn();
-    void pausesAndResumesTheSentence();
+    void pausesAndResumesAtTheWord_data();
+    void pausesAndResumesAtTheWord();
+    void aReaderWhoNeverReadAloudFindsTheEngineOpened_data();
+    void aReaderWhoNeverReadAloudFindsTheEngineOpened();
     void theItemsFollowTheReading();
     void escapeStops();
     void aFailingEngineStopsWithItsMessage_data();
@@ -187,23 +190,80 @@ void TestReadAloud::thePageDrawnAgainReadsOn()
     QCOMPARE(l.speech->said.last(), QStringLiteral("Then the day."));
 }
 
-void TestReadAloud::pausesAndResumesTheSentence()
+void TestReadAloud::pausesAndResumesAtTheWord_data()
 {
+    QTest::addColumn<QList<int>>("reached"); // the words the engine told, in the text it was given
+    QTest::addColumn<QStringList>("resumed"); // what it is given after each pause
+    QTest::newRow("an engine that tells no words: the sentence again") << QList<int>{} << QStringList{"Then the day."};
+    QTest::newRow("at the word reached") << QList<int>{0, 5} << QStringList{"the day."};
+    QTest::newRow("paused twice: words told after a resume count from it")
+        << QList<int>{5, -1, 4} << QStringList{"the day.", "day."};
+    QTest::newRow("at the first word") << QList<int>{0} << QStringList{"Then the day."};
+}
+
+void TestReadAloud::pausesAndResumesAtTheWord()
+{
+    QFETCH(QList<int>, reached);
+    QFETCH(QStringList, resumed);
     Listening l;
     l.readFrom(0);
     l.speech->finishSpeaking();
     QAction *pause = l.r.item(MenuAction::PauseReading);
-    QVERIFY(pause->isEnabled());
-    pause->trigger();
-    QCOMPARE(l.readAloud().state(), ReadAloud::State::Paused);
-    QVERIFY(!l.speech->isSpeaking());
-    QVERIFY(pause->isChecked());
-    QVERIFY(l.r.item(MenuAction::ReadAloud)->isChecked());
-    QCOMPARE(l.spokenSentence(), QStringLiteral("Then the day.")); // still marked
-    pause->trigger();
-    QCOMPARE(l.readAloud().state(), ReadAloud::State::Reading);
-    QCOMPARE(l.speech->said, (QStringList{"Section one. Light comes first.", "Then the day.", "Then the day."}));
-    QVERIFY(!pause->isChecked());
+    QStringList said{"Section one. Light comes first.", "Then the day."};
+    qsizetype pauses = 0;
+    // -1 in `reached` is a pause and a resume; the last pause comes after the words.
+    reached << -1;
+    for (const int offset : reached) {
+        if (offset >= 0) {
+            l.speech->reach(offset);
+            continue;
+        }
+        QVERIFY(pause->isEnabled());
+        pause->trigger();
+        QCOMPARE(l.readAloud().state(), ReadAloud::State::Paused);
+        QVERIFY(!l.speech->isSpeaking());
+        QVERIFY(pause->isChecked());
+        QVERIFY(l.r.item(MenuAction::ReadAloud)->isChecked());
+        QCOMPARE(l.spokenSentence(), QStringLiteral("Then the day.")); // still marked
+        l.speech->reach(0); // a word told of the text stopped, after the pause, moves nothing
+        pause->trigger();
+        QCOMPARE(l.readAloud().state(), ReadAloud::State::Reading);
+        QVERIFY(!pause->isChecked());
+        said << resumed.at(pauses++);
+        QCOMPARE(l.speech->said, said);
+    }
+    QCOMPARE(pauses, resumed.size());
+    // The rest of the sentence spoken, reading goes on with the next.
+    l.speech->finishSpeaking();
+    QCOMPARE(l.speech->said.last(), QStringLiteral("Section two. Water follows."));
+}
+
+void TestReadAloud::aReaderWhoNeverReadAloudFindsTheEngineOpened_data()
+{
+    QTest::addColumn<bool>("defaultEngine");
+    QTest::newRow("speech-dispatcher installed") << true;
+    QTest::newRow("no engine that needs no choice") << false;
+}
+
+void TestReadAloud::aReaderWhoNeverReadAloudFindsTheEngineOpened()
+{
+    QFETCH(bool, defaultEngine);
+    Reading r(book(), 2);
+    r.start();
+    auto output = std::make_unique<ScriptedSpeech>();
+    ScriptedSpeech *speech = output.get();
+    speech->defaultEngine = defaultEngine;
+    ReadAloudTools tools(r.room(), std::move(output));
+    QCOMPARE(speech->prepares.size(), 0); // not while the rooms are made, before the first page
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(speech->prepares.size(), defaultEngine ? 1 : 0);
+    if (defaultEngine) {
+        QCOMPARE(speech->prepares.first(), VoiceChoice{});
+        QCOMPARE(speech->listings.first(), false); // reading needs no list of every voice
+    }
+    // Opened ahead, nothing is kept: the reader has chosen no voice yet.
+    QCOMPARE(VoiceSettings::load(r.session.settings).engine, QString());
 }
 
 void TestReadAloud::theItemsFollowTheReading()

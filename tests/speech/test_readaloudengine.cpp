@@ -7,16 +7,18 @@
 #include "soundserver.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-// Short sentences, two sections a page, so the marked sentence and the page move soon.
+// Short sentences but the first, two sections a page, so the marked sentence and the page move soon; the
+// first is long enough to pause in.
 std::vector<TestRow> book()
 {
     return {
-        {1, QStringLiteral("I"), 3, QStringLiteral("Peace be with you. Grace is given freely."), QVariant()},
+        {1, QStringLiteral("I"), 3, QStringLiteral("Peace be with you, and with all who dwell in this house, at morning and at evening. Grace is given freely."), QVariant()},
         {2, QStringLiteral("II"), 3, QStringLiteral("Light comes in the morning."), QVariant()},
         {3, QStringLiteral("III"), 4, QStringLiteral("Bread is broken and shared. The table is set."), QVariant()},
         {4, QStringLiteral("IV"), 4, QStringLiteral("Night falls softly."), QVariant()},
@@ -39,6 +41,7 @@ private slots:
     void turnsThePageAndReadsOn();
     void escapeGivesSilence();
     void aSecondStartSpeaksSooner();
+    void pausesAndResumesAtTheWordReached();
     void nothingToSpeakWith_data();
     void nothingToSpeakWith();
     void anEngineThatEndsMidReadingStopsWithAMessage();
@@ -96,10 +99,11 @@ void TestReadAloudEngine::speaksAndMarksOneSentenceAfterAnother()
     pressCtrlR();
     QVERIFY(m_reader->item("mnuView_12")->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(m_sound.peakSinceMark() > SoundServer::speechLevel, speechBoundMs);
-    // A figure for the reader, not a pass mark: a first start opens the engine, which lists its voices.
-    qInfo("speaking was heard %lld ms after Ctrl+R", static_cast<long long>(sinceKey.elapsed()));
+    // A figure, not a pass mark (bench/ has the cold one): the engine was opened as the window came up, but
+    // speech-dispatcher, started a moment before, takes about a second more to speak for the first time.
+    qInfo("speaking was heard %lld ms after the first Ctrl+R", static_cast<long long>(sinceKey.elapsed()));
     QCOMPARE(m_tools->readAloud().state(), ReadAloud::State::Reading);
-    QCOMPARE(marked(), QStringLiteral("Peace be with you."));
+    QCOMPARE(marked(), QStringLiteral("Peace be with you, and with all who dwell in this house, at morning and at evening."));
     QTRY_COMPARE_WITH_TIMEOUT(marked(), QStringLiteral("Grace is given freely."), speechBoundMs);
     speakingHeard();
     QVERIFY(m_reader->ui.messages.isEmpty());
@@ -154,7 +158,33 @@ void TestReadAloudEngine::aSecondStartSpeaksSooner()
     QTRY_VERIFY_WITH_TIMEOUT(m_sound.peakSinceMark() > SoundServer::speechLevel, speechBoundMs);
     // The figure with the engine ready, as at every start after the first reading.
     qInfo("speaking was heard %lld ms after Ctrl+R with the engine ready", static_cast<long long>(sinceKey.elapsed()));
-    QCOMPARE(marked(), QStringLiteral("Peace be with you."));
+    QCOMPARE(marked(), QStringLiteral("Peace be with you, and with all who dwell in this house, at morning and at evening."));
+}
+
+void TestReadAloudEngine::pausesAndResumesAtTheWordReached()
+{
+    pressCtrlR();
+    ReadAloud &reading = m_tools->readAloud();
+    const QString whole = QStringLiteral("Section one. Peace be with you, and with all who dwell in this house, at morning and at evening.");
+    // The engine tells each word as it speaks it; pause once it is past the first three, long before the end.
+    QTRY_VERIFY_WITH_TIMEOUT(reading.fromWordReached().size() < whole.size() - 14, speechBoundMs);
+    QTest::keyClick(m_reader->window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(reading.state(), ReadAloud::State::Paused);
+    const QString rest = reading.fromWordReached();
+    QVERIFY2(whole.endsWith(rest) && !rest.isEmpty() && rest.front().isLetter(), qPrintable(rest));
+    // Paused is silent: a second of silence, then a second more recorded all silent.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sound.silentSamples() >= SoundServer::samplesPerSecond, speechBoundMs);
+    m_sound.mark();
+    QTRY_VERIFY_WITH_TIMEOUT(m_sound.samplesSinceMark() >= SoundServer::samplesPerSecond, speechBoundMs);
+    QVERIFY2(m_sound.peakSinceMark() < SoundServer::silenceLevel, qPrintable(QString::number(m_sound.peakSinceMark())));
+    QCOMPARE(reading.fromWordReached(), rest);
+    QCOMPARE(marked(), QStringLiteral("Peace be with you, and with all who dwell in this house, at morning and at evening."));
+    // Resumed, the rest of the sentence is heard and the engine says when it is done, so reading goes on.
+    QTest::keyClick(m_reader->window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(reading.state(), ReadAloud::State::Reading);
+    speakingHeard();
+    QTRY_COMPARE_WITH_TIMEOUT(marked(), QStringLiteral("Grace is given freely."), speechBoundMs);
+    QVERIFY(m_reader->ui.messages.isEmpty());
 }
 
 void TestReadAloudEngine::nothingToSpeakWith_data()
@@ -166,12 +196,15 @@ void TestReadAloudEngine::nothingToSpeakWith_data()
 void TestReadAloudEngine::nothingToSpeakWith()
 {
     QFETCH(QString, naming);
+    // From the window's start on, as the engine is opened as soon as the window is up.
+    m_tools.reset();
     const QByteArray address = qgetenv("SPEECHD_ADDRESS");
+    const auto restore = qScopeGuard([&] { qputenv("SPEECHD_ADDRESS", address); });
     qputenv("SPEECHD_ADDRESS", m_sound.nowhere().toUtf8());
+    m_tools = std::make_unique<ReadAloudTools>(m_reader->room());
     const qint64 firstId = m_reader->currentId();
     pressCtrlR();
     QTRY_COMPARE_WITH_TIMEOUT(m_reader->ui.messages.size(), 1, speechBoundMs);
-    qputenv("SPEECHD_ADDRESS", address);
     QVERIFY2(m_reader->ui.messages.first().text.contains(naming), qPrintable(m_reader->ui.messages.first().text));
     QCOMPARE(m_tools->readAloud().state(), ReadAloud::State::Stopped);
     QVERIFY(!m_reader->item("mnuView_12")->isChecked());

@@ -20,6 +20,8 @@ private slots:
     void sectionAnnouncement();
     void forSpeech_data();
     void forSpeech();
+    void withWordMarks_data();
+    void withWordMarks();
 };
 
 // The sentences as the texts they cover.
@@ -143,6 +145,29 @@ void TestSpokenText::forSpeech()
     QFETCH(QString, sentence);
     QFETCH(QString, said);
     QCOMPARE(SpokenText::forSpeech(sentence), said);
+}
+
+void TestSpokenText::withWordMarks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("ssml");
+    QTest::newRow("a mark before each word, named by its offset")
+        << "Peace be with you." << R"(<speak><mark name="0"/>Peace <mark name="6"/>be <mark name="9"/>with <mark name="14"/>you.</speak>)";
+    QTest::newRow("the book's text is never markup")
+        << "If a < b & c" << R"(<speak><mark name="0"/>If <mark name="3"/>a &lt; <mark name="7"/>b &amp; <mark name="11"/>c</speak>)";
+    QTest::newRow("a tag in the text is said, not obeyed")
+        << "<mark name=\"x\"/>" << R"(<speak>&lt;<mark name="1"/>mark <mark name="6"/>name=&quot;<mark name="12"/>x&quot;/&gt;</speak>)";
+    QTest::newRow("blanks before the first word, numbers are words")
+        << "  12 psalms" << R"(<speak>  <mark name="2"/>12 <mark name="5"/>psalms</speak>)";
+    QTest::newRow("a character XML cannot hold") << QStringLiteral("Amen\x01.") << R"(<speak><mark name="0"/>Amen .</speak>)";
+    QTest::newRow("nothing to say") << "" << "<speak></speak>";
+}
+
+void TestSpokenText::withWordMarks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, ssml);
+    QCOMPARE(SpokenText::withWordMarks(text), ssml);
 }
 
 QTEST_GUILESS_MAIN(TestSpokenText)
