@@ -167,7 +167,9 @@ void TestReadAloudEngine::pausesAndResumesAtTheWordReached()
     ReadAloud &reading = m_tools->readAloud();
     const QString whole = QStringLiteral("Section one. Peace be with you, and with all who dwell in this house, at morning and at evening.");
     // The engine tells each word as it speaks it; pause once it is past the first three, long before the end.
-    QTRY_VERIFY_WITH_TIMEOUT(reading.fromWordReached().size() < whole.size() - 14, speechBoundMs);
+    QTRY_VERIFY_WITH_TIMEOUT(reading.state() == ReadAloud::State::Reading
+                                 && reading.fromWordReached().size() < whole.size() - 14,
+                             speechBoundMs);
     QTest::keyClick(m_reader->window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(reading.state(), ReadAloud::State::Paused);
     const QString rest = reading.fromWordReached();
