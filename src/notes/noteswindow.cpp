@@ -10,7 +10,10 @@
 #include "reading/bookreader.h"
 #include "reading/readingsession.h"
 #include "store/booklocator.h"
+#include "store/plainfold.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,9 +30,48 @@
 
 namespace {
 
-enum Column { SectionColumn, PageColumn, NoteColumn };
+using Column = NotesWindow::Column;
+constexpr Column SectionColumn = NotesWindow::SectionColumn;
+constexpr Column PageColumn = NotesWindow::PageColumn;
+constexpr Column NoteColumn = NotesWindow::NoteColumn;
+constexpr Column FirstWrittenColumn = NotesWindow::FirstWrittenColumn;
+constexpr Column LastChangedColumn = NotesWindow::LastChangedColumn;
 
 constexpr int idRole = Qt::UserRole;
+// What a column sorts by, where its text does not tell: book order, a page number, a time, a folded text.
+constexpr int sortRole = Qt::UserRole + 1;
+// A row of a section whose note is empty now, showing the last text it held.
+constexpr int emptiedRole = Qt::UserRole + 2;
+
+// A row that sorts by its columns' keys, rows of one key in book order; a row without keys by its text.
+class NoteItem : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : int(SectionColumn);
+        const QVariant mine = data(column, sortRole);
+        const QVariant theirs = other.data(column, sortRole);
+        if (!mine.isValid() || !theirs.isValid())
+            return QTreeWidgetItem::operator<(other);
+        int order = 0;
+        if (mine.typeId() == QMetaType::QString)
+            order = mine.toString().compare(theirs.toString());
+        else
+            order = mine.toLongLong() < theirs.toLongLong() ? -1 : (mine.toLongLong() > theirs.toLongLong() ? 1 : 0);
+        if (order != 0)
+            return order < 0;
+        return data(SectionColumn, idRole).toLongLong() < other.data(SectionColumn, idRole).toLongLong();
+    }
+};
+
+// A time as its column sorts it: a note older than the history is older than any time it knows.
+qint64 timeKey(const QDateTime &time)
+{
+    return time.isValid() ? time.toMSecsSinceEpoch() : -1;
+}
 
 QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 {
@@ -64,6 +106,20 @@ NotesWindow::NotesWindow(const RoomContext &room, QWidget *parent)
         jumpTo(item->data(SectionColumn, idRole).toLongLong());
     });
     connect(m_exportButton, &QPushButton::clicked, this, &NotesWindow::exportNotes);
+    connect(m_restoreButton, &QPushButton::clicked, this, &NotesWindow::restoreEmptied);
+    connect(m_notesView, &QTreeWidget::currentItemChanged, this, &NotesWindow::showChosenRow);
+    connect(m_notesView->header(), &QHeaderView::sortIndicatorChanged, this, &NotesWindow::followSortIndicator);
+    connect(m_sortBox, &QComboBox::currentIndexChanged, this, [this](int column) {
+        sortBy(column, m_descendingBox->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    connect(m_descendingBox, &QCheckBox::toggled, this, [this](bool descending) {
+        sortBy(m_sortBox->currentIndex(), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    connect(m_emptiedBox, &QCheckBox::toggled, this, [this](bool shown) {
+        m_restoreButton->setVisible(shown);
+        readEmptied();
+        fill();
+    });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(&m_room.reading, &ReadingSession::pageChanged, this, &NotesWindow::showQueryState);
     showQueryState();
@@ -94,26 +150,61 @@ void NotesWindow::buildControls()
     m_notesView = new QTreeWidget(this);
     m_notesView->setObjectName(QStringLiteral("lstNotes"));
     m_notesView->setAccessibleName(QStringLiteral("Your notes"));
-    m_notesView->setColumnCount(3);
-    m_notesView->setHeaderLabels({QStringLiteral("Section"), QStringLiteral("Page"), QStringLiteral("Note")});
+    m_notesView->setColumnCount(ColumnCount);
+    m_notesView->setHeaderLabels({QStringLiteral("Section"), QStringLiteral("Page"), QStringLiteral("Note"),
+                                  QStringLiteral("First written"), QStringLiteral("Last changed")});
     m_notesView->setRootIsDecorated(false);
     m_notesView->setUniformRowHeights(true);
     m_notesView->setAllColumnsShowFocus(true);
     m_notesView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_notesView->header()->setStretchLastSection(true);
     m_notesView->header()->setSectionsMovable(false);
+    // The note's column stays last, where it takes the width that is left; the dates stand before it.
+    m_notesView->header()->moveSection(NoteColumn, LastChangedColumn);
+    const int timeWidth = m_notesView->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 16;
+    for (const Column column : {FirstWrittenColumn, LastChangedColumn})
+        m_notesView->header()->resizeSection(column, qMax(timeWidth, m_notesView->header()->sectionSizeHint(column)));
+    m_notesView->header()->setSortIndicator(SectionColumn, Qt::AscendingOrder);
+    m_notesView->setSortingEnabled(true);
     m_notesView->installEventFilter(this);
     const BookOutline &outline = m_room.reading.outline();
     NumeralColumn::fit(*m_notesView, SectionColumn, outline.allRoman() ? QString() : outline.longestNumeral());
     m_countLabel->setBuddy(m_notesView);
 
+    m_sortLabel = new QLabel(QStringLiteral("Sort &by:"), this);
+    m_sortLabel->setObjectName(QStringLiteral("lblSortBy"));
+    m_sortBox = new QComboBox(this);
+    m_sortBox->setObjectName(QStringLiteral("cboSortBy"));
+    m_sortBox->setAccessibleName(QStringLiteral("Sort by"));
+    for (int column = 0; column < ColumnCount; ++column)
+        m_sortBox->addItem(m_notesView->headerItem()->text(column));
+    m_sortLabel->setBuddy(m_sortBox);
+    m_descendingBox = new QCheckBox(QStringLiteral("&Descending"), this);
+    m_descendingBox->setObjectName(QStringLiteral("chkDescending"));
+    m_emptiedBox = new QCheckBox(QStringLiteral("Show &emptied notes"), this);
+    m_emptiedBox->setObjectName(QStringLiteral("chkEmptied"));
+    m_emptiedBox->setAccessibleDescription(QStringLiteral("Also list the sections whose note is empty now, with the "
+                                                          "last text each held"));
+    m_restoreButton = button(QStringLiteral("&Restore"), "cmdRestore", this);
+    m_restoreButton->setAccessibleDescription(QStringLiteral("Makes the chosen emptied note's last text its note "
+                                                             "again"));
+    m_restoreButton->setVisible(false);
+    m_restoreButton->setEnabled(false);
     m_exportButton = button(QStringLiteral("&Export..."), "cmdExport", this);
     m_closeButton = button(QStringLiteral("&Close"), "cmdClose", this);
 
     auto *filterRow = new QHBoxLayout;
     filterRow->addWidget(m_filterLabel);
     filterRow->addWidget(m_filterBox, 1);
+    auto *viewRow = new QHBoxLayout;
+    viewRow->addWidget(m_sortLabel);
+    viewRow->addWidget(m_sortBox);
+    viewRow->addWidget(m_descendingBox);
+    viewRow->addSpacing(12);
+    viewRow->addWidget(m_emptiedBox);
+    viewRow->addStretch(1);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_restoreButton);
     buttons->addStretch(1);
     buttons->addWidget(m_exportButton);
     buttons->addWidget(m_closeButton);
@@ -122,10 +213,15 @@ void NotesWindow::buildControls()
     layout->addWidget(m_countLabel);
     layout->addWidget(m_queryLabel);
     layout->addWidget(m_notesView, 1);
+    layout->addLayout(viewRow);
     layout->addLayout(buttons);
 
     setTabOrder(m_filterBox, m_notesView);
-    setTabOrder(m_notesView, m_exportButton);
+    setTabOrder(m_notesView, m_sortBox);
+    setTabOrder(m_sortBox, m_descendingBox);
+    setTabOrder(m_descendingBox, m_emptiedBox);
+    setTabOrder(m_emptiedBox, m_restoreButton);
+    setTabOrder(m_restoreButton, m_exportButton);
     setTabOrder(m_exportButton, m_closeButton);
     m_filterBox->setFocus();
 }
@@ -136,7 +232,39 @@ void NotesWindow::reload()
     if (const StoreResult read = m_room.book.readNotes(notes); !read)
         tellReadFailure(read.message());
     m_list.setNotes(std::move(notes));
+    readDates();
+    readEmptied();
     fill();
+}
+
+void NotesWindow::readDates()
+{
+    if (const StoreResult read = m_room.book.readNoteDates(m_dates); !read)
+        tellReadFailure(read.message());
+}
+
+void NotesWindow::readEmptied()
+{
+    m_emptied.clear();
+    if (!m_emptiedBox->isChecked())
+        return;
+    std::vector<EmptiedNote> emptied;
+    if (const StoreResult read = m_room.book.readEmptiedNotes(emptied); !read) {
+        tellReadFailure(read.message());
+        return;
+    }
+    for (const EmptiedNote &note : emptied) {
+        std::optional<NoteRecord> record;
+        if (const StoreResult read = m_room.book.readNote(note.sectionId, record); !read) {
+            tellReadFailure(read.message());
+            return;
+        }
+        if (!record)
+            continue;
+        EmptiedRow row{*record, record->note};
+        row.record.note = note.lastText.text;
+        m_emptied.push_back(std::move(row));
+    }
 }
 
 void NotesWindow::noteSaved(qint64 sectionId)
@@ -147,6 +275,8 @@ void NotesWindow::noteSaved(qint64 sectionId)
         return;
     }
     m_list.update(sectionId, record);
+    readDates();
+    readEmptied();
     fill();
 }
 
@@ -168,21 +298,94 @@ void NotesWindow::fill()
     m_notesView->clear();
     QList<QTreeWidgetItem *> items;
     QTreeWidgetItem *again = nullptr;
-    for (const NoteRecord &record : m_list.shown()) {
-        auto *item = new QTreeWidgetItem({NotesMarkdown::numeralOf(record.roman), QString::number(record.page),
-                                          NotesList::firstLine(record.note.toString())});
+    const auto add = [&](const NoteRecord &record, bool emptied) {
+        const QString line = NotesList::firstLine(record.note.toString());
+        const auto dated = m_dates.find(record.id);
+        const NoteDates dates = dated != m_dates.end() ? dated->second : NoteDates{};
+        auto *item = new NoteItem(QStringList{NotesMarkdown::numeralOf(record.roman), QString::number(record.page),
+                                              emptied ? QStringLiteral("(emptied) ") + line : line,
+                                              NotesExport::shownTime(dates.firstWritten),
+                                              NotesExport::shownTime(dates.lastChanged)});
         item->setData(SectionColumn, idRole, QVariant::fromValue(record.id));
+        item->setData(SectionColumn, sortRole, QVariant::fromValue(record.id));
+        item->setData(PageColumn, sortRole, QVariant::fromValue(record.page));
+        item->setData(NoteColumn, sortRole, PlainFold::folded(line));
+        item->setData(FirstWrittenColumn, sortRole, QVariant::fromValue(timeKey(dates.firstWritten)));
+        item->setData(LastChangedColumn, sortRole, QVariant::fromValue(timeKey(dates.lastChanged)));
         item->setToolTip(SectionColumn, item->text(SectionColumn));
         item->setTextAlignment(PageColumn, Qt::AlignRight | Qt::AlignVCenter);
+        if (emptied) {
+            item->setData(SectionColumn, emptiedRole, true);
+            QFont font = m_notesView->font();
+            font.setItalic(true);
+            for (int column = 0; column < ColumnCount; ++column)
+                item->setFont(column, font);
+            item->setToolTip(NoteColumn, QStringLiteral("This note is empty now; this is the last text it held. "
+                                                        "Restore makes it the note again."));
+        }
         if (record.id == kept)
             again = item;
         items.append(item);
+    };
+    for (const NoteRecord &record : m_list.shown())
+        add(record, false);
+    qsizetype emptiedShown = 0;
+    for (const EmptiedRow &row : m_emptied) {
+        if (m_list.matches(row.record)) {
+            add(row.record, true);
+            ++emptiedShown;
+        }
     }
     m_notesView->addTopLevelItems(items);
     if (again)
         m_notesView->setCurrentItem(again);
     m_notesView->verticalScrollBar()->setValue(scrolled);
-    m_countLabel->setText(m_list.countLine());
+    m_countLabel->setText(m_emptiedBox->isChecked()
+                              ? QStringLiteral("%1, %2 emptied").arg(m_list.countLine()).arg(emptiedShown)
+                              : m_list.countLine());
+    showChosenRow();
+}
+
+void NotesWindow::showChosenRow()
+{
+    const QTreeWidgetItem *item = m_notesView->currentItem();
+    m_restoreButton->setEnabled(item && item->data(SectionColumn, emptiedRole).toBool());
+}
+
+void NotesWindow::sortBy(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    m_notesView->sortByColumn(column, order);
+}
+
+// A click on a header sorts the list; Sort by and Descending say so, and go on from there.
+void NotesWindow::followSortIndicator(int column, Qt::SortOrder order)
+{
+    const QSignalBlocker sortBlocked(m_sortBox);
+    const QSignalBlocker descendingBlocked(m_descendingBox);
+    m_sortBox->setCurrentIndex(column);
+    m_descendingBox->setChecked(order == Qt::DescendingOrder);
+}
+
+void NotesWindow::restoreEmptied()
+{
+    const QTreeWidgetItem *item = m_notesView->currentItem();
+    if (!item || !item->data(SectionColumn, emptiedRole).toBool())
+        return;
+    const qint64 id = item->data(SectionColumn, idRole).toLongLong();
+    const auto emptied = std::find_if(m_emptied.begin(), m_emptied.end(),
+                                      [id](const EmptiedRow &row) { return row.record.id == id; });
+    if (emptied == m_emptied.end())
+        return;
+    const EmptiedRow row = *emptied;
+    ReadingSession &reading = m_room.reading;
+    // The note being typed is written first; when it cannot be, the main window has said so. A note
+    // changed since the row was listed is joined with the restored text, as any note written meanwhile is.
+    if (!reading.saveNote())
+        return;
+    if (const StoreResult restored = reading.restoreNote(id, row.current, row.record.note); !restored)
+        m_room.ui.warn(restored.message());
 }
 
 void NotesWindow::showQueryState()

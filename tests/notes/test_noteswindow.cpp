@@ -7,6 +7,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +71,37 @@ struct Notes
 
     Reading r;
     NotesTools tools;
+};
+
+const QDateTime clockStart(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+
+QString shownAt(int minutes)
+{
+    return clockStart.addSecs(minutes * 60).toLocalTime().toString(u"yyyy-MM-dd HH:mm"_qs);
+}
+
+// Notes written in the main window at times the test sets, on the note rows, whose own notes are older
+// than the history: IX changed, VII new, XI new and changed again in a later sitting.
+struct DatedNotes : Notes
+{
+    DatedNotes()
+    {
+        NoteHistory::setClock([this] { return clock; });
+    }
+    ~DatedNotes() { NoteHistory::setClock({}); }
+
+    bool write(qint64 id, int minutes, const QString &text)
+    {
+        clock = clockStart.addSecs(minutes * 60);
+        return r.goTo(id) && (r.shell.notePane()->setText(text), bool(r.reading.saveNote()));
+    }
+    bool writeAll()
+    {
+        return write(11, 0, u"Zeal at first"_qs) && write(9, 20, u"Mercy, changed"_qs)
+               && write(7, 40, u"A new thought"_qs) && write(11, 60, u"Zeal, later"_qs);
+    }
+
+    QDateTime clock = clockStart;
 };
 
 } // namespace
@@ -231,6 +265,153 @@ private slots:
         QVERIFY(n.r.ui.messages.isEmpty());
     }
 
+    void eachRowIsDatedFromItsHistory()
+    {
+        DatedNotes n;
+        QVERIFY(n.start());
+        QVERIFY(n.writeAll());
+        NotesWindow *window = n.open();
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3, 5, 7, 9, 11}));
+        const auto dates = [window](int row) {
+            const QTreeWidgetItem *item = window->notesView()->topLevelItem(row);
+            return QStringList{item->text(NotesWindow::FirstWrittenColumn), item->text(NotesWindow::LastChangedColumn)};
+        };
+        QCOMPARE(dates(0), (QStringList{QString(), QString()})); // older than the history, never changed
+        QCOMPARE(dates(3), (QStringList{shownAt(40), shownAt(40)}));
+        QCOMPARE(dates(4), (QStringList{QString(), shownAt(20)})); // older than the history, changed since
+        QCOMPARE(dates(5), (QStringList{shownAt(0), shownAt(60)}));
+        // The note column stays last on the screen, the dates before it.
+        const QHeaderView *header = window->notesView()->header();
+        QCOMPARE(header->logicalIndex(NotesWindow::ColumnCount - 1), int(NotesWindow::NoteColumn));
+        QCOMPARE(header->model()->headerData(NotesWindow::FirstWrittenColumn, Qt::Horizontal).toString(),
+                 u"First written"_qs);
+
+        // A save while the window is open dates its row at once.
+        QVERIFY(n.write(1, 90, u"On grace, again"_qs));
+        QTRY_COMPARE(dates(0), (QStringList{QString(), shownAt(90)}));
+    }
+
+    void sortsByAnyColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("section") << int(NotesWindow::SectionColumn) << false << QList<qint64>{1, 3, 5, 7, 9, 11};
+        QTest::newRow("section, descending") << int(NotesWindow::SectionColumn) << true
+                                             << QList<qint64>{11, 9, 7, 5, 3, 1};
+        // Letter case and accents ignored: "A new" before "GRÂCE" before "Light", "On" after "Mercy".
+        QTest::newRow("note") << int(NotesWindow::NoteColumn) << false << QList<qint64>{7, 3, 5, 9, 1, 11};
+        // A note older than the history is older than every time: blanks first, in book order.
+        QTest::newRow("first written") << int(NotesWindow::FirstWrittenColumn) << false
+                                       << QList<qint64>{1, 3, 5, 9, 11, 7};
+        QTest::newRow("last changed") << int(NotesWindow::LastChangedColumn) << false
+                                      << QList<qint64>{1, 3, 5, 9, 7, 11};
+        QTest::newRow("last changed, newest first") << int(NotesWindow::LastChangedColumn) << true
+                                                    << QList<qint64>{11, 7, 9, 5, 3, 1};
+    }
+
+    // By the keyboard (Sort by, Descending) and by a click on the column's header, which Sort by follows.
+    void sortsByAnyColumn()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, descending);
+        QFETCH(QList<qint64>, ids);
+        DatedNotes n;
+        QVERIFY(n.start());
+        QVERIFY(n.writeAll());
+        NotesWindow *window = n.open();
+        QComboBox *sortBox = window->sortBox();
+        QCOMPARE(window->findChild<QLabel *>(u"lblSortBy"_qs)->buddy(), sortBox);
+        sortBox->setFocus();
+        QTest::keyClick(sortBox, Qt::Key_Home);
+        for (int i = 0; i < column; ++i)
+            QTest::keyClick(sortBox, Qt::Key_Down);
+        if (descending) {
+            window->descendingBox()->setFocus();
+            QTest::keyClick(window->descendingBox(), Qt::Key_Space);
+        }
+        QCOMPARE(window->shownIds(), ids);
+
+        // Away by one header and back by the column's own, as a mouse sorts; Sort by and Descending follow.
+        QHeaderView *header = window->notesView()->header();
+        const auto click = [header](int logical) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(logical) + 5, header->height() / 2));
+        };
+        const int away = column == NotesWindow::SectionColumn ? int(NotesWindow::LastChangedColumn)
+                                                               : int(NotesWindow::SectionColumn);
+        click(away);
+        QCOMPARE(sortBox->currentIndex(), away);
+        click(column);
+        if ((header->sortIndicatorOrder() == Qt::DescendingOrder) != descending)
+            click(column);
+        QCOMPARE(sortBox->currentIndex(), column);
+        QCOMPARE(window->descendingBox()->isChecked(), descending);
+        QCOMPARE(window->shownIds(), ids);
+    }
+
+    // Sections whose note is empty now come back into the list with the last text they held, and Restore
+    // makes it their note again; a restore the book refuses is said, and the note stays empty.
+    void emptiedNotesAreListedAndRestored()
+    {
+        DatedNotes n;
+        QVERIFY(n.start());
+        QVERIFY(n.write(5, 10, u" "_qs)); // "Light and truth", older than the history, emptied
+        QVERIFY(n.write(1, 20, u"On grace, then less"_qs));
+        NotesWindow *window = n.open();
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3, 9}));
+        QVERIFY(!window->restoreButton()->isVisibleTo(window));
+
+        window->emptiedBox()->setFocus();
+        QTest::keyClick(window->emptiedBox(), Qt::Key_Space);
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3, 5, 9}));
+        QCOMPARE(rowTexts(window, 2), (QStringList{u"V"_qs, u"5"_qs, u"(emptied) Light and truth"_qs}));
+        QVERIFY(window->notesView()->topLevelItem(2)->font(0).italic());
+        QCOMPARE(window->notesView()->topLevelItem(2)->text(NotesWindow::LastChangedColumn), shownAt(10));
+        QCOMPARE(window->countLabel()->text(), u"3 notes, 1 emptied"_qs);
+        QVERIFY(window->restoreButton()->isVisibleTo(window));
+        // The filter looks in the last text too.
+        QTest::keyClicks(window->filterBox(), u"truth"_qs);
+        QCOMPARE(window->shownIds(), (QList<qint64>{5}));
+        QCOMPARE(window->countLabel()->text(), u"0 of 3 notes, 1 emptied"_qs);
+        window->filterBox()->clear();
+
+        // Only an emptied row can be restored.
+        window->notesView()->setFocus();
+        QTest::keyClick(window->notesView(), Qt::Key_Home);
+        QVERIFY(!window->restoreButton()->isEnabled());
+        QTest::keyClick(window->notesView(), Qt::Key_Down);
+        QTest::keyClick(window->notesView(), Qt::Key_Down);
+        QVERIFY(window->restoreButton()->isEnabled());
+
+        // A folder where the rollback journal must go fails every write, as a read-only place does.
+        const QString journal = n.r.path + u"-journal"_qs;
+        QVERIFY(QDir().mkdir(journal));
+        window->restoreButton()->click();
+        QVERIFY(QDir().rmdir(journal));
+        QCOMPARE(n.r.ui.messages.size(), 1);
+        QVERIFY2(n.r.ui.messages.first().text.startsWith(u"Your note could not be saved in the book file "_qs),
+                 qPrintable(n.r.ui.messages.first().text));
+        QCOMPARE(storedNote(n.r.path, 5), QVariant(u" "_qs));
+        QCOMPARE(window->shownIds(), (QList<qint64>{1, 3, 5, 9}));
+
+        n.clock = clockStart.addSecs(30 * 60);
+        window->restoreButton()->setFocus();
+        QTest::keyClick(window->restoreButton(), Qt::Key_Space);
+        QCOMPARE(storedNote(n.r.path, 5), QVariant(u"Light and truth"_qs));
+        QCOMPARE(n.r.shell.notePane()->text(), u"On grace, then less"_qs); // the page shown is another's
+        QTRY_COMPARE(rowTexts(window, 2).last(), u"Light and truth"_qs);
+        QVERIFY(!window->notesView()->topLevelItem(2)->font(0).italic());
+        QCOMPARE(window->countLabel()->text(), u"4 notes, 0 emptied"_qs);
+        QVERIFY(!window->restoreButton()->isEnabled());
+        // The blank it replaced is kept, and the restore is a version of its own.
+        std::vector<NoteVersion> versions;
+        QVERIFY(n.r.bookReader.readVersions(NoteKey{5, {}}, versions));
+        QCOMPARE(versions.front().cause, VersionCause::Restored);
+        QCOMPARE(versions.front().text, QVariant(u"Light and truth"_qs));
+        QCOMPARE(versions.front().savedAt, n.clock);
+    }
+
     void exportsTheNotesListed_data()
     {
         QTest::addColumn<QString>("name");
@@ -366,6 +547,9 @@ private slots:
         QCOMPARE(spoken(window->countLabel()), QStringLiteral("4 notes"));
         QCOMPARE(spoken(window->exportButton()), QStringLiteral("Export..."));
         QCOMPARE(spoken(window->closeButton()), QStringLiteral("Close"));
+        QCOMPARE(spoken(window->descendingBox()), QStringLiteral("Descending"));
+        QCOMPARE(spoken(window->emptiedBox()), QStringLiteral("Show emptied notes"));
+        QCOMPARE(spoken(window->restoreButton()), QStringLiteral("Restore"));
         QTest::keyClicks(window->filterBox(), QStringLiteral("light"));
         QCOMPARE(spoken(window->countLabel()), QStringLiteral("1 of 4 notes"));
         QVERIFY(!window->exportButton()->autoDefault());
