@@ -1,5 +1,6 @@
 #include "app/qtuiservices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 MessageAnswer QtUiServices::showMessage(const Message &message)
@@ -118,6 +120,12 @@ bool QtUiServices::showPrintPreview(QPrinter &printer, const std::function<void(
     dialog.setObjectName(QStringLiteral("frmPrintPreview"));
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter *target) { paint(*target); });
+    // It opens with the sheet as wide as the window, so the text reads near its printed size; the dialog's
+    // own Fit width item does it, so that its tool bar shows the zoom in force.
+    if (auto *fitWidth = dialog.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
+    else if (auto *preview = dialog.findChild<QPrintPreviewWidget *>())
+        preview->fitToWidth();
     // The dialog prints from its own button, after its own printer dialog, and then closes accepted.
     return dialog.exec() == QDialog::Accepted;
 }

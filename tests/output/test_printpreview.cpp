@@ -1,9 +1,17 @@
+#include "app/qtuiservices.h"
 #include "output/outputtools.h"
 #include "output/pdftext.h"
 #include "output/printing.h"
 #include "reader/readerfixture.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTest>
 
 namespace {
@@ -96,6 +104,43 @@ private slots:
         QCOMPARE(r.ui.previewPageCount, 1);
         QVERIFY(!QFileInfo::exists(pdf));
         QCOMPARE(r.ui.printerDialogs, 0);
+    }
+
+    // The program's own preview dialog opens with the sheet fitted to its width, its Fit width item on.
+    void thePreviewOpensFittedToTheSheetsWidth()
+    {
+        QtUiServices ui;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(QDir::tempPath()).filePath(QStringLiteral("never-printed.pdf")));
+        QPrintPreviewWidget::ZoomMode mode = QPrintPreviewWidget::CustomZoom;
+        bool fitWidthChecked = false;
+        double sheetShare = 0; // of the view's width that the sheet takes
+        // Looked at once the dialog's own loop runs, then closed.
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+                QVERIFY(preview);
+                mode = preview->zoomMode();
+                const auto *fitWidth = dialog->findChild<QAction *>(QStringLiteral("fitWidthAction"));
+                fitWidthChecked = fitWidth && fitWidth->isChecked();
+                const double sheetWidth = printer.pageLayout().fullRectPixels(preview->logicalDpiX()).width();
+                sheetShare = sheetWidth * preview->zoomFactor() / preview->width();
+                dialog->reject();
+            },
+            Qt::QueuedConnection);
+        const bool printed = ui.showPrintPreview(printer, [](QPrinter &target) {
+            QPainter painter(&target);
+            painter.drawText(100, 100, QStringLiteral("Section 1 text."));
+        });
+        QVERIFY(!printed);
+        QCOMPARE(mode, QPrintPreviewWidget::FitToWidth);
+        QVERIFY(fitWidthChecked);
+        // The sheet is nearly as wide as the view, its margins and the scroll bar aside.
+        QVERIFY2(sheetShare > 0.8 && sheetShare <= 1.0, qPrintable(QString::number(sheetShare)));
     }
 };
 
