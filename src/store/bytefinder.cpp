@@ -1,6 +1,9 @@
 #include "bytefinder.h"
 
 #include "foldedfinder.h"
+#include "textfold.h"
+
+#include <QString>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -8,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -85,4 +89,35 @@ qsizetype ByteFinder::find(QByteArrayView text, qsizetype from) const
             return start;
     }
     return -1;
+}
+
+const std::vector<std::pair<char16_t, std::string>> &ByteFinder::foldsIntoAscii()
+{
+    static const std::vector<std::pair<char16_t, std::string>> table = [] {
+        std::vector<std::pair<char16_t, std::string>> found;
+        for (char32_t unit = 0x80; unit <= 0xFFFF; ++unit) {
+            const char16_t folded = foldUnit(char16_t(unit));
+            if (folded < 0x80)
+                found.emplace_back(folded, QString(QChar(char16_t(unit))).toStdString());
+        }
+        return found;
+    }();
+    return table;
+}
+
+// memchr on the first byte runs many bytes a cycle; the rest is compared where it stops.
+bool ByteFinder::holds(QByteArrayView text, const std::string &form)
+{
+    const char *at = text.data();
+    const char *end = text.data() + text.size();
+    const qsizetype rest = qsizetype(form.size()) - 1;
+    while (end - at > rest) {
+        const auto *lead = static_cast<const char *>(std::memchr(at, form[0], std::size_t(end - at - rest)));
+        if (!lead)
+            return false;
+        if (std::memcmp(lead + 1, form.data() + 1, std::size_t(rest)) == 0)
+            return true;
+        at = lead + 1;
+    }
+    return false;
 }

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Case-blind search for a run of ASCII characters straight in UTF-8 text, with no decoding: every
 // byte of a character outside ASCII is 0x80 or above, so it can never be taken for one of the run's.
@@ -18,6 +20,12 @@ public:
     qsizetype size() const { return qsizetype(m_needle.size()); }
     // The leftmost start at or after `from` where the run stands in `text`, or -1.
     qsizetype find(QByteArrayView text, qsizetype from = 0) const;
+
+    // The characters outside ASCII that fold to an ASCII letter (the long s, the Kelvin sign), each with
+    // its UTF-8 form: the one way a text can match a run of ASCII letters where its bytes do not.
+    static const std::vector<std::pair<char16_t, std::string>> &foldsIntoAscii();
+    // Whether `text` holds `form` (one of those UTF-8 forms) anywhere.
+    static bool holds(QByteArrayView text, const std::string &form);
 
 private:
     struct Probe

@@ -69,22 +69,6 @@ struct Segment
     qsizetype size() const { return qsizetype(tokens.size()); }
 };
 
-// The characters outside ASCII that fold to an ASCII letter (the long s, the Kelvin sign), each with
-// its UTF-8 form: the one way a text can match a run of ASCII letters where its bytes do not.
-const std::vector<std::pair<char16_t, std::string>> &foldsIntoAscii()
-{
-    static const std::vector<std::pair<char16_t, std::string>> table = [] {
-        std::vector<std::pair<char16_t, std::string>> found;
-        for (char32_t unit = 0x80; unit <= 0xFFFF; ++unit) {
-            const char16_t folded = foldUnit(char16_t(unit));
-            if (folded < 0x80)
-                found.emplace_back(folded, QString(QChar(char16_t(unit))).toStdString());
-        }
-        return found;
-    }();
-    return table;
-}
-
 } // namespace
 
 struct LikePattern::Compiled
@@ -119,7 +103,7 @@ struct LikePattern::Compiled
             byteRuns.clear();
             return;
         }
-        for (const auto &[folded, utf8] : foldsIntoAscii()) {
+        for (const auto &[folded, utf8] : ByteFinder::foldsIntoAscii()) {
             if (used.find(folded) != std::u16string::npos)
                 wideForms.push_back(utf8);
         }
@@ -141,25 +125,8 @@ struct LikePattern::Compiled
         if (found)
             return true;
         for (const std::string &form : wideForms) {
-            if (holds(text, form))
+            if (ByteFinder::holds(text, form))
                 certain = false;
-        }
-        return false;
-    }
-
-    // memchr on the first byte runs many bytes a cycle; the rest is compared where it stops.
-    static bool holds(QByteArrayView text, const std::string &form)
-    {
-        const char *at = text.data();
-        const char *end = text.data() + text.size();
-        const qsizetype rest = qsizetype(form.size()) - 1;
-        while (end - at > rest) {
-            const auto *lead = static_cast<const char *>(std::memchr(at, form[0], std::size_t(end - at - rest)));
-            if (!lead)
-                return false;
-            if (std::memcmp(lead + 1, form.data() + 1, std::size_t(rest)) == 0)
-                return true;
-            at = lead + 1;
         }
         return false;
     }

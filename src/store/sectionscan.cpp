@@ -106,7 +106,8 @@ bool SectionScan::readsEveryText(const RecordSource &source, const Criteria &wan
 }
 
 StoreResult SectionScan::run(const RecordSource &source, const Criteria &wanted, const Visit &visit,
-                             const Progress &progress, const Stopped &stopped, const std::optional<IdRange> &range)
+                             const Progress &progress, const Stopped &stopped, const std::optional<IdRange> &range,
+                             Bodies bodies)
 {
     if (StoreResult checked = checkLikePattern(wanted); !checked)
         return checked;
@@ -117,6 +118,7 @@ StoreResult SectionScan::run(const RecordSource &source, const Criteria &wanted,
                             && wanted.field == BookField::Body && wanted.operand.isValid();
     Walk walk;
     walk.sliced = everyText;
+    walk.bodies = bodies;
     if (likeOnBody) {
         walk.onBody = LikePattern::compile(wanted.operand.toString());
         walk.condition = {QStringLiteral("body IS NOT NULL"), {}};
@@ -182,9 +184,14 @@ StoreResult SectionScan::walkSlices(const RecordSource &source, const Walk &walk
             statement.bind(3 + i, parameters[i]);
         int step;
         while ((step = statement.step()) == SQLITE_ROW) {
-            section.body = decoded(statement.columnUtf8(3));
-            if (walk.onBody && !walk.onBody->matches(section.body))
+            section.utf8 = statement.columnUtf8(3);
+            if (walk.bodies == Bodies::Decoded) {
+                section.body = decoded(section.utf8);
+                if (walk.onBody && !walk.onBody->matches(section.body))
+                    continue;
+            } else if (walk.onBody && !walk.onBody->matchesUtf8(section.utf8, m_body)) {
                 continue;
+            }
             section.id = statement.columnInt64(0);
             // Read as bytes: the engine's own conversion of a text allocates under a lock every
             // connection shares, which threads walking side by side would queue for.

@@ -32,8 +32,12 @@ public:
         qint64 id = 0;
         QVariant roman; // Null stays invalid
         qint64 page = 0;
-        QStringView body;
+        QStringView body;     // empty when the walk leaves the bodies as stored
+        QByteArrayView utf8;  // the body as the book holds it
     };
+    // Whether a walk decodes every body it visits, or leaves that to the visit (which may need a few
+    // words of it only).
+    enum class Bodies { Decoded, AsStored };
     // False stops the walk.
     using Visit = std::function<bool(const Section &section)>;
     // How far through the book the walk is, 0 to 1, after each slice.
@@ -69,7 +73,7 @@ public:
     // when one is given. A walk that was stopped reports no failure.
     StoreResult run(const RecordSource &source, const Criteria &wanted, const Visit &visit,
                     const Progress &progress = {}, const Stopped &stopped = {},
-                    const std::optional<IdRange> &range = std::nullopt);
+                    const std::optional<IdRange> &range = std::nullopt, Bodies bodies = Bodies::Decoded);
 
     // The walks of a search that forgives (Find All's Ignore accents and Word forms): every section of
     // `source` that may hold what is looked for, the index narrowing where it is ready; `visit` decides
@@ -109,6 +113,7 @@ private:
         SqlCondition condition;
         bool sliced = true;
         std::optional<LikePattern> onBody;
+        Bodies bodies = Bodies::Decoded;
     };
     StoreResult walkSlices(const RecordSource &source, const Walk &walk, const Visit &visit, const Progress &progress,
                            const Stopped &stopped, const std::optional<IdRange> &range);
