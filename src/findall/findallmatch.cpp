@@ -8,14 +8,18 @@ namespace {
 
 const QString ellipsis = QStringLiteral("\u2026");
 
+// In one pass: a line's worth of text is made for every section found.
 QString flattened(QStringView text)
 {
-    QString flat = text.toString();
-    flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (QChar &c : flat) {
-        if (c == u'\r' || c == u'\n' || c == u'\t')
-            c = u' ';
+    QString flat(text.size(), Qt::Uninitialized);
+    QChar *out = flat.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        *out++ = (c == u'\r' || c == u'\n' || c == u'\t') ? QChar(u' ') : c;
     }
+    flat.truncate(out - flat.constData());
     return flat;
 }
 

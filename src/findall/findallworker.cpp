@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
@@ -20,14 +21,45 @@
 
 namespace {
 
-FindAllHit hitOf(const SectionScan::Section &section, const FindAllMatch::Matcher &matcher)
+// Decodes the UTF-8 `bytes` into `buffer` after its first `kept` characters; the text decoded so far.
+QStringView decodedOnto(QString &buffer, qsizetype kept, QByteArrayView bytes)
+{
+    if (buffer.size() < kept + bytes.size())
+        buffer.resize(kept + bytes.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar *end = decoder.appendToBuffer(buffer.data() + kept, bytes);
+    return QStringView(buffer.constData(), end - buffer.constData());
+}
+
+// A section's line, from its body as stored: where the bytes tell where the match is, only the text up
+// to the end of the words shown around it is decoded; otherwise the whole body, matched as text.
+FindAllHit hitOf(const SectionScan::Section &section, const FindAllMatch::Matcher &matcher, QString &buffer)
 {
     FindAllHit hit;
     hit.id = section.id;
     hit.numeral = section.roman.isValid() ? section.roman.toString().trimmed() : QString();
     hit.page = section.page;
-    hit.match = matcher.first(section.body);
-    hit.context = FindAllMatch::around(section.body, hit.match);
+    const QByteArrayView bytes = section.utf8;
+    const FindAllMatch::Matcher::InBytes inBytes = matcher.firstInUtf8(bytes);
+    if (inBytes.answer != FindAllMatch::Matcher::InBytes::Answer::Found) {
+        const QStringView body = decodedOnto(buffer, 0, bytes);
+        hit.match = matcher.first(body);
+        hit.context = FindAllMatch::around(body, hit.match);
+        return hit;
+    }
+    // A character takes three bytes at most, so this many bytes after the match hold more characters
+    // than the line shows after it; the cut falls before a character, never inside one.
+    qsizetype cut = std::min(bytes.size(), inBytes.at + inBytes.length + 4 * (FindAllMatch::contextWidth + 2));
+    const auto inside = [&bytes](qsizetype at) { return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80; };
+    for (int back = 0; back < 3 && cut < bytes.size() && inside(cut); ++back)
+        --cut;
+    // A longer run of continuation bytes is no text: the rest is decoded as the whole body would be.
+    if (cut < bytes.size() && inside(cut))
+        cut = bytes.size();
+    const qsizetype start = decodedOnto(buffer, 0, bytes.first(inBytes.at)).size();
+    const QStringView text = decodedOnto(buffer, start, bytes.sliced(inBytes.at, cut - inBytes.at));
+    hit.match = {int(start), int(inBytes.length)};
+    hit.context = FindAllMatch::around(text, hit.match);
     return hit;
 }
 
@@ -130,15 +162,15 @@ StoreResult FindAllWorker::searchExactly(const FindAllRequest &request, Delivery
     return searchShared(
         request, ids,
         [&](SectionScan &scan) -> SliceSearch {
-            return [&, &scan = scan, matcher = FindAllMatch::Matcher(request.findText)](
-                       const SectionScan::IdRange &slice, QList<FindAllHit> &hits) {
+            return [&, &scan = scan, matcher = FindAllMatch::Matcher(request.findText), buffer = QString()](
+                       const SectionScan::IdRange &slice, QList<FindAllHit> &hits) mutable {
                 return scan.run(
                     request.source, wanted,
                     [&](const SectionScan::Section &section) {
-                        hits.append(hitOf(section, matcher));
+                        hits.append(hitOf(section, matcher, buffer));
                         return true;
                     },
-                    {}, stale, slice);
+                    {}, stale, slice, SectionScan::Bodies::AsStored);
             };
         },
         [&delivery](FindAllHit hit) { delivery.add(std::move(hit)); }, delivery);
@@ -148,13 +180,15 @@ StoreResult FindAllWorker::searchExactly(const FindAllRequest &request, Delivery
 StoreResult FindAllWorker::searchInOrder(const FindAllRequest &request, const Criteria &wanted, Delivery &delivery)
 {
     const FindAllMatch::Matcher matcher(request.findText);
+    QString buffer;
     return m_scan.run(
         request.source, wanted,
         [&](const SectionScan::Section &section) {
-            delivery.add(hitOf(section, matcher));
+            delivery.add(hitOf(section, matcher, buffer));
             return !delivery.isStale();
         },
-        [&](double share) { delivery.progressed(share); }, [&] { return delivery.isStale(); });
+        [&](double share) { delivery.progressed(share); }, [&] { return delivery.isStale(); }, std::nullopt,
+        SectionScan::Bodies::AsStored);
 }
 
 StoreResult FindAllWorker::openHelpers(std::size_t count, const QString &path)

@@ -99,6 +99,15 @@ FindText::Matcher::Matcher(const QString &pattern) : m_literal(!hasPatternCharac
         folded.reserve(std::size_t(pattern.size()));
         for (const QChar c : pattern)
             folded.push_back(foldUnit(c.unicode()));
+        m_bytesDirect = !folded.empty()
+                        && std::all_of(folded.begin(), folded.end(), [](char16_t c) { return c != 0 && c < 0x80; });
+        if (m_bytesDirect) {
+            m_bytes = ByteFinder(std::string(folded.begin(), folded.end()));
+            for (const auto &[into, utf8] : ByteFinder::foldsIntoAscii()) {
+                if (folded.find(into) != std::u16string::npos)
+                    m_widerForms.push_back(utf8);
+            }
+        }
         m_finder = FoldedFinder(std::move(folded));
         return;
     }
@@ -132,4 +141,21 @@ TextSpan FindText::Matcher::last(QStringView text, qsizetype lastStart) const
     for (TextSpan span = first(text, 0); span.isFound() && span.start <= lastStart; span = first(text, span.start + 1))
         found = span;
     return found;
+}
+
+FindText::Matcher::InBytes FindText::Matcher::firstInUtf8(QByteArrayView text) const
+{
+    using Answer = InBytes::Answer;
+    if (!m_bytesDirect)
+        return {};
+    const qsizetype at = m_bytes.find(text);
+    // A match holding a wider form would begin before the place found and end within it.
+    const QByteArrayView before = at < 0 ? text : text.first(at + m_bytes.size() - 1);
+    for (const std::string &form : m_widerForms) {
+        if (ByteFinder::holds(before, form))
+            return {};
+    }
+    if (at < 0)
+        return {Answer::None};
+    return {Answer::Found, at, m_bytes.size()};
 }

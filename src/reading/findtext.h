@@ -2,12 +2,15 @@
 
 #include "store/bookfield.h"
 #include "store/criteria.h"
+#include "store/bytefinder.h"
 #include "store/foldedfinder.h"
 
 #include <QMetaType>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringView>
+#include <string>
+#include <vector>
 
 // A run of characters in a text, counted in the text's own CR LF form.
 struct TextSpan
@@ -64,9 +67,24 @@ public:
         // The rightmost match that begins at `lastStart` or before.
         TextSpan last(QStringView text, qsizetype lastStart) const;
 
+        // The leftmost match in text held as UTF-8, where the bytes alone can tell: for a pattern of
+        // ASCII characters only, its first byte (`at`) and its length (in bytes and characters alike).
+        // Undecided where they cannot (another pattern, or a character outside ASCII that folds into
+        // one of its letters before the place found): decode the text and ask first().
+        struct InBytes
+        {
+            enum class Answer { Found, None, Undecided } answer = Answer::Undecided;
+            qsizetype at = -1;
+            qsizetype length = 0;
+        };
+        InBytes firstInUtf8(QByteArrayView text) const;
+
     private:
         bool m_literal = true;
         FoldedFinder m_finder;
+        bool m_bytesDirect = false;
+        ByteFinder m_bytes;
+        std::vector<std::string> m_widerForms; // UTF-8 forms outside ASCII that fold into the pattern
         QRegularExpression m_expression;
     };
 

@@ -408,6 +408,44 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
+    // The list's line is made from the body as stored, decoding only what it shows where it can: it is
+    // the line the whole decoded body gives.
+    void theLineFromTheStoredText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("typed");
+        const QString accented = QStringLiteral("été à l’église ").repeated(40);
+        QTest::newRow("letters of four bytes before the match")
+            << QStringLiteral("🕊🕊 the dove 🕊 comes") << "dove";
+        QTest::newRow("deep in a long body, accented letters on both sides")
+            << accented + QStringLiteral("the word of love ") + accented << "love";
+        QTest::newRow("the last words of the body") << accented + QStringLiteral("love") << "love";
+        QTest::newRow("after a line break") << "first line\r\nthen love, and more" << "love";
+        QTest::newRow("the Kelvin sign begins an earlier match") << QStringLiteral("King and king") << "king";
+        QTest::newRow("a pattern, matched as text") << accented + QStringLiteral("a lovely one") << "lov?ly";
+    }
+
+    void theLineFromTheStoredText()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, typed);
+        Finder f({row(1, 3, body), row(2, 3, "nothing here")});
+        QVERIFY(f.start());
+        FindAllWindow *window = f.findAll(typed);
+        QVERIFY(window);
+        window->ignoreAccentsBox()->setChecked(false);
+        QVERIFY(Finder::waitForList(window));
+        QCOMPARE(Finder::listed(window), Ids{1});
+        const FindAllHit &hit = window->model().hit(0);
+        const FindAllMatch::Span match = FindAllMatch::first(body, typed);
+        QVERIFY(match.isFound());
+        QCOMPARE(hit.match, match);
+        const FindAllMatch::Context context = FindAllMatch::around(body, match);
+        QCOMPARE(hit.context.before, context.before);
+        QCOMPARE(hit.context.match, context.match);
+        QCOMPARE(hit.context.after, context.after);
+    }
+
     void whatTheBoxBeginsWith()
     {
         Finder f;

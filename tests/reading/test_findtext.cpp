@@ -98,6 +98,51 @@ private slots:
         QCOMPARE(matcher.first(text, from), first);
         QCOMPARE(matcher.last(text, lastStart), last);
     }
+
+    // The bytes decide where they can, and where they do, they agree with the text decoded.
+    void matcherOnBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("answer"); // FindText::Matcher::InBytes::Answer
+        QTest::addColumn<int>("at");     // in bytes
+        const int found = int(FindText::Matcher::InBytes::Answer::Found);
+        const int none = int(FindText::Matcher::InBytes::Answer::None);
+        const int undecided = int(FindText::Matcher::InBytes::Answer::Undecided);
+        QTest::newRow("letter case ignored") << "The LIGHT of it" << "light" << found << 4;
+        QTest::newRow("after letters of two and four bytes")
+            << QStringLiteral("café 🕊 light") << "light" << found << 11;
+        QTest::newRow("not there") << "nothing" << "love" << none << -1;
+        QTest::newRow("the Kelvin sign may begin an earlier match")
+            << QStringLiteral("King or king") << "king" << undecided << -1;
+        QTest::newRow("a long s folds to no letter of the pattern")
+            << QStringLiteral("ſome light") << "light" << found << 6;
+        QTest::newRow("a long s after the match") << QStringLiteral("is ſ") << "is" << found << 0;
+        QTest::newRow("a long s where the bytes find nothing") << QStringLiteral("ſun") << "s" << undecided << -1;
+        QTest::newRow("a pattern character") << "light" << "l?ght" << undecided << -1;
+        QTest::newRow("an accented pattern") << QStringLiteral("café") << QStringLiteral("café") << undecided << -1;
+    }
+
+    void matcherOnBytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(int, answer);
+        QFETCH(int, at);
+        const FindText::Matcher matcher(pattern);
+        const QByteArray utf8 = text.toUtf8();
+        const FindText::Matcher::InBytes inBytes = matcher.firstInUtf8(utf8);
+        QCOMPARE(int(inBytes.answer), answer);
+        if (inBytes.answer == FindText::Matcher::InBytes::Answer::Undecided)
+            return;
+        QCOMPARE(inBytes.at, qsizetype(at));
+        const TextSpan inText = matcher.first(text);
+        if (at < 0) {
+            QVERIFY(!inText.isFound());
+        } else {
+            QCOMPARE(inText, (TextSpan{int(QString::fromUtf8(utf8.first(at)).size()), int(inBytes.length)}));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFindText)
