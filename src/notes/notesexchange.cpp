@@ -3,7 +3,9 @@
 #include "notes/notesexport.h"
 #include "notes/notesfile.h"
 #include "notes/notesmarkdown.h"
+#include "settings/settingsstore.h"
 #include "store/bookconnection.h"
+#include "store/bookhighlights.h"
 #include "store/bookfacts.h"
 #include "store/bookobjects.h"
 #include "store/booknotes.h"
@@ -39,7 +41,24 @@ StoreResult exportNotes(const QString &bookPath, const QString &outPath)
     std::map<qint64, NoteDates> dates;
     if (StoreResult read = NoteHistory::dates(book, dates); !read)
         return read;
-    return NotesExport::write(outPath, BookFacts::titleOf(book), notes, dates);
+    std::vector<NoteRecord> sections;
+    if (StoreResult read = BookNotes::readAll(book, sections, false); !read)
+        return read;
+    std::vector<HighlightRecord> records;
+    std::map<qint64, NoteRecord> places;
+    if (StoreResult read = BookHighlights::readAll(book, records); !read)
+        return read;
+    if (StoreResult read = BookHighlights::readSections(book, places); !read)
+        return read;
+    NotesMarkdown::Highlights highlights;
+    for (HighlightRecord &record : records) {
+        const auto place = places.find(record.firstSection());
+        highlights.listed.push_back({std::move(record), place != places.end() ? place->second : NoteRecord{}});
+    }
+    for (const NoteRecord &section : sections)
+        highlights.bookOrder.push_back(section.id);
+    highlights.names = HighlightColourNames::load(SettingsStore());
+    return NotesExport::write(outPath, BookFacts::titleOf(book), notes, dates, highlights);
 }
 
 StoreResult importNotes(const QString &bookPath, const QString &inPath, MergePlan &plan, const QString &lockFolder)
@@ -77,8 +96,28 @@ StoreResult importNotes(const QString &bookPath, const QString &inPath, MergePla
     if (StoreResult read = BookNotes::readAll(book, sections, false); !read)
         return nothingImported(read.message());
     MergePlan merged = NotesMerge::plan(sections, document);
+    std::vector<HighlightRecord> stored;
+    if (StoreResult read = BookHighlights::readAll(book, stored); !read)
+        return nothingImported(read.message());
+    NotesMerge::planHighlights(merged, sections, stored, document);
     if (!merged.changes.empty()) {
         if (StoreResult written = BookNotes::writeAll(book, merged.changes); !written)
+            return StoreResult::failure(written.message());
+    }
+    if (!merged.newHighlights.empty()) {
+        if (StoreResult written = BookHighlights::insertAll(book, merged.newHighlights); !written)
+            return StoreResult::failure(written.message());
+    }
+    for (const MergePlan::PassageNote &note : merged.passageNotes) {
+        if (StoreResult written = BookHighlights::change(book, note.id, note.colour, note.note,
+                                                         QDateTime::currentDateTimeUtc());
+            !written)
+            return StoreResult::failure(written.message());
+    }
+    // A book rebuilt with corrected texts: each quote is looked for again near where it was.
+    if (!merged.newHighlights.empty()) {
+        BookHighlights::Reanchoring moved;
+        if (StoreResult written = BookHighlights::reanchor(book, moved); !written)
             return StoreResult::failure(written.message());
     }
     plan = std::move(merged);

@@ -127,11 +127,11 @@ std::unique_ptr<QTextDocument> document(const QString &title, const std::vector<
 }
 
 StoreResult write(const QString &path, const QString &title, const std::vector<NoteRecord> &notes,
-                  const std::map<qint64, NoteDates> &dates)
+                  const std::map<qint64, NoteDates> &dates, const NotesMarkdown::Highlights &highlights)
 {
     const Format format = formatOf(path);
     if (format == Format::Markdown)
-        return NotesFile::write(path, NotesMarkdown::markdown(title, notes));
+        return NotesFile::write(path, NotesMarkdown::markdown(title, notes, highlights));
     if (format == Format::PlainText)
         return NotesFile::write(path, NotesMarkdown::plainText(title, notes));
     const std::unique_ptr<QTextDocument> made = document(title, notes, dates);

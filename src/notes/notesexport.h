@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notes/notesmarkdown.h"
 #include "store/booknotes.h"
 #include "store/notehistory.h"
 #include "base/storeresult.h"
@@ -36,8 +37,8 @@ std::unique_ptr<QTextDocument> document(const QString &title, const std::vector<
                                         const std::map<qint64, NoteDates> &dates);
 
 // Writes the file in the form its name asks for, whole or not at all: a failure names it, and a file
-// that was there is kept as it was.
+// that was there is kept as it was. The Markdown form carries the highlights too.
 StoreResult write(const QString &path, const QString &title, const std::vector<NoteRecord> &notes,
-                  const std::map<qint64, NoteDates> &dates);
+                  const std::map<qint64, NoteDates> &dates, const NotesMarkdown::Highlights &highlights = {});
 
 } // namespace NotesExport

@@ -32,12 +32,37 @@ void NotesList::setFilter(const QString &text)
     m_finder = FoldedFinder(PlainFold::folded(text).toStdU16String());
 }
 
+void NotesList::setHighlights(std::vector<ListedHighlight> highlights)
+{
+    m_highlights = std::move(highlights);
+}
+
+bool NotesList::holdsFilter(const QString &text) const
+{
+    const QString folded = PlainFold::folded(text);
+    return m_finder.find(folded, 0, folded.size()) >= 0;
+}
+
 bool NotesList::matches(const NoteRecord &record) const
 {
-    if (m_filter.isEmpty())
-        return true;
-    const QString note = PlainFold::folded(record.note.toString());
-    return m_finder.find(note, 0, note.size()) >= 0;
+    if (m_colour)
+        return false;
+    return m_filter.isEmpty() || holdsFilter(record.note.toString());
+}
+
+bool NotesList::matches(const ListedHighlight &highlight) const
+{
+    if (m_colour && highlight.record.colour != *m_colour)
+        return false;
+    return m_filter.isEmpty() || holdsFilter(highlight.record.quote()) || holdsFilter(highlight.record.note.toString());
+}
+
+std::vector<ListedHighlight> NotesList::shownHighlights() const
+{
+    std::vector<ListedHighlight> shown;
+    std::copy_if(m_highlights.begin(), m_highlights.end(), std::back_inserter(shown),
+                 [this](const ListedHighlight &highlight) { return matches(highlight); });
+    return shown;
 }
 
 std::vector<NoteRecord> NotesList::shown() const
@@ -52,14 +77,23 @@ QString NotesList::countLine() const
 {
     const int total = int(m_notes.size());
     const QString noun = total == 1 ? QStringLiteral("note") : QStringLiteral("notes");
+    QString line;
     if (isFiltered()) {
         const auto count = std::count_if(m_notes.begin(), m_notes.end(),
                                          [this](const NoteRecord &record) { return matches(record); });
-        return QStringLiteral("%1 of %2 %3").arg(count).arg(total).arg(noun);
+        line = QStringLiteral("%1 of %2 %3").arg(count).arg(total).arg(noun);
+    } else {
+        line = total == 0 ? QStringLiteral("No notes") : QStringLiteral("%1 %2").arg(total).arg(noun);
     }
-    if (total == 0)
-        return QStringLiteral("No notes");
-    return QStringLiteral("%1 %2").arg(total).arg(noun);
+    if (m_highlights.empty())
+        return line;
+    const int marked = int(m_highlights.size());
+    const QString kind = marked == 1 ? QStringLiteral("highlight") : QStringLiteral("highlights");
+    if (!isFiltered())
+        return QStringLiteral("%1, %2 %3").arg(line).arg(marked).arg(kind);
+    const auto count = std::count_if(m_highlights.begin(), m_highlights.end(),
+                                     [this](const ListedHighlight &highlight) { return matches(highlight); });
+    return QStringLiteral("%1, %2 of %3 %4").arg(line).arg(count).arg(marked).arg(kind);
 }
 
 QString NotesList::firstLine(const QString &note, int limit)

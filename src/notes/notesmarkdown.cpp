@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <map>
+
 namespace NotesMarkdown {
 
 namespace {
@@ -36,6 +39,54 @@ QString escapedNote(const QVariant &note)
             line.prepend(QLatin1Char('\\'));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+const QString highlightPrefix = QStringLiteral("### ");
+const QString notFoundMark = QStringLiteral(", not found in the text");
+const QString commentStart = QStringLiteral("<!-- highlight ");
+const QString commentEnd = QStringLiteral(" -->");
+
+QString timeText(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+// A passage's note: a line that could pass for a block quote is escaped too.
+QString escapedPassageNote(const QVariant &note)
+{
+    QStringList lines = linesOf(noteText(note));
+    for (QString &line : lines) {
+        if (needsEscape(line) || line.startsWith(QLatin1Char('>')))
+            line.prepend(QLatin1Char('\\'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString highlightText(const ListedHighlight &listed, const std::map<qint64, int> &order,
+                      const HighlightColourNames::Names &names)
+{
+    const HighlightRecord &record = listed.record;
+    const int colour = std::clamp(record.colour, 0, HighlightColourNames::count - 1);
+    QString text = QLatin1Char('\n') + highlightPrefix + names[std::size_t(colour)].simplified()
+                   + (record.found() ? QString() : notFoundMark) + QLatin1Char('\n');
+    QStringList pieces;
+    const int first = order.count(listed.section.id) ? order.at(listed.section.id) : 0;
+    for (const HighlightPiece &piece : record.pieces) {
+        const int at = order.count(piece.span.sectionId) ? order.at(piece.span.sectionId) : first;
+        pieces << QStringLiteral("+%1:%2-%3:%4").arg(at - first).arg(piece.span.start).arg(piece.span.end).arg(piece.found ? 1 : 0);
+    }
+    text += commentStart
+            + QStringLiteral("colour=%1 made=%2 changed=%3 pieces=%4")
+                  .arg(QString::number(colour + 1), timeText(record.made), timeText(record.changed), pieces.join(u','))
+            + commentEnd + QLatin1Char('\n');
+    for (const HighlightPiece &piece : record.pieces) {
+        text += QLatin1Char('\n');
+        for (const QString &line : linesOf(piece.quote))
+            text += (line.isEmpty() ? QStringLiteral(">") : QStringLiteral("> ") + line) + QLatin1Char('\n');
+    }
+    if (BookNotes::isNote(record.note))
+        text += QLatin1Char('\n') + escapedPassageNote(record.note) + QLatin1Char('\n');
+    return text;
 }
 
 std::optional<NotesIssue> fault(int line, const QString &message)
@@ -100,6 +151,79 @@ QString noteFrom(const QStringList &lines, qsizetype from, qsizetype to)
     return note.join(QStringLiteral("\r\n")).replace(loneReturn, QStringLiteral("\r\n"));
 }
 
+// The lines of a passage's note, each with its escape taken off, LF between them.
+QString passageNoteFrom(const QStringList &lines, qsizetype from, qsizetype to)
+{
+    QStringList note;
+    for (qsizetype i = from; i < to; ++i) {
+        const QString &line = lines.at(i);
+        note.append(line.startsWith(QLatin1Char('\\')) ? line.mid(1) : line);
+    }
+    return note.join(QLatin1Char('\n'));
+}
+
+bool parseComment(const QString &line, ImportedHighlight &highlight)
+{
+    static const QRegularExpression comment(
+        QStringLiteral("^<!-- highlight colour=([0-9]+) made=(\\S+) changed=(\\S+) pieces=(\\S+) -->\\s*$"));
+    static const QRegularExpression piecePattern(QStringLiteral("^\\+([0-9]{1,6}):([0-9]{1,9})-([0-9]{1,9}):([01])$"));
+    const QRegularExpressionMatch match = comment.match(line);
+    if (!match.hasMatch())
+        return false;
+    highlight.colour = match.captured(1).toInt() - 1;
+    if (highlight.colour < 0 || highlight.colour >= HighlightColourNames::count)
+        return false;
+    highlight.made = QDateTime::fromString(match.captured(2), Qt::ISODateWithMs).toUTC();
+    highlight.changed = QDateTime::fromString(match.captured(3), Qt::ISODateWithMs).toUTC();
+    if (!highlight.made.isValid() || !highlight.changed.isValid())
+        return false;
+    for (const QString &text : match.captured(4).split(u',')) {
+        const QRegularExpressionMatch piece = piecePattern.match(text);
+        if (!piece.hasMatch())
+            return false;
+        ImportedHighlight::Piece each;
+        each.sectionsAfter = piece.captured(1).toInt();
+        each.start = piece.captured(2).toInt();
+        each.end = piece.captured(3).toInt();
+        each.found = piece.captured(4) == QLatin1String("1");
+        if (each.end <= each.start || (!highlight.pieces.empty() && each.sectionsAfter <= highlight.pieces.back().sectionsAfter))
+            return false;
+        highlight.pieces.push_back(each);
+    }
+    return !highlight.pieces.empty();
+}
+
+// One highlight from its "### " line at `from` to the next such line or heading at `to` (the blank line
+// before that one is the file's own); a fault for what cannot be read as one.
+std::optional<QString> parseHighlight(const QStringList &lines, qsizetype from, qsizetype to, ImportedHighlight &highlight)
+{
+    if (to > from + 1 && lines.at(to - 1).isEmpty())
+        --to;
+    if (from + 1 >= to || !parseComment(lines.at(from + 1), highlight))
+        return QStringLiteral("\"%1\" is not followed by a line \"%2colour=... made=... changed=... pieces=...%3\"")
+            .arg(lines.at(from), commentStart, commentEnd);
+    qsizetype i = from + 2;
+    std::size_t piece = 0;
+    // Each piece: a blank line, then its "> " lines.
+    while (i + 1 < to && lines.at(i).isEmpty() && lines.at(i + 1).startsWith(QLatin1Char('>'))) {
+        ++i;
+        QStringList quote;
+        for (; i < to && lines.at(i).startsWith(QLatin1Char('>')); ++i)
+            quote.append(lines.at(i).startsWith(QLatin1String("> ")) ? lines.at(i).mid(2) : lines.at(i).mid(1));
+        if (piece >= highlight.pieces.size())
+            return QStringLiteral("the highlight quotes more pieces than its comment names");
+        highlight.pieces[piece++].quote = quote.join(QStringLiteral("\r\n"));
+    }
+    if (piece != highlight.pieces.size())
+        return QStringLiteral("the highlight quotes fewer pieces than its comment names");
+    if (i < to) {
+        if (!lines.at(i).isEmpty())
+            return QStringLiteral("a blank line must stand between a highlight's quote and its note");
+        highlight.note = passageNoteFrom(lines, i + 1, to);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString numeralOf(const QVariant &roman)
@@ -114,12 +238,36 @@ QString headingOf(const NoteRecord &record)
     return QStringLiteral("Section %1, page %2").arg(numeralOf(record.roman), QString::number(record.page));
 }
 
-QByteArray markdown(const QString &title, const std::vector<NoteRecord> &notes)
+QByteArray markdown(const QString &title, const std::vector<NoteRecord> &notes, const Highlights &marked)
 {
+    const std::vector<ListedHighlight> &highlights = marked.listed;
+    const HighlightColourNames::Names &names = marked.names;
+    const std::vector<qint64> &bookOrder = marked.bookOrder;
+    // A piece names its section by how far it lies after the passage's first in the book.
+    std::map<qint64, int> ordinal;
+    for (std::size_t i = 0; i < bookOrder.size(); ++i)
+        ordinal[bookOrder[i]] = int(i);
     QString text = titlePrefix + title + QLatin1Char('\n');
-    for (const NoteRecord &record : notes)
+    // The notes as given (in book order), each section's highlights after its note; a section with
+    // highlights and no note has its heading alone, in its place.
+    auto highlight = highlights.begin();
+    const auto highlightsOf = [&](qint64 id) {
+        for (; highlight != highlights.end() && highlight->section.id == id; ++highlight)
+            text += highlightText(*highlight, ordinal, names);
+    };
+    const auto headingAlone = [&](const NoteRecord &section) {
+        text += QLatin1Char('\n') + headingPrefix + headingOf(section) + QLatin1Char('\n');
+        highlightsOf(section.id);
+    };
+    for (const NoteRecord &record : notes) {
+        while (highlight != highlights.end() && highlight->section.id < record.id)
+            headingAlone(highlight->section);
         text += QLatin1Char('\n') + headingPrefix + headingOf(record) + QStringLiteral("\n\n") + escapedNote(record.note)
                 + QLatin1Char('\n');
+        highlightsOf(record.id);
+    }
+    while (highlight != highlights.end())
+        headingAlone(highlight->section);
     text += QLatin1Char('\n') + endLine + QLatin1Char('\n');
     return text.toUtf8();
 }
@@ -157,13 +305,33 @@ std::optional<NotesIssue> read(const QByteArray &bytes, NotesDocument &document)
             return;
         ImportedNote note;
         note.line = int(heading + 1);
-        if (parseHeading(lines.at(heading), note.numeral, note.page)) {
-            note.text = noteFrom(lines, heading + 1, next);
-            document.notes.push_back(std::move(note));
-        } else {
+        if (!parseHeading(lines.at(heading), note.numeral, note.page)) {
             document.skipped.push_back({note.line, QStringLiteral("\"%1\" is not a heading \"## Section NUMERAL, page "
                                                                   "PAGE\"")
                                                        .arg(lines.at(heading))});
+            return;
+        }
+        // The section's note stands before its first highlight.
+        qsizetype firstHighlight = heading + 1;
+        while (firstHighlight < next && !lines.at(firstHighlight).startsWith(highlightPrefix))
+            ++firstHighlight;
+        note.text = noteFrom(lines, heading + 1, firstHighlight);
+        const bool highlighted = firstHighlight < next;
+        if (!highlighted || !note.text.isEmpty())
+            document.notes.push_back(note);
+        for (qsizetype at = firstHighlight; at < next;) {
+            qsizetype after = at + 1;
+            while (after < next && !lines.at(after).startsWith(highlightPrefix))
+                ++after;
+            ImportedHighlight highlight;
+            highlight.line = int(at + 1);
+            highlight.numeral = note.numeral;
+            highlight.page = note.page;
+            if (const std::optional<QString> wrong = parseHighlight(lines, at, after, highlight))
+                document.skipped.push_back({highlight.line, *wrong});
+            else
+                document.highlights.push_back(std::move(highlight));
+            at = after;
         }
     };
     for (qsizetype i = 1; i < end; ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/highlightcolournames.h"
+#include "store/bookhighlights.h"
 #include "store/booknotes.h"
 
 #include <QByteArray>
@@ -23,10 +25,40 @@ struct ImportedNote
     QString text; // CR LF line ends, as the book keeps notes
 };
 
+// A highlight as the reader's book holds it, with the section it starts in (numeral and page).
+struct ListedHighlight
+{
+    HighlightRecord record;
+    NoteRecord section;
+};
+
+// A highlight as a notes file holds it, under the heading of the section it starts in. Its pieces name
+// their sections by how many sections after that one they lie, so another copy of the book places them.
+struct ImportedHighlight
+{
+    int line = 0; // of its "### " heading
+    QString numeral;
+    qint64 page = 0;
+    struct Piece
+    {
+        int sectionsAfter = 0;
+        int start = 0;
+        int end = 0;
+        bool found = true;
+        QString quote; // CR LF line ends, as the sections' texts have them
+    };
+    int colour = 0;
+    QVariant note; // LF line ends, as the passage window writes them; invalid for none
+    QDateTime made;
+    QDateTime changed;
+    std::vector<Piece> pieces;
+};
+
 struct NotesDocument
 {
     QString title;
     std::vector<ImportedNote> notes;
+    std::vector<ImportedHighlight> highlights;
     std::vector<NotesIssue> skipped; // "## " lines that are no section heading
 };
 
@@ -53,7 +85,17 @@ QString numeralOf(const QVariant &roman);
 // "Section XII, page 34".
 QString headingOf(const NoteRecord &record);
 
-QByteArray markdown(const QString &title, const std::vector<NoteRecord> &notes);
+// The highlights a notes file carries: `listed` in book order, each under its first section's heading
+// with its colour's name in `names`; `bookOrder` is every section's ID in book order, for how far a
+// piece lies after the first.
+struct Highlights
+{
+    std::vector<ListedHighlight> listed;
+    HighlightColourNames::Names names = HighlightColourNames::defaultNames();
+    std::vector<qint64> bookOrder;
+};
+
+QByteArray markdown(const QString &title, const std::vector<NoteRecord> &notes, const Highlights &highlights = {});
 // The same without the # marks, the escapes or the end line: UTF-8 with CR LF line ends.
 QByteArray plainText(const QString &title, const std::vector<NoteRecord> &notes);
 

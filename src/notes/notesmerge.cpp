@@ -128,13 +128,101 @@ MergePlan plan(const std::vector<NoteRecord> &book, const NotesDocument &documen
     return result;
 }
 
+void planHighlights(MergePlan &plan, const std::vector<NoteRecord> &book, const std::vector<HighlightRecord> &stored,
+                    const NotesDocument &document)
+{
+    plan.hasHighlights = !document.highlights.empty();
+    QHash<Key, std::vector<std::size_t>> sections;
+    for (std::size_t i = 0; i < book.size(); ++i)
+        sections[Key(NotesMarkdown::numeralOf(book[i].roman), book[i].page)].push_back(i);
+    // What the book holds, and what this file has added so far: a passage listed twice goes in once.
+    std::vector<const HighlightRecord *> held;
+    for (const HighlightRecord &record : stored)
+        held.push_back(&record);
+    std::vector<bool> matched(held.size(), false);
+    const auto samePassage = [](const HighlightRecord &a, const HighlightRecord &b) {
+        return std::equal(a.pieces.begin(), a.pieces.end(), b.pieces.begin(), b.pieces.end(),
+                          [](const HighlightPiece &x, const HighlightPiece &y) {
+                              return x.span.sectionId == y.span.sectionId && x.quote == y.quote;
+                          });
+    };
+    std::vector<HighlightRecord> added;
+    for (const ImportedHighlight &imported : document.highlights) {
+        const QString heading = QStringLiteral("Section %1, page %2").arg(imported.numeral, QString::number(imported.page));
+        const auto found = sections.constFind(Key(imported.numeral, imported.page));
+        if (found == sections.constEnd() || found->size() != 1) {
+            plan.skippedHeadings.push_back(
+                {imported.line, found == sections.constEnd()
+                                    ? QStringLiteral("the book has no %1 for the highlight").arg(heading)
+                                    : QStringLiteral("%1 sections of the book are %2; which one the highlight is in "
+                                                     "cannot be told")
+                                          .arg(found->size())
+                                          .arg(heading)});
+            continue;
+        }
+        HighlightRecord record;
+        record.colour = imported.colour;
+        record.note = imported.note;
+        record.made = imported.made;
+        record.changed = imported.changed;
+        bool placed = true;
+        for (const ImportedHighlight::Piece &piece : imported.pieces) {
+            const std::size_t at = found->front() + std::size_t(piece.sectionsAfter);
+            if (at >= book.size()) {
+                placed = false;
+                break;
+            }
+            record.pieces.push_back({{book[at].id, piece.start, piece.end}, piece.quote, piece.found});
+        }
+        if (!placed) {
+            plan.skippedHeadings.push_back({imported.line, QStringLiteral("the highlight under %1 reaches past the "
+                                                                          "book's last section")
+                                                               .arg(heading)});
+            continue;
+        }
+        // Each highlight of the book answers for one of the file's: the reader may mark the same words
+        // twice. One of the same colour and place answers first.
+        std::size_t match = held.size();
+        for (int pass = 0; pass < 2 && match == held.size(); ++pass) {
+            for (std::size_t i = 0; i < held.size() && match == held.size(); ++i) {
+                const bool exact = held[i]->colour == record.colour && held[i]->pieces.front().span == record.pieces.front().span;
+                if (!matched[i] && samePassage(*held[i], record) && (pass == 1 || exact))
+                    match = i;
+            }
+        }
+        if (match < held.size()) {
+            matched[match] = true;
+            ++plan.highlightsAlreadyThere;
+            const HighlightRecord &own = *held[match];
+            const QString note = imported.note.toString();
+            if (!note.trimmed().isEmpty() && !holds(own.note.toString(), note)) {
+                // A passage's note keeps LF line ends, as its window writes them.
+                const QVariant joinedNote = own.note.toString().trimmed().isEmpty()
+                                                ? QVariant(note)
+                                                : QVariant(joined(own.note.toString(), note).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+                plan.passageNotes.push_back({own.id, own.colour, joinedNote});
+            }
+        } else {
+            added.push_back(record);
+            ++plan.highlightsAdded;
+        }
+    }
+    plan.newHighlights = std::move(added);
+    std::stable_sort(plan.skippedHeadings.begin(), plan.skippedHeadings.end(),
+                     [](const NotesIssue &a, const NotesIssue &b) { return a.line < b.line; });
+    plan.skipped = int(plan.skippedHeadings.size());
+}
+
 QString summary(const MergePlan &plan)
 {
-    return QStringLiteral("%1 added, %2 already there, %3 joined, %4 skipped")
-        .arg(plan.added)
-        .arg(plan.alreadyThere)
-        .arg(plan.joined)
-        .arg(plan.skipped);
+    QString line = QStringLiteral("%1 added, %2 already there, %3 joined, %4 skipped")
+                       .arg(plan.added)
+                       .arg(plan.alreadyThere)
+                       .arg(plan.joined)
+                       .arg(plan.skipped);
+    if (plan.hasHighlights)
+        line += QStringLiteral("; highlights: %1 added, %2 already there").arg(plan.highlightsAdded).arg(plan.highlightsAlreadyThere);
+    return line;
 }
 
 } // namespace NotesMerge

@@ -18,6 +18,10 @@ NotesTools::NotesTools(const RoomContext &room, QObject *parent) : QObject(paren
         if (m_window)
             m_window->noteSaved(sectionId);
     });
+    connect(&m_room.reading, &ReadingSession::highlightsEdited, this, [this] {
+        if (m_window)
+            m_window->reload();
+    });
 }
 
 NotesTools::~NotesTools()

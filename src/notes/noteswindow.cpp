@@ -2,6 +2,8 @@
 
 #include "common/centerform.h"
 #include "common/numeralcolumn.h"
+#include "common/readershell.h"
+#include "common/session.h"
 #include "common/twips.h"
 #include "common/ui.h"
 #include "notes/notesexport.h"
@@ -9,6 +11,7 @@
 #include "notes/notesmarkdown.h"
 #include "reading/bookreader.h"
 #include "reading/readingsession.h"
+#include "settings/highlightcolournames.h"
 #include "store/booklocator.h"
 #include "store/plainfold.h"
 
@@ -36,12 +39,16 @@ constexpr Column PageColumn = NotesWindow::PageColumn;
 constexpr Column NoteColumn = NotesWindow::NoteColumn;
 constexpr Column FirstWrittenColumn = NotesWindow::FirstWrittenColumn;
 constexpr Column LastChangedColumn = NotesWindow::LastChangedColumn;
+constexpr Column ColourColumn = NotesWindow::ColourColumn;
+constexpr Column PassageColumn = NotesWindow::PassageColumn;
 
 constexpr int idRole = Qt::UserRole;
 // What a column sorts by, where its text does not tell: book order, a page number, a time, a folded text.
 constexpr int sortRole = Qt::UserRole + 1;
 // A row of a section whose note is empty now, showing the last text it held.
 constexpr int emptiedRole = Qt::UserRole + 2;
+constexpr int highlightRole = Qt::UserRole + 3; // the highlight's ID; -1 on a section's note
+constexpr int orderRole = Qt::UserRole + 4;     // the row's place as listed, for rows of one section
 
 // A row that sorts by its columns' keys, rows of one key in book order; a row without keys by its text.
 class NoteItem : public QTreeWidgetItem
@@ -63,7 +70,12 @@ public:
             order = mine.toLongLong() < theirs.toLongLong() ? -1 : (mine.toLongLong() > theirs.toLongLong() ? 1 : 0);
         if (order != 0)
             return order < 0;
-        return data(SectionColumn, idRole).toLongLong() < other.data(SectionColumn, idRole).toLongLong();
+        const qint64 section = data(SectionColumn, idRole).toLongLong();
+        const qint64 otherSection = other.data(SectionColumn, idRole).toLongLong();
+        if (section != otherSection)
+            return section < otherSection;
+        // Rows of one section in the order they were listed: its note, then its highlights in book order.
+        return data(SectionColumn, orderRole).toLongLong() < other.data(SectionColumn, orderRole).toLongLong();
     }
 };
 
@@ -102,8 +114,10 @@ NotesWindow::NotesWindow(const RoomContext &room, QWidget *parent)
         fill();
     });
     connect(m_filterBox, &QLineEdit::returnPressed, this, &NotesWindow::jumpToCurrent);
-    connect(m_notesView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        jumpTo(item->data(SectionColumn, idRole).toLongLong());
+    connect(m_notesView, &QTreeWidget::itemDoubleClicked, this, &NotesWindow::jumpToItem);
+    connect(m_colourChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_list.setColour(index > 0 ? std::optional<int>(index - 1) : std::nullopt);
+        fill();
     });
     connect(m_exportButton, &QPushButton::clicked, this, &NotesWindow::exportNotes);
     connect(m_restoreButton, &QPushButton::clicked, this, &NotesWindow::restoreEmptied);
@@ -152,7 +166,8 @@ void NotesWindow::buildControls()
     m_notesView->setAccessibleName(QStringLiteral("Your notes"));
     m_notesView->setColumnCount(ColumnCount);
     m_notesView->setHeaderLabels({QStringLiteral("Section"), QStringLiteral("Page"), QStringLiteral("Note"),
-                                  QStringLiteral("First written"), QStringLiteral("Last changed")});
+                                  QStringLiteral("First written"), QStringLiteral("Last changed"), QStringLiteral("Colour"),
+                                  QStringLiteral("Passage")});
     m_notesView->setRootIsDecorated(false);
     m_notesView->setUniformRowHeights(true);
     m_notesView->setAllColumnsShowFocus(true);
@@ -161,6 +176,10 @@ void NotesWindow::buildControls()
     m_notesView->header()->setSectionsMovable(false);
     // The note's column stays last, where it takes the width that is left; the dates stand before it.
     m_notesView->header()->moveSection(NoteColumn, LastChangedColumn);
+    // A highlight's colour and quoted words stand after its section and page.
+    m_notesView->header()->moveSection(m_notesView->header()->visualIndex(ColourColumn), 2);
+    m_notesView->header()->moveSection(m_notesView->header()->visualIndex(PassageColumn), 3);
+    m_notesView->header()->moveSection(m_notesView->header()->visualIndex(NoteColumn), ColumnCount - 1);
     const int timeWidth = m_notesView->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00")) + 16;
     for (const Column column : {FirstWrittenColumn, LastChangedColumn})
         m_notesView->header()->resizeSection(column, qMax(timeWidth, m_notesView->header()->sectionSizeHint(column)));
@@ -170,6 +189,15 @@ void NotesWindow::buildControls()
     const BookOutline &outline = m_room.reading.outline();
     NumeralColumn::fit(*m_notesView, SectionColumn, outline.allRoman() ? QString() : outline.longestNumeral());
     m_countLabel->setBuddy(m_notesView);
+
+    m_colourLabel = new QLabel(QStringLiteral("C&olour:"), this);
+    m_colourLabel->setObjectName(QStringLiteral("lblColour"));
+    m_colourChoice = new QComboBox(this);
+    m_colourChoice->setObjectName(QStringLiteral("cboColour"));
+    m_colourChoice->setAccessibleName(QStringLiteral("Colour"));
+    m_colourChoice->setAccessibleDescription(QStringLiteral("Only the highlights of this colour are listed"));
+    m_colourLabel->setBuddy(m_colourChoice);
+    followColourNames();
 
     m_sortLabel = new QLabel(QStringLiteral("Sort &by:"), this);
     m_sortLabel->setObjectName(QStringLiteral("lblSortBy"));
@@ -196,6 +224,8 @@ void NotesWindow::buildControls()
     auto *filterRow = new QHBoxLayout;
     filterRow->addWidget(m_filterLabel);
     filterRow->addWidget(m_filterBox, 1);
+    filterRow->addWidget(m_colourLabel);
+    filterRow->addWidget(m_colourChoice);
     auto *viewRow = new QHBoxLayout;
     viewRow->addWidget(m_sortLabel);
     viewRow->addWidget(m_sortBox);
@@ -216,7 +246,8 @@ void NotesWindow::buildControls()
     layout->addLayout(viewRow);
     layout->addLayout(buttons);
 
-    setTabOrder(m_filterBox, m_notesView);
+    setTabOrder(m_filterBox, m_colourChoice);
+    setTabOrder(m_colourChoice, m_notesView);
     setTabOrder(m_notesView, m_sortBox);
     setTabOrder(m_sortBox, m_descendingBox);
     setTabOrder(m_descendingBox, m_emptiedBox);
@@ -232,9 +263,36 @@ void NotesWindow::reload()
     if (const StoreResult read = m_room.book.readNotes(notes); !read)
         tellReadFailure(read.message());
     m_list.setNotes(std::move(notes));
+    std::vector<HighlightRecord> records;
+    std::map<qint64, NoteRecord> sections;
+    if (const StoreResult read = m_room.book.readHighlights(records, sections); !read)
+        tellReadFailure(read.message());
+    std::vector<ListedHighlight> highlights;
+    highlights.reserve(records.size());
+    for (HighlightRecord &record : records) {
+        const auto section = sections.find(record.firstSection());
+        const NoteRecord place = section != sections.end() ? section->second : NoteRecord{record.firstSection(), {}, 0, {}};
+        highlights.push_back({std::move(record), place});
+    }
+    m_list.setHighlights(std::move(highlights));
     readDates();
     readEmptied();
+    followColourNames();
     fill();
+}
+
+void NotesWindow::followColourNames()
+{
+    const HighlightColourNames::Names names = HighlightColourNames::load(m_room.session.settings);
+    const int chosen = std::max(m_colourChoice->currentIndex(), 0);
+    const QSignalBlocker quiet(m_colourChoice);
+    m_colourChoice->clear();
+    m_colourChoice->addItem(QStringLiteral("All notes and highlights"));
+    for (const QString &name : names)
+        m_colourChoice->addItem(name);
+    m_colourChoice->setCurrentIndex(chosen);
+    if (m_notesView->topLevelItemCount() > 0)
+        fill(); // the rows show the names too
 }
 
 void NotesWindow::readDates()
@@ -293,6 +351,7 @@ void NotesWindow::fill()
 {
     const QTreeWidgetItem *current = m_notesView->currentItem();
     const qint64 kept = current ? current->data(SectionColumn, idRole).toLongLong() : -1;
+    const qint64 keptHighlight = current ? current->data(SectionColumn, highlightRole).toLongLong() : -1;
     // A note saved while the reader looks further down the list leaves the list where it was.
     const int scrolled = m_notesView->verticalScrollBar()->value();
     m_notesView->clear();
@@ -323,7 +382,36 @@ void NotesWindow::fill()
             item->setToolTip(NoteColumn, QStringLiteral("This note is empty now; this is the last text it held. "
                                                         "Restore makes it the note again."));
         }
-        if (record.id == kept)
+        item->setData(SectionColumn, highlightRole, QVariant::fromValue(qint64(-1)));
+        item->setData(SectionColumn, orderRole, QVariant::fromValue(qint64(items.size())));
+        if (record.id == kept && keptHighlight < 0)
+            again = item;
+        items.append(item);
+    };
+    // A highlight's row: its section's place, its passage note, when it was made and last changed. Rows
+    // of one section keep the order they are added in, the note first, then its highlights in book order.
+    const auto addHighlight = [&](const ListedHighlight &listed) {
+        const HighlightRecord &record = listed.record;
+        const QString line = NotesList::firstLine(record.note.toString());
+        const QString quote = NotesList::firstLine(record.quote().replace(u'\n', u' '));
+        auto *item = new NoteItem(QStringList{NotesMarkdown::numeralOf(listed.section.roman), QString::number(listed.section.page),
+                                              line, NotesExport::shownTime(record.made),
+                                              NotesExport::shownTime(record.changed),
+                                              m_colourChoice->itemText(record.colour + 1),
+                                              record.found() ? quote : QStringLiteral("(not found in the text) ") + quote});
+        item->setData(SectionColumn, idRole, QVariant::fromValue(listed.section.id));
+        item->setData(SectionColumn, highlightRole, QVariant::fromValue(record.id));
+        item->setData(SectionColumn, orderRole, QVariant::fromValue(qint64(items.size())));
+        item->setData(SectionColumn, sortRole, QVariant::fromValue(listed.section.id));
+        item->setData(PageColumn, sortRole, QVariant::fromValue(listed.section.page));
+        item->setData(NoteColumn, sortRole, PlainFold::folded(line));
+        item->setData(FirstWrittenColumn, sortRole, QVariant::fromValue(timeKey(record.made)));
+        item->setData(LastChangedColumn, sortRole, QVariant::fromValue(timeKey(record.changed)));
+        item->setData(ColourColumn, sortRole, QVariant::fromValue(qint64(record.colour)));
+        item->setData(PassageColumn, sortRole, PlainFold::folded(quote));
+        item->setToolTip(PassageColumn, record.quote());
+        item->setTextAlignment(PageColumn, Qt::AlignRight | Qt::AlignVCenter);
+        if (listed.section.id == kept && record.id == keptHighlight)
             again = item;
         items.append(item);
     };
@@ -336,6 +424,8 @@ void NotesWindow::fill()
             ++emptiedShown;
         }
     }
+    for (const ListedHighlight &listed : m_list.shownHighlights())
+        addHighlight(listed);
     m_notesView->addTopLevelItems(items);
     if (again)
         m_notesView->setCurrentItem(again);
@@ -393,6 +483,14 @@ void NotesWindow::showQueryState()
     m_queryLabel->setVisible(m_room.reading.isQueryActive());
 }
 
+QList<qint64> NotesWindow::shownHighlightIds() const
+{
+    QList<qint64> ids;
+    for (int i = 0; i < m_notesView->topLevelItemCount(); ++i)
+        ids << m_notesView->topLevelItem(i)->data(SectionColumn, highlightRole).toLongLong();
+    return ids;
+}
+
 QList<qint64> NotesWindow::shownIds() const
 {
     QList<qint64> ids;
@@ -407,11 +505,39 @@ void NotesWindow::jumpToCurrent()
     QTreeWidgetItem *item = m_notesView->currentItem();
     if (!item)
         item = m_notesView->topLevelItem(0);
-    if (item)
+    jumpToItem(item);
+}
+
+void NotesWindow::jumpToItem(const QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    if (const qint64 highlight = item->data(SectionColumn, highlightRole).toLongLong(); highlight >= 0)
+        jumpToHighlight(highlight);
+    else
         jumpTo(item->data(SectionColumn, idRole).toLongLong());
 }
 
-void NotesWindow::jumpTo(qint64 sectionId)
+void NotesWindow::jumpToHighlight(qint64 highlightId)
+{
+    const auto listed = std::find_if(m_list.highlights().begin(), m_list.highlights().end(),
+                                     [highlightId](const ListedHighlight &h) { return h.record.id == highlightId; });
+    if (listed == m_list.highlights().end() || !jumpTo(listed->record.firstSection()))
+        return;
+    // The passage as the page marks it; a quote no longer in the text marks nothing, and the page is shown.
+    int start = -1;
+    int end = -1;
+    for (const PageHighlight &run : m_room.reading.page().highlights) {
+        if (run.kind != PageHighlight::Kind::Reader || run.id != highlightId)
+            continue;
+        start = start < 0 ? run.start : std::min(start, run.start);
+        end = std::max(end, run.end());
+    }
+    if (start >= 0)
+        m_room.shell.selectInPage({start, end - start});
+}
+
+bool NotesWindow::jumpTo(qint64 sectionId)
 {
     ReadingSession &reading = m_room.reading;
     if (reading.isQueryActive() && !m_room.book.isShown(sectionId)) {
@@ -422,10 +548,10 @@ void NotesWindow::jumpTo(qint64 sectionId)
         m_room.ui.inform(QStringLiteral("%1 is not among the sections the query shows. Choose UnQuery to see the "
                                         "whole book again, then go to it from here.")
                              .arg(section));
-        return;
+        return false;
     }
     // The page is drawn again at the section, as a bookmark draws it.
-    reading.goTo(sectionId, ReadingSession::Moved::ByReader, MoveNotice::missingSaid());
+    return reading.goTo(sectionId, ReadingSession::Moved::ByReader, MoveNotice::missingSaid()).moved();
 }
 
 void NotesWindow::exportNotes()
@@ -436,7 +562,8 @@ void NotesWindow::exportNotes()
     if (!m_room.reading.saveNote())
         return;
     const std::vector<NoteRecord> notes = m_list.shown();
-    if (notes.empty()) {
+    const std::vector<ListedHighlight> highlights = m_list.shownHighlights();
+    if (notes.empty() && highlights.empty()) {
         ui.inform(m_list.isFiltered() ? QStringLiteral("No note holds the text of the filter, so there is nothing to "
                                                        "export.")
                                       : QStringLiteral("There are no notes in the book to export yet."));
@@ -460,8 +587,13 @@ void NotesWindow::exportNotes()
     std::map<qint64, NoteDates> dates;
     if (const StoreResult read = m_room.book.readNoteDates(dates); !read)
         tellReadFailure(read.message()); // the notes go out all the same, without their dates
+    NotesMarkdown::Highlights marked;
+    marked.listed = highlights;
+    marked.names = HighlightColourNames::load(m_room.session.settings);
+    for (const BookOutline::Section &section : m_room.reading.outline().sections)
+        marked.bookOrder.push_back(section.id);
     BusyPointer busy(ui);
-    if (const StoreResult written = NotesExport::write(path, title, notes, dates); !written)
+    if (const StoreResult written = NotesExport::write(path, title, notes, dates, marked); !written)
         ui.warn(written.message());
 }
 
@@ -473,6 +605,14 @@ void NotesWindow::showEvent(QShowEvent *event)
         m_placed = true;
         CenterForm(*this);
     }
+}
+
+void NotesWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Coming back from the main window, where the colours may have been renamed.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        followColourNames();
 }
 
 bool NotesWindow::eventFilter(QObject *watched, QEvent *event)

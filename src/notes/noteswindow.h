@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 struct Page;
 
 // frmAllNotes: every note of the book in one list, in book order, with a filter above it. Enter or a
@@ -40,14 +41,19 @@ public:
     // The section whose note the book holds now, as the main window saved it.
     void noteSaved(qint64 sectionId);
 
-    // The row's section in the main window, as a bookmark goes there.
-    void jumpTo(qint64 sectionId);
+    // The row's section in the main window, as a bookmark goes there; false when it could not.
+    bool jumpTo(qint64 sectionId);
+    // The page of a highlight in the main window, with its passage selected.
+    void jumpToHighlight(qint64 highlightId);
+    // Reads the names of the highlight colours again (the reader may have renamed them meanwhile).
+    void followColourNames();
     // File, Export for the notes listed: the filtered ones while a filter is set.
     void exportNotes();
     // The chosen emptied row's last text made its note again; the text it replaces stays a version.
     void restoreEmptied();
 
-    enum Column { SectionColumn, PageColumn, NoteColumn, FirstWrittenColumn, LastChangedColumn, ColumnCount };
+    enum Column { SectionColumn, PageColumn, NoteColumn, FirstWrittenColumn, LastChangedColumn, ColourColumn, PassageColumn,
+                  ColumnCount };
     // The list in the order of `column`, as a click on its header orders it.
     void sortBy(int column, Qt::SortOrder order);
 
@@ -56,6 +62,7 @@ public:
     QTreeWidget *notesView() const { return m_notesView; }
     QLabel *countLabel() const { return m_countLabel; }
     QLabel *queryLabel() const { return m_queryLabel; }
+    QComboBox *colourChoice() const { return m_colourChoice; }
     QPushButton *exportButton() const { return m_exportButton; }
     QPushButton *closeButton() const { return m_closeButton; }
     QComboBox *sortBox() const { return m_sortBox; }
@@ -64,9 +71,12 @@ public:
     QPushButton *restoreButton() const { return m_restoreButton; }
     // The sections of the rows, top to bottom.
     QList<qint64> shownIds() const;
+    // The highlight of each row, top to bottom; -1 for a section's note.
+    QList<qint64> shownHighlightIds() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -74,6 +84,7 @@ private:
     void fill();
     void showQueryState();
     void jumpToCurrent();
+    void jumpToItem(const QTreeWidgetItem *item);
     void tellReadFailure(const QString &message);
     void readDates();
     void readEmptied();
@@ -87,6 +98,8 @@ private:
     QLabel *m_countLabel;
     QLabel *m_queryLabel;
     QTreeWidget *m_notesView;
+    QLabel *m_colourLabel;
+    QComboBox *m_colourChoice;
     QPushButton *m_exportButton;
     QPushButton *m_closeButton;
     QLabel *m_sortLabel;

@@ -17,6 +17,15 @@ StoreResult BookReader::readNote(qint64 id, std::optional<NoteRecord> &record) c
     return BookNotes::readOne(m_reading.cursor().connection(), id, record);
 }
 
+StoreResult BookReader::readHighlights(std::vector<HighlightRecord> &records,
+                                       std::map<qint64, NoteRecord> &sections) const
+{
+    const BookConnection &book = m_reading.cursor().connection();
+    if (StoreResult read = BookHighlights::readAll(book, records); !read)
+        return read;
+    return BookHighlights::readSections(book, sections);
+}
+
 StoreResult BookReader::readVersions(const NoteKey &key, std::vector<NoteVersion> &versions) const
 {
     return NoteHistory::versions(m_reading.cursor().connection(), key, versions);

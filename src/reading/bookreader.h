@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/bookhighlights.h"
 #include "store/booknotes.h"
 #include "store/booksection.h"
 #include "store/criteria.h"
@@ -40,6 +41,9 @@ public:
     StoreResult readNotes(std::vector<NoteRecord> &notes) const;
     // One section and its note, or nothing when the book has no section with that ID.
     StoreResult readNote(qint64 id, std::optional<NoteRecord> &record) const;
+
+    // Every highlight in book order, and the sections their pieces lie in (numeral and page).
+    StoreResult readHighlights(std::vector<HighlightRecord> &records, std::map<qint64, NoteRecord> &sections) const;
 
     // Every kept version of one note, newest first (NoteHistory).
     StoreResult readVersions(const NoteKey &key, std::vector<NoteVersion> &versions) const;

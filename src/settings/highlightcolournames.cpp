@@ -16,14 +16,6 @@ QString nameKey(int colour)
 
 } // namespace
 
-Names defaultNames()
-{
-    Names names;
-    for (int i = 0; i < count; ++i)
-        names[std::size_t(i)] = QString::fromLatin1(defaults[i]);
-    return names;
-}
-
 Names load(const SettingsStore &store)
 {
     Names names = defaultNames();

@@ -16,7 +16,13 @@ inline constexpr const char *defaults[count] = {"Yellow", "Green", "Blue", "Pink
 
 using Names = std::array<QString, count>;
 
-Names defaultNames();
+inline Names defaultNames()
+{
+    Names names;
+    for (int i = 0; i < count; ++i)
+        names[std::size_t(i)] = QString::fromLatin1(defaults[i]);
+    return names;
+}
 Names load(const SettingsStore &store);
 // Blank names are written as blank, and read back as their defaults.
 StoreResult save(SettingsStore &store, const Names &names);

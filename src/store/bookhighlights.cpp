@@ -148,6 +148,27 @@ StoreResult readAll(const BookConnection &book, std::vector<HighlightRecord> &re
     return readWith(book, statement, records);
 }
 
+StoreResult readSections(const BookConnection &book, std::map<qint64, NoteRecord> &sections)
+{
+    sections.clear();
+    if (StoreResult inPlace = book.checkInPlace(); !inPlace)
+        return inPlace;
+    if (!hasTables(book.handle()))
+        return {};
+    SqlStatement statement(book.handle(), QStringLiteral("SELECT ID, roman, page FROM tblMain WHERE ID IN "
+                                                         "(SELECT sectionId FROM tblMainHighlightPiece)"));
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW) {
+        const qint64 id = statement.columnInt64(0);
+        sections[id] = NoteRecord{id, statement.columnValue(1), statement.columnInt64(2), QVariant()};
+    }
+    if (step != SQLITE_DONE) {
+        sections.clear();
+        return readFailed(book, statement.errorMessage());
+    }
+    return {};
+}
+
 StoreResult readInSections(const BookConnection &book, qint64 firstId, qint64 lastId, std::vector<HighlightRecord> &records)
 {
     records.clear();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "bookconnection.h"
+#include "booknotes.h"
 #include "base/storeresult.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <vector>
 
 // Where a passage lies in one section: [start, end) in UTF-16 units of that section's body.
@@ -51,6 +53,8 @@ inline constexpr int colourCount = 8;
 // Every highlight, ordered by its first section and where it starts there. A book without the tables
 // holds none.
 StoreResult readAll(const BookConnection &book, std::vector<HighlightRecord> &records);
+// The sections that hold a piece of a highlight, by ID: their numeral and page (the note is left out).
+StoreResult readSections(const BookConnection &book, std::map<qint64, NoteRecord> &sections);
 // The highlights with a piece in sections firstId to lastId (as a page shows them), in the same order.
 StoreResult readInSections(const BookConnection &book, qint64 firstId, qint64 lastId,
                            std::vector<HighlightRecord> &records);

@@ -237,7 +237,7 @@ void TestAccessibility::everyWindowOpensReadyAndNamed_data()
     query << "cmdQuery_0" << "cmdQuery_1" << "cmdQuery_2" << "chkHeader";
     // The filter has the focus: what is typed narrows the list at once.
     QTest::newRow("All notes") << QStringList{"mnuTools_7"} << "frmAllNotes"
-                               << QStringList{"txtFilter", "lstNotes", "cboSortBy", "chkDescending", "chkEmptied", "cmdExport",
+                               << QStringList{"txtFilter", "cboColour", "lstNotes", "cboSortBy", "chkDescending", "chkEmptied", "cmdExport",
                                               "cmdClose"} << "unity" << "unity";
     // The find box's text is there, selected, so that what is typed searches at once; with nothing found
     // for "unity", Go to waits, disabled, out of the Tab cycle.

@@ -1,6 +1,7 @@
 #include "app/readerrooms.h"
 #include "common/textbox.h"
 #include "notes/colournamesdialog.h"
+#include "notes/noteswindow.h"
 #include "notes/passagenotedialog.h"
 #include "reader/mainmenus.h"
 #include "reader/readerfixture.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeWidget>
+#include <QComboBox>
 
 #include <sqlite3.h>
 
@@ -29,7 +32,8 @@ namespace {
 // Two sections a page: "Grace be unto you" (17), the blank lines (4), then "and peace from God".
 std::vector<TestRow> rows()
 {
-    return {row(1, 3, "Grace be unto you"), row(2, 3, "and peace from God"), row(3, 4, "and peace again")};
+    return {row(1, 3, "Grace be unto you", "On grace"), row(2, 3, "and peace from God"), row(3, 4, "and peace again"),
+            row(4, 4, "Amen")};
 }
 
 // Makes the book refuse writes, as a trigger of another program's on tblMain does.
@@ -286,6 +290,81 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->noteBox()->toPlainText(), QStringLiteral("kept"));
         QVERIFY(w.stored().empty());
+    }
+
+    // All Notes lists the highlights among the section notes, in book order; the filter finds quotes
+    // and passage notes, a colour narrows it to that colour, and Enter shows the passage selected.
+    void allNotesListsTheHighlights()
+    {
+        Window w;
+        QVERIFY(w.open());
+        HighlightRecord grace;
+        HighlightRecord peace;
+        QVERIFY(w.reading.makeHighlight(9, 17, 0, QStringLiteral("a greeting"), grace)); // "unto you"
+        QVERIFY(w.reading.makeHighlight(21 + 4, 21 + 9, 3, QVariant(), peace));       // "peace"
+        HighlightRecord gone;
+        gone.colour = 3;
+        gone.made = gone.changed = QDateTime::currentDateTimeUtc();
+        gone.pieces.push_back({{4, 0, 4}, QStringLiteral("Omen"), false});
+        std::vector<HighlightRecord> inserted{gone};
+        QVERIFY(BookHighlights::insertAll(w.reading.cursor().connection(), inserted));
+
+        w.item("mnuTools_7")->trigger();
+        NotesWindow *notes = w.rooms->notes.window();
+        QVERIFY(notes);
+        QTreeWidget *view = notes->notesView();
+        QCOMPARE(notes->shownIds(), (QList<qint64>{1, 1, 2, 4}));
+        QCOMPARE(notes->shownHighlightIds(), (QList<qint64>{-1, grace.id, peace.id, inserted[0].id}));
+        const QTreeWidgetItem *row = view->topLevelItem(1);
+        QCOMPARE(row->text(0), QStringLiteral("I"));
+        QCOMPARE(row->text(1), QStringLiteral("3"));
+        QCOMPARE(row->text(NotesWindow::NoteColumn), QStringLiteral("a greeting"));
+        QCOMPARE(row->text(NotesWindow::ColourColumn), QStringLiteral("Yellow"));
+        QCOMPARE(row->text(NotesWindow::PassageColumn), QStringLiteral("unto you"));
+        QVERIFY(!row->text(NotesWindow::FirstWrittenColumn).isEmpty()); // when it was made
+        QCOMPARE(view->topLevelItem(3)->text(NotesWindow::PassageColumn), QStringLiteral("(not found in the text) Omen"));
+        QCOMPARE(notes->countLabel()->text(), QStringLiteral("1 note, 3 highlights"));
+
+        notes->filterBox()->setText(QStringLiteral("GREETING")); // a passage note
+        QCOMPARE(notes->shownHighlightIds(), (QList<qint64>{grace.id}));
+        notes->filterBox()->setText(QStringLiteral("peace")); // a quote
+        QCOMPARE(notes->shownHighlightIds(), (QList<qint64>{peace.id}));
+        QCOMPARE(notes->countLabel()->text(), QStringLiteral("0 of 1 note, 1 of 3 highlights"));
+        notes->filterBox()->clear();
+        notes->colourChoice()->setCurrentIndex(1 + 3); // Pink: the section notes leave the list
+        QCOMPARE(notes->colourChoice()->currentText(), QStringLiteral("Pink"));
+        QCOMPARE(notes->shownHighlightIds(), (QList<qint64>{peace.id, inserted[0].id}));
+        // Export takes what is listed: the Pink highlights under their sections' headings.
+        const QString exported = w.home.filePath(QStringLiteral("pink.md"));
+        w.ui.saveFileNames.push_back(exported);
+        notes->exportNotes();
+        QFile file(exported);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(bytes.contains("## Section II, page 3\n\n### Pink\n<!-- highlight colour=4 "), bytes.constData());
+        QVERIFY(bytes.contains("\n\n> peace\n"));
+        QVERIFY(bytes.contains("### Pink, not found in the text\n"));
+        QVERIFY(!bytes.contains("On grace"));
+        QVERIFY(!bytes.contains("Yellow"));
+
+        // Enter on a row: its page, with the passage selected.
+        QVERIFY(w.goTo(3));
+        view->setFocus();
+        view->setCurrentItem(view->topLevelItem(0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(w.currentId(), 2);
+        QCOMPARE(w.window->shell().pageSelection(), (TextSelection{4, 5}));
+        QCOMPARE(w.window->pagePane()->textCursor().selectedText(), QStringLiteral("peace"));
+
+        // A highlight made or removed from the window is in the list at once; a renamed colour too.
+        QVERIFY(w.reading.removeHighlight(peace.id));
+        QCOMPARE(notes->shownHighlightIds(), (QList<qint64>{inserted[0].id}));
+        HighlightColourNames::Names names = HighlightColourNames::defaultNames();
+        names[3] = QStringLiteral("Rose");
+        QVERIFY(HighlightColourNames::save(w.session.settings, names));
+        notes->followColourNames();
+        QCOMPARE(notes->colourChoice()->currentText(), QStringLiteral("Rose"));
+        QCOMPARE(view->topLevelItem(0)->text(NotesWindow::ColourColumn), QStringLiteral("Rose"));
     }
 
     void theColourNamesAreTheReadersAndKeptInTheSettings()
