@@ -39,8 +39,9 @@ FindAllWindow::FindAllWindow(const RoomContext &room, QWidget *parent)
     setObjectName(QStringLiteral("frmFindAll"));
     setWindowTitle(tr("Find All"));
     setModal(false);
-    buildControls();
+    // Sized first: the Section column takes up to a third of this width.
     resize(720, 440);
+    buildControls();
 
     m_progressDelay.setSingleShot(true);
     m_progressDelay.setInterval(progressDelayMs);

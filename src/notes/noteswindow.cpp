@@ -103,10 +103,10 @@ NotesWindow::NotesWindow(const RoomContext &room, QWidget *parent)
     setObjectName(QStringLiteral("frmAllNotes"));
     setWindowTitle(QStringLiteral("All Notes"));
     setModal(false);
-    buildControls();
-
+    // Sized first: the Section column takes up to a third of this width.
     const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
     resize(Twips::toPixels(8400, dpi), Twips::toPixels(6000, dpi));
+    buildControls();
     CenterForm(*this);
 
     connect(m_filterBox, &QLineEdit::textChanged, this, [this](const QString &text) {

@@ -4,7 +4,9 @@
 #include "findall/findallwindow.h"
 #include "support/readingfixture.h"
 
+#include "common/numeralcolumn.h"
 #include "common/textbox.h"
+#include "support/bookshapes.h"
 #include "store/recordcursor.h"
 
 #include <QCheckBox>
@@ -137,6 +139,36 @@ class TestFindAll : public QObject
     Q_OBJECT
 
 private slots:
+    // The Section column of a book whose numerals are long: as wide as its longest numeral up to a third of
+    // the window, cut in the middle (the verse stays in sight), the whole numeral its tooltip. The sample's
+    // shape keeps the column as it was.
+    void theSectionColumnFitsTheNumerals_data()
+    {
+        QTest::addColumn<bool>("chapters");
+        QTest::newRow("sample-sized") << false;
+        QTest::newRow("1,189 chapters") << true;
+    }
+    void theSectionColumnFitsTheNumerals()
+    {
+        QFETCH(bool, chapters);
+        Finder f(chapters ? BookShapes::chapters() : BookShapes::sampleShaped());
+        QVERIFY(f.start());
+        FindAllWindow *window = f.findAll(chapters ? QStringLiteral("text 700.") : QStringLiteral("Section 7."));
+        QVERIFY(window);
+        QCOMPARE(window->model().rowCount(), 1);
+        const QTreeView *list = window->list();
+        const QModelIndex cell = window->model().index(0, FindAllModel::SectionColumn);
+        const QString numeral = chapters ? BookShapes::longNumeral : QStringLiteral("VII");
+        QCOMPARE(cell.data().toString(), numeral);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), numeral);
+        QVERIFY(qobject_cast<NumeralColumn::Delegate *>(list->itemDelegateForColumn(FindAllModel::SectionColumn)));
+        const int width = list->columnWidth(FindAllModel::SectionColumn);
+        if (chapters)
+            QCOMPARE(width, std::min(NumeralColumn::widthFor(*list, {numeral}), window->width() / 3));
+        else
+            QVERIFY(width < NumeralColumn::widthFor(*list, {BookShapes::longNumeral}));
+    }
+
     void whereTheTextMatches_data()
     {
         QTest::addColumn<QString>("body");

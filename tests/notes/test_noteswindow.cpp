@@ -1,5 +1,7 @@
 #include "store/bookfacts.h"
+#include "common/numeralcolumn.h"
 #include "common/textbox.h"
+#include "support/bookshapes.h"
 #include "notes/notesmarkdown.h"
 #include "notes/notestools.h"
 #include "notes/noteswindow.h"
@@ -111,6 +113,27 @@ class TestNotesWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // Notes on Peter 3:18 and on a chapter of a short numeral: the Section column as wide as the longest
+    // numeral up to a third of the window, drawn cut in the middle, the whole numeral its tooltip.
+    void theSectionColumnFitsTheNumerals()
+    {
+        std::vector<TestRow> rows = BookShapes::chapters();
+        rows[0].note = QStringLiteral("On the first chapter");
+        rows[699].note = QStringLiteral("On the long numeral");
+        Notes n(rows);
+        QVERIFY(n.start());
+        NotesWindow *window = n.open();
+        QVERIFY(window);
+        const QTreeWidget *view = window->notesView();
+        QCOMPARE(view->topLevelItemCount(), 2);
+        const QTreeWidgetItem *far = view->topLevelItem(1);
+        QCOMPARE(far->text(NotesWindow::SectionColumn), BookShapes::longNumeral);
+        QCOMPARE(far->toolTip(NotesWindow::SectionColumn), BookShapes::longNumeral);
+        QVERIFY(qobject_cast<NumeralColumn::Delegate *>(view->itemDelegateForColumn(NotesWindow::SectionColumn)));
+        QCOMPARE(view->columnWidth(NotesWindow::SectionColumn),
+                 std::min(NumeralColumn::widthFor(*view, {BookShapes::longNumeral}), window->width() / 3));
+    }
+
     void opensFromTheToolsMenu()
     {
         Notes n;
