@@ -4,6 +4,7 @@
 #include "store/booksection.h"
 #include "store/sqlstatement.h"
 #include "store/textindex.h"
+#include "store/wordindex.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -132,6 +133,17 @@ QString BenchBook::index(const QString &path)
         return opened.message();
     if (StoreResult built = TextIndex::ensure(book.handle()); !built)
         return built.message();
+    // The word index too, as the reader leaves it once its background build is done: a search timed
+    // beside that build would meet its writes.
+    if (WordIndex::needsBuilding(book.handle())) {
+        for (;;) {
+            const TextIndex::BuildProgress step = WordIndex::buildSome(book.handle(), std::chrono::milliseconds(1000));
+            if (!step.result)
+                return step.result.message();
+            if (step.finished)
+                break;
+        }
+    }
     return {};
 }
 

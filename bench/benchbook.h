@@ -20,7 +20,7 @@ inline constexpr const char *noteWord = "zindrel";     // in one note, nine tent
 // error text, empty on success.
 QString build(const QString &samplePath, int sections, const QString &path, int sectionSize = 3000);
 
-// Builds the search index of the book at `path` now, in one go, as a tool would.
+// Builds the search index and the word index of the book at `path` now, in one go, as a tool would.
 QString index(const QString &path);
 // Takes the search index and the page and ID indexes out of the book at `path`, as a book made by an
 // older program stands.

@@ -14,6 +14,7 @@
 #include "reading/readingsession.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,6 +24,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +70,28 @@ Timing searchOnce(FindAllWindow &window, const QString &word)
     return timing;
 }
 
+// The heap in use (the bytes malloc has handed out and not had back, mapped blocks included) and the
+// resident set, in KiB.
+struct Memory
+{
+    double heapKiB = 0;
+    double residentKiB = 0;
+};
+
+Memory memoryNow()
+{
+    const struct mallinfo2 info = mallinfo2();
+    Memory memory;
+    memory.heapKiB = double(info.uordblks + info.hblkhd) / 1024;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        long pages = 0, resident = 0;
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) == 2)
+            memory.residentKiB = double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024;
+        std::fclose(statm);
+    }
+    return memory;
+}
+
 } // namespace
 
 namespace FindAllBench {
@@ -107,32 +132,35 @@ void run(const QString &bookPath, const QString &bodiesPath, int runs)
         double goal;
     };
     const std::vector<Row> rows{
-        {"exactly", false, false, false, words[0], words[0], 2},
-        {"exactly", false, false, false, words[1], words[1], 2},
+        {"exactly", false, false, false, words[0], words[0], 1},
+        {"exactly", false, false, false, words[1], words[1], 1},
         {"ignoring accents", true, false, false, words[0], words[0], 1},
         {"ignoring accents", true, false, false, words[1], words[1], 1},
         {"word forms, two words", true, true, false, QStringLiteral("trust lord"), QStringLiteral("trust"), 1},
         {"word forms, NEAR", true, true, false, QStringLiteral("trust NEAR lord"), QStringLiteral("trust"), 1},
         {"best matches first", true, false, true, QStringLiteral("the LORD"), QStringLiteral("the LORD"), 2},
     };
+    // BENCH_FINDALL_ROWS=exactly (say) runs only the rows whose way of searching names it.
+    const QString only = qEnvironmentVariable("BENCH_FINDALL_ROWS");
     for (const Row &row : rows) {
         findAll.ignoreAccentsBox()->setChecked(row.accents);
         findAll.wordFormsBox()->setChecked(row.forms);
         findAll.bestFirstBox()->setChecked(row.best);
+        if (!only.isEmpty() && !QString::fromLatin1(row.how).contains(only))
+            continue;
         std::vector<double> first, whole;
         int found = 0;
         searchOnce(findAll, row.text); // the book's pages into the cache, the search threads' connections opened
+        const QStringList grep{QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"), row.grepWord, bodiesPath};
+        ProcessRun counted = runProcess(QStringLiteral("/usr/bin/grep"), grep, {}, true); // warms the file cache
+        std::vector<double> grepMs;
+        // The search and grep in turn, round by round, so that both meet the same machine.
         for (int i = 0; i < runs; ++i) {
             findAll.findBox()->clear();
             const Timing timing = searchOnce(findAll, row.text);
             first.push_back(timing.firstMs);
             whole.push_back(timing.wholeMs);
             found = timing.found;
-        }
-        const QStringList grep{QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"), row.grepWord, bodiesPath};
-        ProcessRun counted = runProcess(QStringLiteral("/usr/bin/grep"), grep, {}, true); // warms the file cache
-        std::vector<double> grepMs;
-        for (int i = 0; i < runs; ++i) {
             counted = runProcess(QStringLiteral("/usr/bin/grep"), grep, {}, true);
             grepMs.push_back(counted.seconds * 1000);
         }
@@ -145,7 +173,43 @@ void run(const QString &bookPath, const QString &bodiesPath, int runs)
         out << "| " << row.how << " \"" << row.text << "\": first line shown | " << QString::number(firstMs, 'f', 1)
             << " ms | - | - | <= 50 ms | " << (firstMs <= 50 ? "yes" : "NO") << " |\n";
     }
+    // Memory over 50 searches of the commonest word, each with the whole list shown: what the first
+    // keeps, and what each one after it adds.
+    for (const bool accents : {false, true}) {
+        if (!only.isEmpty() && !QStringLiteral("memory").contains(only))
+            break;
+        findAll.ignoreAccentsBox()->setChecked(accents);
+        findAll.wordFormsBox()->setChecked(false);
+        findAll.bestFirstBox()->setChecked(false);
+        findAll.findBox()->clear();
+        QCoreApplication::processEvents();
+        constexpr int searches = 50;
+        const Memory before = memoryNow();
+        std::vector<Memory> after;
+        for (int i = 0; i < searches; ++i) {
+            findAll.findBox()->clear();
+            searchOnce(findAll, words[0]);
+            after.push_back(memoryNow());
+        }
+        const char *how = accents ? "ignoring accents" : "exactly";
+        const double heapGrowth = (after.back().heapKiB - after.front().heapKiB) / (searches - 1);
+        const double residentGrowth = (after.back().residentKiB - after.front().residentKiB) / (searches - 1);
+        out << "| memory, " << searches << " searches " << how << " \"" << words[0] << "\": heap in use before / after the first / after the last | "
+            << QString::number(before.heapKiB / 1024, 'f', 1) << " / " << QString::number(after.front().heapKiB / 1024, 'f', 1)
+            << " / " << QString::number(after.back().heapKiB / 1024, 'f', 1) << " MiB | - | - | flat after the first | "
+            << (heapGrowth <= 1 ? "yes" : "NO") << " (" << QString::number(heapGrowth, 'f', 1) << " KiB a search) |\n";
+        out << "| memory, " << searches << " searches " << how << ": resident before / after the first / after the last | "
+            << QString::number(before.residentKiB / 1024, 'f', 1) << " / "
+            << QString::number(after.front().residentKiB / 1024, 'f', 1) << " / "
+            << QString::number(after.back().residentKiB / 1024, 'f', 1) << " MiB | - | - | flat after the first | "
+            << (residentGrowth <= 1 ? "yes" : "NO") << " (" << QString::number(residentGrowth, 'f', 1) << " KiB a search) |\n";
+    }
     // Did you mean: a word in no section, the search and its suggestions together.
+    if (!only.isEmpty() && !QStringLiteral("did you mean").contains(only)) {
+        findAll.close();
+        window.hide();
+        return;
+    }
     findAll.ignoreAccentsBox()->setChecked(true);
     findAll.wordFormsBox()->setChecked(false);
     findAll.bestFirstBox()->setChecked(false);

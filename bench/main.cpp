@@ -215,6 +215,9 @@ bool prepareBooks(const Options &options)
     for (int sections : options.sizes)
         names << sizeName(sections);
     for (const QString &name : names) {
+        // A book kept from a run of an older program may lack an index the program now keeps.
+        if (!report(BenchBook::index(bookPath(options, name))))
+            return false;
         const QString bodies = bookFolder(options, name) + QStringLiteral("/bodies.txt");
         if (QFileInfo::exists(bodies))
             continue;
