@@ -17,7 +17,8 @@ void FindAllModel::clear()
     if (m_hits.isEmpty())
         return;
     beginResetModel();
-    m_hits.clear();
+    // The storage goes too: clear() would keep room for the longest list ever shown.
+    m_hits = {};
     endResetModel();
 }
 

@@ -264,6 +264,9 @@ StoreResult FindAllWorker::searchShared(const FindAllRequest &request, const Sec
     next = slices;
     for (std::thread &thread : threads)
         thread.join();
+    // Each helper kept the last pages it read, megabytes of them, that no later walk would use.
+    for (const std::unique_ptr<SectionScan> &helper : m_helpers)
+        helper->releaseMemory();
     return result;
 }
 

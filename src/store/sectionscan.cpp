@@ -78,6 +78,12 @@ void SectionScan::close()
     m_trustsIndex = false;
 }
 
+void SectionScan::releaseMemory()
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}
+
 StoreResult SectionScan::bounds(IdRange &range) const
 {
     range = {};

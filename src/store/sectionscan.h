@@ -54,6 +54,9 @@ public:
     StoreResult open(const QString &path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // Gives back the pages the engine keeps in memory for this connection; a walk through every text
+    // reads each page once, so none of them spares the next walk a read.
+    void releaseMemory();
     const QString &path() const { return m_path; }
 
     // The IDs from the book's first to its last; empty for a book without sections.
