@@ -35,10 +35,10 @@ FindAllMatch::Span FindAllFinder::first(QStringView body) const
 {
     if (m_byWords)
         return firstInWords(body);
-    if (!m_folding || foldsToItself(body))
+    if (!m_folding)
         return m_exact.first(body);
     // A plain pattern found as it stands is a match whatever else the body holds: most sections of a
-    // common word are decided without a folded copy of their text.
+    // common word are decided without looking at the rest of their text, nor folding it.
     if (m_patternFoldsToItself) {
         if (FindAllMatch::Span found = m_exact.first(body); found.isFound()) {
             // The marks on its last letter are part of what the reader sees matched.
@@ -46,6 +46,10 @@ FindAllMatch::Span FindAllFinder::first(QStringView body) const
                 ++found.length;
             return found;
         }
+        if (foldsToItself(body))
+            return {};
+    } else if (foldsToItself(body)) {
+        return m_exact.first(body);
     }
     return firstFolded(body);
 }
