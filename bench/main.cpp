@@ -5,6 +5,7 @@
 #include "findallbench.h"
 #include "median.h"
 #include "processrun.h"
+#include "historybench.h"
 #include "sectionlist.h"
 #include "silentui.h"
 
@@ -53,7 +54,7 @@ struct Options
     QList<int> sizes{1840, 18400, 32767};
     int runs = 11;
     QString compare;  // a folder with the bench_reader of another tree, timed in the same rounds; empty: none
-    QStringList only; // the parts to run (start, first-open, build, reader, sections, findall, epub); empty: all
+    QStringList only; // the parts to run (start, first-open, build, reader, history, sections, findall, epub); empty: all
     bool wants(const char *part) const { return only.isEmpty() || only.contains(QLatin1String(part)); }
 };
 
@@ -724,6 +725,14 @@ int main(int argc, char *argv[])
         for (int sections : options.sizes) {
             progress(QStringLiteral("reader actions on %1 sections").arg(sections));
             measureReader(options, sizeName(sections), sections, sections == options.sizes.back());
+        }
+    }
+    if (options.wants("history")) {
+        for (const QString &name : {QStringLiteral("sample"), kjvName, limit}) {
+            progress(QStringLiteral("note saves with their history on %1").arg(name));
+            for (const SectionListFigure &f : measureNoteHistory(options.work, bookPath(options, name), bookLabel(name),
+                                                                 options.runs))
+                table.push_back({f.figure, f.book, f.value, f.reference, f.referenceValue, f.goal, f.met});
         }
     }
     if (options.wants("sections")) {
