@@ -4,6 +4,7 @@
 #include "notes/notesmarkdown.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
@@ -14,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+
+#include <algorithm>
 
 namespace NotesExport {
 
@@ -32,11 +35,12 @@ QString datesLine(const NoteDates &dates)
 
 // A paragraph at the end of the document; the document's own first one is the title's.
 void addBlock(QTextCursor &cursor, const QString &text, int headingLevel, qreal pointSize, bool bold, bool italic,
-              qreal topMargin, bool first = false)
+              qreal topMargin, bool first = false, qreal indent = 0)
 {
     QTextBlockFormat block;
     block.setHeadingLevel(headingLevel);
     block.setTopMargin(topMargin);
+    block.setLeftMargin(indent);
     QTextCharFormat characters;
     characters.setFontPointSize(pointSize);
     characters.setFontWeight(bold ? QFont::Bold : QFont::Normal);
@@ -69,6 +73,14 @@ QByteArray documentBytes(Format format, QTextDocument &document, const QString &
     }
     buffer.close();
     return bytes;
+}
+
+// A stored text's lines, as typed: CR LF or LF between them.
+QStringList linesOf(const QVariant &text)
+{
+    QString lines = text.isValid() ? text.toString() : QString();
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return lines.split(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -104,24 +116,55 @@ QString shownTime(const QDateTime &time)
 }
 
 std::unique_ptr<QTextDocument> document(const QString &title, const std::vector<NoteRecord> &notes,
-                                        const std::map<qint64, NoteDates> &dates)
+                                        const std::map<qint64, NoteDates> &dates,
+                                        const NotesMarkdown::Highlights &highlights)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Notes on ") + title);
     QTextCursor cursor(document.get());
     addBlock(cursor, QStringLiteral("Notes on ") + title, 1, 18, true, false, 0, true);
+    const auto noteLines = [&cursor](const QVariant &note, qreal indent) {
+        // Each line of the note a paragraph of its own, as typed.
+        const QStringList lines = linesOf(note);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            addBlock(cursor, lines[i], 0, 11, false, false, i == 0 ? 6 : 0, false, indent);
+    };
+    // Each section's passages after its note, in book order; a section with passages and no note has
+    // its heading alone, in its place, as in the Markdown form.
+    auto highlight = highlights.listed.begin();
+    const auto passagesOf = [&](qint64 id) {
+        for (; highlight != highlights.listed.end() && highlight->section.id == id; ++highlight) {
+            const HighlightRecord &record = highlight->record;
+            const int colour = std::clamp(record.colour, 0, HighlightColourNames::count - 1);
+            addBlock(cursor, QStringLiteral("Passage marked %1").arg(highlights.names[std::size_t(colour)].simplified()),
+                     0, 10, true, false, 10);
+            for (const HighlightPiece &piece : record.pieces) {
+                for (const QString &line : linesOf(piece.quote))
+                    addBlock(cursor, line, 0, 11, false, true, 2, false, 24);
+            }
+            if (BookNotes::isNote(record.note))
+                noteLines(record.note, 0);
+        }
+    };
+    const auto heading = [&](const NoteRecord &section) {
+        addBlock(cursor, NotesMarkdown::headingOf(section), 2, 13, true, false, 14);
+    };
     for (const NoteRecord &record : notes) {
-        addBlock(cursor, NotesMarkdown::headingOf(record), 2, 13, true, false, 14);
+        while (highlight != highlights.listed.end() && highlight->section.id < record.id) {
+            heading(highlight->section);
+            passagesOf(highlight->section.id);
+        }
+        heading(record);
         if (const auto found = dates.find(record.id); found != dates.end()) {
             if (const QString line = datesLine(found->second); !line.isEmpty())
                 addBlock(cursor, line, 0, 9, false, true, 2);
         }
-        QString text = record.note.isValid() ? record.note.toString() : QString();
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        // Each line of the note a paragraph of its own, as typed.
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            addBlock(cursor, lines[i], 0, 11, false, false, i == 0 ? 6 : 0);
+        noteLines(record.note, 0);
+        passagesOf(record.id);
+    }
+    while (highlight != highlights.listed.end()) {
+        heading(highlight->section);
+        passagesOf(highlight->section.id);
     }
     return document;
 }
@@ -134,7 +177,7 @@ StoreResult write(const QString &path, const QString &title, const std::vector<N
         return NotesFile::write(path, NotesMarkdown::markdown(title, notes, highlights));
     if (format == Format::PlainText)
         return NotesFile::write(path, NotesMarkdown::plainText(title, notes));
-    const std::unique_ptr<QTextDocument> made = document(title, notes, dates);
+    const std::unique_ptr<QTextDocument> made = document(title, notes, dates, highlights);
     QString error;
     const QByteArray bytes = documentBytes(format, *made, QStringLiteral("Notes on ") + title, error);
     if (!error.isEmpty() || bytes.isEmpty())

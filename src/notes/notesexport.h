@@ -32,12 +32,14 @@ QString saveFilter();
 // "2026-12-01 09:30" in the reader's own time, as the history window shows it; empty for no time.
 QString shownTime(const QDateTime &time);
 
-// The document the HTML, ODT and PDF forms are written from.
+// The document the HTML, ODT and PDF forms are written from: each section's note, then the passages
+// marked there, each with its colour's name, its quoted words and its note.
 std::unique_ptr<QTextDocument> document(const QString &title, const std::vector<NoteRecord> &notes,
-                                        const std::map<qint64, NoteDates> &dates);
+                                        const std::map<qint64, NoteDates> &dates,
+                                        const NotesMarkdown::Highlights &highlights = {});
 
 // Writes the file in the form its name asks for, whole or not at all: a failure names it, and a file
-// that was there is kept as it was. The Markdown form carries the highlights too.
+// that was there is kept as it was. The Markdown and document forms carry the highlights too.
 StoreResult write(const QString &path, const QString &title, const std::vector<NoteRecord> &notes,
                   const std::map<qint64, NoteDates> &dates, const NotesMarkdown::Highlights &highlights = {});
 

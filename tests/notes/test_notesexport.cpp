@@ -1,5 +1,7 @@
 #include "notes/notesexchange.h"
 #include "notes/notesexport.h"
+#include "store/bookconnection.h"
+#include "store/bookhighlights.h"
 #include "store/notehistory.h"
 #include "store/recordcursor.h"
 #include "support/testbook.h"
@@ -20,10 +22,12 @@ const QStringList noteTexts{
     QStringLiteral("Вера, надежда, любовь\r\nStraße 5 > 4\r\nthird line"),
 };
 
+const QString passageNote = QStringLiteral("Ἀμήν — the passage's own note\r\nwith a second line");
+
 std::vector<TestRow> rows()
 {
     return {{1, QStringLiteral("I"), 3, QStringLiteral("One"), noteTexts[0]},
-            {2, QStringLiteral("II"), 4, QStringLiteral("Two"), QVariant()},
+            {2, QStringLiteral("II"), 4, QStringLiteral("Ναὶ ἔρχομαι, κύριε Ἰησοῦ"), QVariant()},
             {3, QVariant(), 5, QStringLiteral("Three"), noteTexts[1]},
             {4, QStringLiteral("IV"), 6, QStringLiteral("Four"), QVariant()}};
 }
@@ -121,6 +125,13 @@ private slots:
             QVERIFY(cursor.update());
         }
         NoteHistory::setClock({});
+        // A passage marked in a section without a note of its own, with a note of the passage's.
+        {
+            BookConnection connection;
+            QVERIFY(connection.open(book.path()));
+            HighlightRecord made;
+            QVERIFY(BookHighlights::make(connection, {{2, 0, 11}}, 0, passageNote, written, made));
+        }
 
         QTemporaryDir out;
         const QString path = out.filePath(name.toLower().replace(u"notes"_qs, u"My Notes"_qs)).replace(
@@ -138,6 +149,13 @@ private slots:
         QVERIFY2(text.contains(u"Notes on "_qs), qPrintable(text));
         for (const QString &note : noteTexts)
             QVERIFY2(text.contains(lf(note)), qPrintable(u"missing: "_qs + note + u"\n---\n"_qs + text));
+        // The passage under its section's heading, in its place: its colour, quoted words and note.
+        QVERIFY2(text.contains(u"Section II, page 4"_qs), qPrintable(text));
+        QVERIFY(text.contains(u"Passage marked "_qs));
+        QVERIFY(text.contains(u"Ναὶ ἔρχομαι"_qs));
+        QVERIFY2(text.contains(lf(passageNote)), qPrintable(text));
+        QVERIFY(text.indexOf(u"Section I, page 3"_qs) < text.indexOf(u"Section II, page 4"_qs));
+        QVERIFY(text.indexOf(u"Ναὶ ἔρχομαι"_qs) < text.indexOf(u"Section -, page 5"_qs));
         // Under each heading, and the dates where the history knows them.
         QVERIFY(text.contains(u"Section I, page 3"_qs));
         QVERIFY(text.contains(u"Section -, page 5"_qs));
