@@ -8,6 +8,7 @@
 #include "historybench.h"
 #include "sectionlist.h"
 #include "silentui.h"
+#include "speechbench.h"
 
 #include "app/bookopening.h"
 #include "common/roomcontext.h"
@@ -54,7 +55,7 @@ struct Options
     QList<int> sizes{1840, 18400, 32767};
     int runs = 11;
     QString compare;  // a folder with the bench_reader of another tree, timed in the same rounds; empty: none
-    QStringList only; // the parts to run (start, first-open, build, reader, history, sections, findall, epub); empty: all
+    QStringList only; // the parts to run (start, first-open, build, reader, history, sections, findall, epub, speech); empty: all
     bool wants(const char *part) const { return only.isEmpty() || only.contains(QLatin1String(part)); }
 };
 
@@ -680,6 +681,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (app.arguments().size() >= 3 && app.arguments().at(1) == QLatin1String("--speech-cold"))
+        return SpeechBench::coldRun(app.arguments().at(2), app.arguments().contains(QLatin1String("--qt")));
     Options options = parse(app.arguments());
     if (options.work.isEmpty() || options.binaries.isEmpty() || options.runs < 1 || options.sizes.isEmpty()) {
         std::fprintf(stderr, "usage: lumivane_bench --work DIR --bin DIR [--display :N] [--runs N] [--sizes a,b,c] "
@@ -749,5 +752,9 @@ int main(int argc, char *argv[])
     }
     if (options.wants("epub"))
         EpubBench::run(options.kjvSource, options.work, options.binaries + QStringLiteral("/makebook"), options.runs);
+    // Last: its sound server points this process at a home of its own.
+    if (options.wants("speech"))
+        SpeechBench::run(QCoreApplication::applicationFilePath(), bookFolder(options, QStringLiteral("sample")),
+                         options.runs);
     return 0;
 }

@@ -43,9 +43,9 @@ ReadAloudTools::ReadAloudTools(const RoomContext &room, std::unique_ptr<SpeechOu
     connect(m_output.get(), &SpeechOutput::spoken, this, [this] { m_trying = false; });
     connect(m_output.get(), &SpeechOutput::failed, this, &ReadAloudTools::onOutputFailed);
     updateItems();
-    // The engine is opened once the first page is up, so that the first Read Aloud speaks at once:
-    // speech-dispatcher, when it is not running yet, takes about two seconds to start its voices.
-    if (!m_voice.engine.isEmpty() || m_output->hasDefaultEngine())
+    // A reader who has read aloud before finds the engine open. Others are not made to start
+    // speech-dispatcher at every start: their first Read Aloud opens it, which takes well under a second.
+    if (!m_voice.engine.isEmpty())
         QTimer::singleShot(0, this, [this] {
             if (!m_output->isPrepared() && !m_readAloud->isActive())
                 m_output->prepare(m_voice, SpeechOutput::Voices::Chosen);

@@ -39,11 +39,6 @@ void SpeechEngine::prepare(const VoiceChoice &choice, Voices voices)
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, choice, voices] { worker->open(choice, voices == Voices::Listed); }, Qt::QueuedConnection);
 }
 
-bool SpeechEngine::hasDefaultEngine() const
-{
-    return SpeechWorker::speechDispatcherInstalled();
-}
-
 void SpeechEngine::say(const QString &text)
 {
     const quint64 utterance = ++m_utterance;

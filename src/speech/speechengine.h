@@ -22,7 +22,6 @@ public:
 
     void prepare(const VoiceChoice &choice, Voices voices) override;
     bool isPrepared() const override { return m_prepared; }
-    bool hasDefaultEngine() const override;
     void say(const QString &text) override;
     void stop() override;
 

@@ -46,9 +46,6 @@ public:
     // Makes the engine of `choice` ready to speak; prepared() or failed() follows.
     virtual void prepare(const VoiceChoice &choice, Voices voices) = 0;
     virtual bool isPrepared() const = 0;
-    // An engine is installed that reading uses with no choice made: opening it ahead spares the reader's
-    // first Read Aloud the engine's start.
-    virtual bool hasDefaultEngine() const { return false; }
     // Speaks `text` (never empty) after the engine is prepared; spoken() or failed() follows, unless stop()
     // comes first.
     virtual void say(const QString &text) = 0;

@@ -21,7 +21,6 @@ public:
         m_prepared = false;
     }
     bool isPrepared() const override { return m_prepared; }
-    bool hasDefaultEngine() const override { return defaultEngine; }
     void say(const QString &text) override
     {
         said << text;
@@ -68,7 +67,6 @@ public:
 
     QList<VoiceChoice> prepares;
     QList<bool> listings; // each prepare asked for every voice
-    bool defaultEngine = false;
     QStringList said;
     int stops = 0;
 

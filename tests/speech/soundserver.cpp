@@ -33,6 +33,13 @@ SoundServer::~SoundServer()
 {
     m_recorder.kill();
     m_recorder.waitForFinished(5000);
+    // One a client started, by the pid it wrote.
+    QFile spawned(m_runtime + QStringLiteral("/speech-dispatcher/pid/speech-dispatcher.pid"));
+    if (spawned.open(QIODevice::ReadOnly)) {
+        const pid_t pid = static_cast<pid_t>(spawned.readAll().trimmed().toLongLong());
+        if (pid > 0)
+            ::kill(pid, SIGTERM);
+    }
     for (QProcess *server : {&m_speech, &m_pulse}) {
         if (server->state() != QProcess::NotRunning) {
             ::kill(static_cast<pid_t>(server->processId()), SIGTERM);
@@ -61,7 +68,7 @@ void SoundServer::startProcess(QProcess &process, const QString &program, const 
     process.start(program, arguments);
 }
 
-QString SoundServer::start()
+QString SoundServer::start(Speech speech)
 {
     if (!m_dir.isValid())
         return QStringLiteral("no temporary folder");
@@ -83,6 +90,16 @@ QString SoundServer::start()
         || m_pulse.state() == QProcess::NotRunning)
         return QStringLiteral("pulseaudio did not start");
 
+    qputenv("XDG_RUNTIME_DIR", m_runtime.toUtf8());
+    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + pulseSocket).toUtf8());
+    if (speech == Speech::OnDemand) {
+        // The one the client starts finds its socket, its settings and the sound server here.
+        qunsetenv("SPEECHD_ADDRESS");
+        qputenv("HOME", (m_dir.path() + QStringLiteral("/home")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/home/.config")).toUtf8());
+        return startRecorder();
+    }
+
     const QString speechSocket = m_runtime + QStringLiteral("/speechd.sock");
     startProcess(m_speech, QStringLiteral("speech-dispatcher"),
                  {QStringLiteral("--run-single"), QStringLiteral("--timeout"), QStringLiteral("0"),
@@ -95,9 +112,11 @@ QString SoundServer::start()
 
     // The engine in this process speaks to these servers and to no other.
     qputenv("SPEECHD_ADDRESS", (QStringLiteral("unix_socket:") + speechSocket).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", m_runtime.toUtf8());
-    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + pulseSocket).toUtf8());
+    return startRecorder();
+}
 
+QString SoundServer::startRecorder()
+{
     QObject::connect(&m_recorder, &QProcess::readyReadStandardOutput, [this] { readSamples(); });
     startProcess(m_recorder, QStringLiteral("parec"),
                  {QStringLiteral("-d"), QStringLiteral("quiet.monitor"), QStringLiteral("--format=s16le"),

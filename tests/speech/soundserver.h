@@ -17,8 +17,12 @@ public:
     SoundServer(const SoundServer &) = delete;
     SoundServer &operator=(const SoundServer &) = delete;
 
+    // speech-dispatcher of the server's own, or none: the first client starts one, as on a reader's
+    // machine where it is not running yet (that one is stopped at the end by its pid file).
+    enum class Speech { Own, OnDemand };
+
     // Starts the servers and the recording; why not, when they could not be started.
-    QString start();
+    QString start(Speech speech = Speech::Own);
     // Ends speech-dispatcher as a crash would, to see reading fail without it.
     void killSpeechServer();
     // The address of a speech server that is not there.
@@ -39,6 +43,7 @@ public:
 
 private:
     void startProcess(QProcess &process, const QString &program, const QStringList &arguments);
+    QString startRecorder();
     void readSamples();
 
     QTemporaryDir m_dir;

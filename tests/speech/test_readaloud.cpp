@@ -80,8 +80,6 @@ private slots:
     void thePageDrawnAgainReadsOn();
     void pausesAndResumesAtTheWord_data();
     void pausesAndResumesAtTheWord();
-    void aReaderWhoNeverReadAloudFindsTheEngineOpened_data();
-    void aReaderWhoNeverReadAloudFindsTheEngineOpened();
     void theItemsFollowTheReading();
     void escapeStops();
     void aFailingEngineStopsWithItsMessage_data();
@@ -236,34 +234,6 @@ void TestReadAloud::pausesAndResumesAtTheWord()
     // The rest of the sentence spoken, reading goes on with the next.
     l.speech->finishSpeaking();
     QCOMPARE(l.speech->said.last(), QStringLiteral("Section two. Water follows."));
-}
-
-void TestReadAloud::aReaderWhoNeverReadAloudFindsTheEngineOpened_data()
-{
-    QTest::addColumn<bool>("defaultEngine");
-    QTest::newRow("speech-dispatcher installed") << true;
-    QTest::newRow("no engine that needs no choice") << false;
-}
-
-void TestReadAloud::aReaderWhoNeverReadAloudFindsTheEngineOpened()
-{
-    QFETCH(bool, defaultEngine);
-    Reading r(book(), 2);
-    r.start();
-    auto output = std::make_unique<ScriptedSpeech>();
-    ScriptedSpeech *speech = output.get();
-    speech->defaultEngine = defaultEngine;
-    ReadAloudTools tools(r.room(), std::move(output));
-    QCOMPARE(speech->prepares.size(), 0); // not while the rooms are made, before the first page
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
-    QCOMPARE(speech->prepares.size(), defaultEngine ? 1 : 0);
-    if (defaultEngine) {
-        QCOMPARE(speech->prepares.first(), VoiceChoice{});
-        QCOMPARE(speech->listings.first(), false); // reading needs no list of every voice
-    }
-    // Opened ahead, nothing is kept: the reader has chosen no voice yet.
-    QCOMPARE(VoiceSettings::load(r.session.settings).engine, QString());
 }
 
 void TestReadAloud::theItemsFollowTheReading()

@@ -99,8 +99,8 @@ void TestReadAloudEngine::speaksAndMarksOneSentenceAfterAnother()
     pressCtrlR();
     QVERIFY(m_reader->item("mnuView_12")->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(m_sound.peakSinceMark() > SoundServer::speechLevel, speechBoundMs);
-    // A figure, not a pass mark (bench/ has the cold one): the engine was opened as the window came up, but
-    // speech-dispatcher, started a moment before, takes about a second more to speak for the first time.
+    // A figure, not a pass mark (bench/ has them): speech-dispatcher, started by the test a moment before,
+    // may still be starting its voices.
     qInfo("speaking was heard %lld ms after the first Ctrl+R", static_cast<long long>(sinceKey.elapsed()));
     QCOMPARE(m_tools->readAloud().state(), ReadAloud::State::Reading);
     QCOMPARE(marked(), QStringLiteral("Peace be with you, and with all who dwell in this house, at morning and at evening."));
