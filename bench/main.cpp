@@ -3,6 +3,7 @@
 #include "benchbook.h"
 #include "epubbench.h"
 #include "findallbench.h"
+#include "highlightbench.h"
 #include "median.h"
 #include "processrun.h"
 #include "historybench.h"
@@ -55,7 +56,7 @@ struct Options
     QList<int> sizes{1840, 18400, 32767};
     int runs = 11;
     QString compare;  // a folder with the bench_reader of another tree, timed in the same rounds; empty: none
-    QStringList only; // the parts to run (start, first-open, build, reader, history, sections, findall, epub, speech); empty: all
+    QStringList only; // the parts to run (start, first-open, build, reader, history, sections, findall, epub, speech, highlights); empty: all
     bool wants(const char *part) const { return only.isEmpty() || only.contains(QLatin1String(part)); }
 };
 
@@ -692,6 +693,11 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", (options.work + QStringLiteral("/config")).toLocal8Bit());
     qputenv("XDG_STATE_HOME", (options.work + QStringLiteral("/state")).toLocal8Bit());
     QDir().mkpath(options.work + QStringLiteral("/home"));
+    // The highlights need only the sample book; asked for alone, they need none of the others made.
+    if (options.wants("highlights"))
+        HighlightBench::run(QStringLiteral(LUMIVANE_SAMPLE_BOOK), options.work, options.runs);
+    if (options.only == QStringList{QStringLiteral("highlights")})
+        return 0;
     if (!prepareBooks(options))
         return 1;
     const QString limit = sizeName(options.sizes.back());

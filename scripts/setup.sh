@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev
   libsqlite3-dev mdbtools-dev libzip-dev libmd4c-dev zlib1g-dev
-  xvfb xdotool x11-utils openbox
+  xvfb xdotool x11-utils openbox imagemagick
   sqlite3 desktop-file-utils appstream dpkg-dev
   cups cups-client printer-driver-cups-pdf
   poppler-utils unzip libxml2-utils
