@@ -51,8 +51,8 @@ QString copyOf(const QString &sample, const QString &folder)
     return path;
 }
 
-// 10,000 highlights: 100 on the first ten-section page (ten a section), the rest spread over the others,
-// each a few words long, all in one transaction.
+// 10,000 highlights: 100 on the first ten-section page (ten a section), none on the next two, the rest
+// spread over the others, each a few words long, all in one transaction.
 bool mark(const QString &path, int total)
 {
     BookConnection book;
@@ -63,7 +63,9 @@ bool mark(const QString &path, int total)
     std::vector<HighlightRecord> records;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int n = 0; n < total; ++n) {
-        const std::size_t at = n < 100 ? std::size_t(n / 10) : 10 + std::size_t(n - 100) % (sections.size() - 10);
+        // The second and third pages (sections 11 to 30) hold none, so that turning from one to the other
+        // compares like with like.
+        const std::size_t at = n < 100 ? std::size_t(n / 10) : 30 + std::size_t(n - 100) % (sections.size() - 30);
         HighlightRecord record;
         record.colour = n % BookHighlights::colourCount;
         record.note = n % 3 == 0 ? QVariant(QStringLiteral("Note %1 on this passage").arg(n)) : QVariant();
@@ -139,13 +141,16 @@ void run(const QString &sampleBook, const QString &work, int runs)
         const auto first = [&] { reader.reading.step(ReadingSession::Direction::First); };
         first();
         compose[i] = timed(runs, [&] { reader.reading.recompose(); });
-        turn[i] = timed(runs, [&] { reader.reading.step(ReadingSession::Direction::Next); }, first);
+        turn[i] = timed(runs, [&] { reader.reading.step(ReadingSession::Direction::Next); }, [&] {
+            first();
+            reader.reading.step(ReadingSession::Direction::Next);
+        });
         open[i] = timed(runs, [&] { Reader again(folder); });
     }
     out << QStringLiteral("(the first page of the book with them holds %1 highlights)").arg(100) << Qt::endl;
     row(QStringLiteral("compose and draw the first page (100 highlights on it)"), compose[0], compose[1],
         QStringLiteral("< 1 ms more"), compose[1] - compose[0] < 1.0);
-    row(QStringLiteral("turn to the next page (10,000 in the book)"), turn[0], turn[1], QStringLiteral("no measurable difference"),
+    row(QStringLiteral("turn from the second page to the third, none on them (10,000 in the book)"), turn[0], turn[1], QStringLiteral("no measurable difference"),
         turn[1] - turn[0] < 1.0);
     row(QStringLiteral("open the book, window and first page (10,000 in the book)"), open[0], open[1],
         QStringLiteral("no measurable difference"), open[1] - open[0] < std::max(1.0, open[0] * 0.05));

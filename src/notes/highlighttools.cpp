@@ -3,6 +3,9 @@
 #include "common/session.h"
 #include "common/ui.h"
 #include "notes/colournamesdialog.h"
+#include "notes/notehistorywindow.h"
+#include "notes/noteslist.h"
+#include "notes/notesmarkdown.h"
 #include "notes/passagenotedialog.h"
 #include "reading/highlightmarks.h"
 #include "reading/readingsession.h"
@@ -196,9 +199,52 @@ void HighlightTools::noteOnPassage()
                                             m_room.shell.dialogParent());
     m_passageWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_passageWindow->setModal(true);
+    if (record) {
+        const QString heading = QStringLiteral("Your note on “%1”").arg(NotesList::firstLine(quote.simplified(), 60));
+        m_passageWindow->addHistory([this, id = record->id, colour = record->colour, section = record->firstSection(), heading] {
+            showPassageHistory(id, colour, section, heading);
+        });
+    }
     m_passageWindow->show();
     m_passageWindow->raise();
     m_passageWindow->activateWindow();
+}
+
+// The versions of a passage's note: a restored one is written at once and shown in the passage window.
+void HighlightTools::showPassageHistory(qint64 id, int colour, qint64 sectionId, const QString &heading)
+{
+    ReadingSession &reading = m_room.reading;
+    const auto current = [&reading, id] {
+        for (const HighlightRecord &record : reading.pageHighlights()) {
+            if (record.id == id)
+                return record.note;
+        }
+        return QVariant();
+    };
+    NoteHistorySource source;
+    source.key = NoteKey{sectionId, id};
+    source.heading = heading;
+    source.current = current;
+    source.restore = [&reading, id, colour](const QVariant &, const QVariant &text) {
+        return reading.changeHighlight(id, colour, text, VersionCause::Restored);
+    };
+    auto *history = new NoteHistoryWindow(m_room, m_passageWindow ? static_cast<QWidget *>(m_passageWindow.data())
+                                                                  : m_room.shell.dialogParent());
+    history->setAttribute(Qt::WA_DeleteOnClose);
+    m_historyWindow = history;
+    connect(history, &QDialog::finished, this, [this, current] {
+        if (m_passageWindow)
+            m_passageWindow->showNote(current());
+    });
+    history->showHistory(std::move(source));
+    history->show();
+    history->raise();
+    history->activateWindow();
+}
+
+NoteHistoryWindow *HighlightTools::historyWindow() const
+{
+    return m_historyWindow;
 }
 
 void HighlightTools::changeColour(int colour)

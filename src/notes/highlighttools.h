@@ -10,6 +10,7 @@
 #include <optional>
 
 class ColourNamesDialog;
+class NoteHistoryWindow;
 class PassageNoteDialog;
 class QAction;
 class QMenu;
@@ -42,6 +43,7 @@ public:
     const HighlightColourNames::Names &colourNames() const { return m_names; }
     PassageNoteDialog *passageWindow() const;
     ColourNamesDialog *namesWindow() const;
+    NoteHistoryWindow *historyWindow() const;
 
 signals:
     // The reader renamed the colours; lists that show their names follow.
@@ -56,6 +58,7 @@ private:
     void updateItems();
     void nameItems();
     void tell(const QString &failure);
+    void showPassageHistory(qint64 id, int colour, qint64 sectionId, const QString &heading);
 
     RoomContext m_room;
     HighlightColourNames::Names m_names;
@@ -71,4 +74,5 @@ private:
     std::array<QAction *, HighlightColourNames::count> m_changes{};
     QPointer<PassageNoteDialog> m_passageWindow;
     QPointer<ColourNamesDialog> m_namesWindow;
+    QPointer<NoteHistoryWindow> m_historyWindow;
 };

@@ -140,6 +140,13 @@ void planHighlights(MergePlan &plan, const std::vector<NoteRecord> &book, const 
     for (const HighlightRecord &record : stored)
         held.push_back(&record);
     std::vector<bool> matched(held.size(), false);
+    // The book's highlights by their first piece's section and words: a file of thousands is matched
+    // without comparing each with every one.
+    QHash<QPair<qint64, QString>, std::vector<std::size_t>> byFirstPiece;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (!held[i]->pieces.empty())
+            byFirstPiece[{held[i]->pieces.front().span.sectionId, held[i]->pieces.front().quote}].push_back(i);
+    }
     const auto samePassage = [](const HighlightRecord &a, const HighlightRecord &b) {
         return std::equal(a.pieces.begin(), a.pieces.end(), b.pieces.begin(), b.pieces.end(),
                           [](const HighlightPiece &x, const HighlightPiece &y) {
@@ -183,8 +190,12 @@ void planHighlights(MergePlan &plan, const std::vector<NoteRecord> &book, const 
         // Each highlight of the book answers for one of the file's: the reader may mark the same words
         // twice. One of the same colour and place answers first.
         std::size_t match = held.size();
+        const std::vector<std::size_t> candidates =
+            byFirstPiece.value({record.pieces.front().span.sectionId, record.pieces.front().quote});
         for (int pass = 0; pass < 2 && match == held.size(); ++pass) {
-            for (std::size_t i = 0; i < held.size() && match == held.size(); ++i) {
+            for (const std::size_t i : candidates) {
+                if (match != held.size())
+                    break;
                 const bool exact = held[i]->colour == record.colour && held[i]->pieces.front().span == record.pieces.front().span;
                 if (!matched[i] && samePassage(*held[i], record) && (pass == 1 || exact))
                     match = i;

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +51,22 @@ PassageNoteDialog::PassageNoteDialog(const QString &quote, const QVariant &note,
 }
 
 PassageNoteDialog::~PassageNoteDialog() = default;
+
+QPushButton *PassageNoteDialog::addHistory(std::function<void()> show)
+{
+    QPushButton *history = m_buttons->addButton(tr("&History..."), QDialogButtonBox::ActionRole);
+    history->setObjectName(QStringLiteral("cmdPassageHistory"));
+    history->setAutoDefault(false);
+    connect(history, &QPushButton::clicked, this, std::move(show));
+    return history;
+}
+
+void PassageNoteDialog::showNote(const QVariant &note)
+{
+    m_noteBox->setPlainText(note.toString());
+    m_noteBox->moveCursor(QTextCursor::End);
+    m_noteBox->setFocus();
+}
 
 QString PassageNoteDialog::shownQuote(const QString &quote)
 {

@@ -9,6 +9,7 @@
 class QDialogButtonBox;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 // frmPassageNote: the note on one highlighted passage, the quoted words above the box it is written in.
 // OK writes it at once through `save`; when that fails the reason is told and the window stays open with
@@ -29,6 +30,10 @@ public:
     QPlainTextEdit *noteBox() const { return m_noteBox; }
     QLabel *quoteLabel() const { return m_quote; }
     QDialogButtonBox *buttons() const { return m_buttons; }
+    // A History button beside OK, for a passage that has a note's history already: `show` opens it.
+    QPushButton *addHistory(std::function<void()> show);
+    // The note as the book holds it now, after a version was restored meanwhile.
+    void showNote(const QVariant &note);
 
     // What a quote too long for the window shows: its start and its end around an ellipsis.
     static QString shownQuote(const QString &quote);

@@ -644,10 +644,10 @@ QString ReadingSession::quoteOf(int start, int end) const
     return pieces.join(u'\n');
 }
 
-StoreResult ReadingSession::changeHighlight(qint64 id, int colour, const QVariant &note)
+StoreResult ReadingSession::changeHighlight(qint64 id, int colour, const QVariant &note, VersionCause cause)
 {
     if (StoreResult written = BookHighlights::change(m_cursor.connection(), id, colour, note,
-                                                     QDateTime::currentDateTimeUtc());
+                                                     QDateTime::currentDateTimeUtc(), cause);
         !written)
         return written;
     markHighlightsAgain();

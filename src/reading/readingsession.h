@@ -216,7 +216,7 @@ public:
     QString quoteOf(int start, int end) const;
     // A new colour and note for a highlight, or the highlight taken away, written at once and marked on
     // the page as makeHighlight() does. A failure is the sentence to tell; nothing changes.
-    StoreResult changeHighlight(qint64 id, int colour, const QVariant &note);
+    StoreResult changeHighlight(qint64 id, int colour, const QVariant &note, VersionCause cause = VersionCause::Typed);
     StoreResult removeHighlight(qint64 id);
     // The reader's highlights on the page shown, as read when it was composed.
     const std::vector<HighlightRecord> &pageHighlights() const { return m_pageHighlights; }

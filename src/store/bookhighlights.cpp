@@ -232,7 +232,8 @@ StoreResult make(const BookConnection &book, const std::vector<HighlightSpan> &s
     return {};
 }
 
-StoreResult change(const BookConnection &book, qint64 id, int colour, const QVariant &note, const QDateTime &now)
+StoreResult change(const BookConnection &book, qint64 id, int colour, const QVariant &note, const QDateTime &now,
+                   VersionCause cause)
 {
     if (StoreResult inPlace = book.checkInPlace(); !inPlace)
         return inPlace;
@@ -267,7 +268,7 @@ StoreResult change(const BookConnection &book, qint64 id, int colour, const QVar
     if (sqlite3_changes(db) != 1)
         return failed(QStringLiteral("the highlight is gone"));
     if (noteBefore != note) {
-        if (StoreResult kept = NoteHistory::keep(db, NoteKey{sectionId, id}, noteBefore, note, VersionCause::Typed);
+        if (StoreResult kept = NoteHistory::keep(db, NoteKey{sectionId, id}, noteBefore, note, cause);
             !kept)
             return failed(kept.message());
     }

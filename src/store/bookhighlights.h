@@ -2,6 +2,7 @@
 
 #include "bookconnection.h"
 #include "booknotes.h"
+#include "notekey.h"
 #include "base/storeresult.h"
 
 #include <QDateTime>
@@ -64,8 +65,9 @@ StoreResult readInSections(const BookConnection &book, qint64 firstId, qint64 la
 // empty, lies outside its section's text, or names no section.
 StoreResult make(const BookConnection &book, const std::vector<HighlightSpan> &spans, int colour,
                  const QVariant &note, const QDateTime &now, HighlightRecord &made);
-// A new colour and note for the passage; fails when it is gone.
-StoreResult change(const BookConnection &book, qint64 id, int colour, const QVariant &note, const QDateTime &now);
+// A new colour and note for the passage, the note's history kept with `cause`; fails when it is gone.
+StoreResult change(const BookConnection &book, qint64 id, int colour, const QVariant &note, const QDateTime &now,
+                   VersionCause cause = VersionCause::Typed);
 StoreResult remove(const BookConnection &book, qint64 id);
 // Puts the passages of another book's notes file in as they stand (the notes merge): spans, quotes,
 // found flags, colour, note and times as given. The record's id receives the new passage's.

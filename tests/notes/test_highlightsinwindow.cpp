@@ -1,6 +1,7 @@
 #include "app/readerrooms.h"
 #include "common/textbox.h"
 #include "notes/colournamesdialog.h"
+#include "notes/notehistorywindow.h"
 #include "notes/noteswindow.h"
 #include "notes/passagenotedialog.h"
 #include "reader/mainmenus.h"
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QComboBox>
 
 #include <sqlite3.h>
@@ -254,6 +256,28 @@ private slots:
         dialog->noteBox()->setPlainText(QStringLiteral("changed"));
         dialog->buttons()->button(QDialogButtonBox::Cancel)->click();
         QCOMPARE(w.stored()[0].note.toString(), QStringLiteral("Given, not earned\nü"));
+
+        // Another sitting changes it; the passage window's History shows both versions, and a version
+        // restored there is the note at once, in the book and in the passage window.
+        NoteHistory::setClock([] { return QDateTime::currentDateTimeUtc().addSecs(3600); });
+        QVERIFY(w.reading.changeHighlight(stored[0].id, stored[0].colour, QStringLiteral("second thoughts")));
+        NoteHistory::setClock({});
+        w.press(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        dialog = w.highlights().passageWindow();
+        auto *historyButton = dialog->findChild<QPushButton *>(QStringLiteral("cmdPassageHistory"));
+        QVERIFY(historyButton);
+        historyButton->click();
+        NoteHistoryWindow *history = w.highlights().historyWindow();
+        QVERIFY(history);
+        QCOMPARE(history->versions().size(), 2u);
+        history->versionsView()->setCurrentItem(history->versionsView()->topLevelItem(1));
+        history->restoreChosen();
+        history->close();
+        QCOMPARE(dialog->noteBox()->toPlainText(), QStringLiteral("Given, not earned\nü"));
+        QCOMPARE(w.stored()[0].note.toString(), QStringLiteral("Given, not earned\nü"));
+        QVERIFY(NoteHistory::versions(w.reading.cursor().connection(), NoteKey{1, stored[0].id}, versions));
+        QCOMPARE(versions.front().cause, VersionCause::Restored);
+        dialog->buttons()->button(QDialogButtonBox::Cancel)->click();
 
         // Resting the mouse on it shows the note; elsewhere no tip.
         QWidget *viewport = w.window->pagePane()->viewport();
