@@ -219,6 +219,20 @@ private slots:
         QVERIFY(w.reading.pageHighlights().empty());
         // Closed, the menu's place is forgotten: the caret is outside every highlight.
         QVERIFY(!w.item("mnuPage_2")->isEnabled());
+
+        // From the keyboard (the context menu key) the menu is for the caret's place.
+        QVERIFY(w.reading.makeHighlight(9, 17, 0, QVariant(), made));
+        w.selectByKeys(11, 0);
+        QStringList byKeys;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            byKeys = enabledIn(menu->actions());
+            menu->close();
+        });
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(w.window->pagePane(), &key);
+        QVERIFY(byKeys.contains(QStringLiteral("mnuPage_2")));
     }
 
     void theNoteOnAPassageIsWrittenAtOnceAndShownAsItsTip()
