@@ -4,9 +4,11 @@
 #include "reader/readerfixture.h"
 #include "speech/readaloud.h"
 #include "speech/readaloudtools.h"
+#include "speech/voicedialog.h"
 #include "soundserver.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +44,7 @@ private slots:
     void escapeGivesSilence();
     void aSecondStartSpeaksSooner();
     void pausesAndResumesAtTheWordReached();
+    void aVoiceChosenWhileReadingReadsOn();
     void nothingToSpeakWith_data();
     void nothingToSpeakWith();
     void anEngineThatEndsMidReadingStopsWithAMessage();
@@ -186,6 +189,22 @@ void TestReadAloudEngine::pausesAndResumesAtTheWordReached()
     QCOMPARE(reading.state(), ReadAloud::State::Reading);
     speakingHeard();
     QTRY_COMPARE_WITH_TIMEOUT(marked(), QStringLiteral("Grace is given freely."), speechBoundMs);
+    QVERIFY(m_reader->ui.messages.isEmpty());
+}
+
+void TestReadAloudEngine::aVoiceChosenWhileReadingReadsOn()
+{
+    pressCtrlR();
+    speakingHeard();
+    m_reader->item("mnuTools_9")->trigger();
+    VoiceDialog *dialog = m_tools->voiceDialog();
+    QVERIFY(dialog);
+    // Once every voice is listed (seconds, on the speech thread), OK while the first sentence is spoken.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QPushButton *>(QStringLiteral("cmdTry"))->isEnabled(), speechBoundMs);
+    dialog->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    // The engine made ready again with the choice still tells the end of the sentence, so reading goes on.
+    QTRY_COMPARE_WITH_TIMEOUT(marked(), QStringLiteral("Grace is given freely."), speechBoundMs);
+    QCOMPARE(m_tools->readAloud().state(), ReadAloud::State::Reading);
     QVERIFY(m_reader->ui.messages.isEmpty());
 }
 
