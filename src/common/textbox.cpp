@@ -164,3 +164,19 @@ void TextBox::chooseWrapFor(const QString &incoming)
 {
     setWordWrapMode(hasRunWithoutBreak(incoming) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
+
+void TextBox::markBackgrounds(const QList<BackgroundRun> &runs)
+{
+    QTextCursor marking(document());
+    marking.beginEditBlock();
+    marking.select(QTextCursor::Document);
+    marking.setCharFormat(QTextCharFormat());
+    for (const BackgroundRun &run : runs) {
+        QTextCharFormat format;
+        format.setBackground(run.colour);
+        marking.setPosition(toDocumentPosition(m_text, run.start));
+        marking.setPosition(toDocumentPosition(m_text, run.start + run.length), QTextCursor::KeepAnchor);
+        marking.mergeCharFormat(format);
+    }
+    marking.endEditBlock();
+}

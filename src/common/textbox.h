@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -25,6 +27,17 @@ public:
     void showDocument(QTextDocument *document);
     // Makes the text shown `crlfText` as one edit the reader can undo, unlike setText.
     void replaceText(const QString &crlfText);
+
+    // A run of the text given a back colour of its own, at offsets of the CR LF text.
+    struct BackgroundRun
+    {
+        int start = 0;
+        int length = 0;
+        QColor colour;
+    };
+    // Gives `runs` their back colours as the text's own format, so that a screen reader's text
+    // attributes tell them; every other character has none. Not an edit the reader can undo.
+    void markBackgrounds(const QList<BackgroundRun> &runs);
 
     int selStart() const;
     int selLength() const;

@@ -104,6 +104,7 @@ void OutputTools::showTempWindow()
     delete m_tempWindow.data();
     m_tempWindow = new TempWindow(m_room.ui, m_room.shell.dialogParent());
     m_tempWindow->ScreenSetup(m_room.session.display.values(), m_room.reading.page().text);
+    m_tempWindow->markHighlights(m_room.reading.page());
     m_tempWindow->show();
 }
 

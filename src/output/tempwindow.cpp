@@ -5,6 +5,7 @@
 #include "common/twips.h"
 #include "common/ui.h"
 #include "output/clipboardtext.h"
+#include "reading/highlightmarks.h"
 #include "settings/displaysettings.h"
 
 #include <QPushButton>
@@ -62,6 +63,16 @@ void TempWindow::ScreenSetup(const DisplaySettings &display, const QString &page
     font.setItalic(display.FontItalic);
     m_txtTempWindow->setFont(font);
     m_txtTempWindow->setText(pageText);
+}
+
+void TempWindow::markHighlights(const Page &page)
+{
+    const QPalette &colours = m_txtTempWindow->palette();
+    QList<TextBox::BackgroundRun> marked;
+    for (const HighlightMarks::Painted &run : HighlightMarks::painted(
+             page, colours.color(QPalette::Base).rgb() & 0xFFFFFFu, colours.color(QPalette::Text).rgb() & 0xFFFFFFu))
+        marked.append({run.start, run.length, QColor::fromRgb(QRgb(run.rgb))});
+    m_txtTempWindow->markBackgrounds(marked);
 }
 
 void TempWindow::cmdTempClicked(int index)

@@ -8,6 +8,7 @@ class QPushButton;
 class TextBox;
 class UiServices;
 struct DisplaySettings;
+struct Page;
 
 // frmTempWindow: a copy of the page on display, to read beside the main window, select and copy. It is
 // taken once when the window opens and follows neither the book nor the display settings afterwards.
@@ -21,6 +22,8 @@ public:
 
     // The window's load: centred, the reader's font (not the colours), and the page text.
     void ScreenSetup(const DisplaySettings &display, const QString &pageText);
+    // The reader's highlights of the page copied, painted as the main window paints them.
+    void markHighlights(const Page &page);
 
     TextBox *textBox() const { return m_txtTempWindow; }
     QPushButton *button(int index) const { return m_cmdTemp.at(static_cast<size_t>(index)); }

@@ -354,36 +354,26 @@ void MainWindow::findTextTyped()
 // aloud lie over them. The find's hit is the pane's selection, with the focus, also when it opens the page.
 void MainWindow::drawHighlights(const Page &page)
 {
-    QTextCursor marking(m_pagePane->document());
-    marking.beginEditBlock();
-    marking.select(QTextCursor::Document);
-    marking.setCharFormat(QTextCharFormat());
+    // Blended with the back colour the reader chose, as far as the text stays readable on it.
+    const QPalette &colours = m_pagePane->palette();
+    QList<TextBox::BackgroundRun> marked;
+    for (const HighlightMarks::Painted &run : HighlightMarks::painted(
+             page, colours.color(QPalette::Base).rgb() & 0xFFFFFFu, colours.color(QPalette::Text).rgb() & 0xFFFFFFu))
+        marked.append({run.start, run.length, QColor::fromRgb(QRgb(run.rgb))});
+    m_pagePane->markBackgrounds(marked);
     QList<QTextEdit::ExtraSelection> runs;
     for (const PageHighlight &highlight : page.highlights) {
-        if (highlight.kind == PageHighlight::Kind::FindHit)
+        if (highlight.kind != PageHighlight::Kind::Spoken)
             continue;
         QTextCursor cursor(m_pagePane->document());
         cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.start));
         cursor.setPosition(TextBox::toDocumentPosition(page.text, highlight.end()), QTextCursor::KeepAnchor);
-        if (highlight.kind == PageHighlight::Kind::Reader) {
-            // Blended with the back colour the reader chose, as far as the text stays readable on it.
-            const QPalette &colours = m_pagePane->palette();
-            QTextCharFormat format;
-            format.setBackground(QColor::fromRgb(QRgb(HighlightMarks::blended(
-                highlight.colour, colours.color(QPalette::Base).rgb() & 0xFFFFFFu,
-                colours.color(QPalette::Text).rgb() & 0xFFFFFFu))));
-            marking.setPosition(cursor.selectionStart());
-            marking.setPosition(cursor.selectionEnd(), QTextCursor::KeepAnchor);
-            marking.mergeCharFormat(format);
-            continue;
-        }
         QTextEdit::ExtraSelection run;
         run.cursor = cursor;
         run.format.setBackground(m_pagePane->palette().color(QPalette::Highlight).lighter(160));
         run.format.setFontUnderline(true);
         runs.append(run);
     }
-    marking.endEditBlock();
     m_pagePane->setExtraSelections(runs);
     const PageHighlight *hit = page.findHit();
     // The hit takes the selection and the focus when it moves, not when another run does (the sentence

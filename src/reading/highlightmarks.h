@@ -41,6 +41,15 @@ std::vector<HighlightSpan> spansOf(const std::vector<PageSection> &sections, int
 // colour (at least 4.5 to 1, or all it had when it had less).
 quint32 blended(quint32 colour, quint32 back, quint32 text);
 
+// The page's reader highlights as painted on `back` under text of colour `text`, in painting order.
+struct Painted
+{
+    int start = 0;
+    int length = 0;
+    quint32 rgb = 0;
+};
+std::vector<Painted> painted(const Page &page, quint32 back, quint32 text);
+
 // The contrast of two colours, from 1 (the same) to 21 (black and white).
 double contrast(quint32 first, quint32 second);
 

@@ -4,6 +4,8 @@
 #include "notes/notehistorywindow.h"
 #include "notes/noteswindow.h"
 #include "notes/passagenotedialog.h"
+#include "output/tempwindow.h"
+#include "reading/highlightmarks.h"
 #include "reader/mainmenus.h"
 #include "reader/readerfixture.h"
 #include "settings/highlightcolournames.h"
@@ -148,6 +150,35 @@ private slots:
         QVERIFY(blue->isChecked());
         QCOMPARE(w.reading.pageHighlights().size(), 3u); // marked on the page at once
         QVERIFY(w.ui.messages.isEmpty());
+    }
+
+    // The temporary window's copy of the page carries its highlights, painted as on the page.
+    void theTemporaryWindowShowsTheHighlights()
+    {
+        Window w;
+        QVERIFY(w.open());
+        w.selectByKeys(9, 8); // "unto you"
+        w.press(Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(w.stored().size(), 1u);
+        w.item("mnuView_0")->trigger(); // This text in a new window
+        TempWindow *copy = w.rooms->output.tempWindow();
+        QVERIFY(copy);
+        const auto backAt = [](TextBox *box, int offset) {
+            QTextCursor cursor(box->document());
+            cursor.setPosition(offset + 1); // the format of the character before the cursor
+            return cursor.charFormat().background();
+        };
+        // Blended into the window's own back colour (it takes the reader's font, not the colours).
+        const QPalette &colours = copy->textBox()->palette();
+        const QColor expected = QColor::fromRgb(QRgb(HighlightMarks::blended(
+            HighlightMarks::defaultColours[0].rgb, colours.color(QPalette::Base).rgb() & 0xFFFFFFu,
+            colours.color(QPalette::Text).rgb() & 0xFFFFFFu)));
+        QCOMPARE(backAt(w.window->pagePane(), 9).style(), Qt::SolidPattern);
+        for (int offset : {9, 16})
+            QCOMPARE(backAt(copy->textBox(), offset).color(), expected);
+        for (int offset : {0, 8, 17})
+            QCOMPARE(backAt(copy->textBox(), offset).style(), Qt::NoBrush);
+        copy->close();
     }
 
     // The items follow the selection and the place: marking needs text selected on the page, a
