@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ColourNamesDialog::ColourNamesDialog(const HighlightColourNames::Names &names, QWidget *parent) : QDialog(parent)
@@ -34,9 +35,15 @@ ColourNamesDialog::ColourNamesDialog(const HighlightColourNames::Names &names, Q
         m_boxes[std::size_t(i)] = box;
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("cmdColourNames"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdColourNames_0"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdColourNames_1"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // The first name selected, so that a name typed at once replaces it.
+    m_boxes[0]->setFocus();
+    m_boxes[0]->selectAll();
 }
 
 ColourNamesDialog::~ColourNamesDialog() = default;

@@ -246,6 +246,10 @@ void TestAccessibility::everyWindowOpensReadyAndNamed_data()
                                              "lstFindAll", "cmdClose"} << "unity"
                               << "unity";
     QTest::newRow("Query by Alt+Q") << QStringList{"key:Alt+Q"} << "frmQuery" << query << "unity" << "unity";
+    QTest::newRow("Colour names") << QStringList{"mnuColourNames"} << "frmColourNames"
+        << QStringList{"txtColourName_1", "txtColourName_2", "txtColourName_3", "txtColourName_4", "txtColourName_5",
+                       "txtColourName_6", "txtColourName_7", "txtColourName_8", "cmdColourNames_0", "cmdColourNames_1"}
+        << "unity" << "unity";
 }
 
 void TestAccessibility::everyWindowOpensReadyAndNamed()
