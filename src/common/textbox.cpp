@@ -165,15 +165,25 @@ void TextBox::chooseWrapFor(const QString &incoming)
     setWordWrapMode(hasRunWithoutBreak(incoming) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
-void TextBox::markBackgrounds(const QList<BackgroundRun> &runs)
+quint32 TextBox::backRgb() const
+{
+    return palette().color(QPalette::Base).rgb() & 0xFFFFFFu;
+}
+
+quint32 TextBox::textRgb() const
+{
+    return palette().color(QPalette::Text).rgb() & 0xFFFFFFu;
+}
+
+void TextBox::markBackgrounds(const std::vector<ColouredRun> &runs)
 {
     QTextCursor marking(document());
     marking.beginEditBlock();
     marking.select(QTextCursor::Document);
     marking.setCharFormat(QTextCharFormat());
-    for (const BackgroundRun &run : runs) {
+    for (const ColouredRun &run : runs) {
         QTextCharFormat format;
-        format.setBackground(run.colour);
+        format.setBackground(QColor::fromRgb(QRgb(run.rgb)));
         marking.setPosition(toDocumentPosition(m_text, run.start));
         marking.setPosition(toDocumentPosition(m_text, run.start + run.length), QTextCursor::KeepAnchor);
         marking.mergeCharFormat(format);

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QColor>
-#include <QList>
+#include "base/colouredrun.h"
+
 #include <QPlainTextEdit>
 #include <QString>
+#include <vector>
 
 class QTextDocument;
 
@@ -28,16 +29,13 @@ public:
     // Makes the text shown `crlfText` as one edit the reader can undo, unlike setText.
     void replaceText(const QString &crlfText);
 
-    // A run of the text given a back colour of its own, at offsets of the CR LF text.
-    struct BackgroundRun
-    {
-        int start = 0;
-        int length = 0;
-        QColor colour;
-    };
-    // Gives `runs` their back colours as the text's own format, so that a screen reader's text
-    // attributes tell them; every other character has none. Not an edit the reader can undo.
-    void markBackgrounds(const QList<BackgroundRun> &runs);
+    // Gives `runs` (at offsets of the CR LF text) their back colours as the text's own format, so that a
+    // screen reader's text attributes tell them; every other character has none. Not an edit the reader
+    // can undo.
+    void markBackgrounds(const std::vector<ColouredRun> &runs);
+    // This box's back and text colours, 0xRRGGBB, as a run painted on it is blended with.
+    quint32 backRgb() const;
+    quint32 textRgb() const;
 
     int selStart() const;
     int selLength() const;

@@ -67,12 +67,7 @@ void TempWindow::ScreenSetup(const DisplaySettings &display, const QString &page
 
 void TempWindow::markHighlights(const Page &page)
 {
-    const QPalette &colours = m_txtTempWindow->palette();
-    QList<TextBox::BackgroundRun> marked;
-    for (const HighlightMarks::Painted &run : HighlightMarks::painted(
-             page, colours.color(QPalette::Base).rgb() & 0xFFFFFFu, colours.color(QPalette::Text).rgb() & 0xFFFFFFu))
-        marked.append({run.start, run.length, QColor::fromRgb(QRgb(run.rgb))});
-    m_txtTempWindow->markBackgrounds(marked);
+    m_txtTempWindow->markBackgrounds(HighlightMarks::painted(page, m_txtTempWindow->backRgb(), m_txtTempWindow->textRgb()));
 }
 
 void TempWindow::cmdTempClicked(int index)

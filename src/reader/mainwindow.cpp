@@ -355,12 +355,7 @@ void MainWindow::findTextTyped()
 void MainWindow::drawHighlights(const Page &page)
 {
     // Blended with the back colour the reader chose, as far as the text stays readable on it.
-    const QPalette &colours = m_pagePane->palette();
-    QList<TextBox::BackgroundRun> marked;
-    for (const HighlightMarks::Painted &run : HighlightMarks::painted(
-             page, colours.color(QPalette::Base).rgb() & 0xFFFFFFu, colours.color(QPalette::Text).rgb() & 0xFFFFFFu))
-        marked.append({run.start, run.length, QColor::fromRgb(QRgb(run.rgb))});
-    m_pagePane->markBackgrounds(marked);
+    m_pagePane->markBackgrounds(HighlightMarks::painted(page, m_pagePane->backRgb(), m_pagePane->textRgb()));
     QList<QTextEdit::ExtraSelection> runs;
     for (const PageHighlight &highlight : page.highlights) {
         if (highlight.kind != PageHighlight::Kind::Spoken)

@@ -105,9 +105,9 @@ const HighlightRecord *at(const Page &page, const std::vector<HighlightRecord> &
 
 } // namespace HighlightMarks
 
-std::vector<HighlightMarks::Painted> HighlightMarks::painted(const Page &page, quint32 back, quint32 text)
+std::vector<ColouredRun> HighlightMarks::painted(const Page &page, quint32 back, quint32 text)
 {
-    std::vector<Painted> runs;
+    std::vector<ColouredRun> runs;
     for (const PageHighlight &highlight : page.highlights) {
         if (highlight.kind == PageHighlight::Kind::Reader)
             runs.push_back({highlight.start, highlight.length, blended(highlight.colour, back, text)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/colouredrun.h"
 #include "reading/page.h"
 #include "reading/pagesections.h"
 #include "settings/highlightcolournames.h"
@@ -42,13 +43,7 @@ std::vector<HighlightSpan> spansOf(const std::vector<PageSection> &sections, int
 quint32 blended(quint32 colour, quint32 back, quint32 text);
 
 // The page's reader highlights as painted on `back` under text of colour `text`, in painting order.
-struct Painted
-{
-    int start = 0;
-    int length = 0;
-    quint32 rgb = 0;
-};
-std::vector<Painted> painted(const Page &page, quint32 back, quint32 text);
+std::vector<ColouredRun> painted(const Page &page, quint32 back, quint32 text);
 
 // The contrast of two colours, from 1 (the same) to 21 (black and white).
 double contrast(quint32 first, quint32 second);

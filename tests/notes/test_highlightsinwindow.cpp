@@ -169,10 +169,8 @@ private slots:
             return cursor.charFormat().background();
         };
         // Blended into the window's own back colour (it takes the reader's font, not the colours).
-        const QPalette &colours = copy->textBox()->palette();
         const QColor expected = QColor::fromRgb(QRgb(HighlightMarks::blended(
-            HighlightMarks::defaultColours[0].rgb, colours.color(QPalette::Base).rgb() & 0xFFFFFFu,
-            colours.color(QPalette::Text).rgb() & 0xFFFFFFu)));
+            HighlightMarks::defaultColours[0].rgb, copy->textBox()->backRgb(), copy->textBox()->textRgb())));
         QCOMPARE(backAt(w.window->pagePane(), 9).style(), Qt::SolidPattern);
         for (int offset : {9, 16})
             QCOMPARE(backAt(copy->textBox(), offset).color(), expected);
