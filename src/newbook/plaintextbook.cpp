@@ -1,7 +1,7 @@
 #include "plaintextbook.h"
 
 #include "markdownbook.h"
-#include "romannumeral.h"
+#include "store/romannumeral.h"
 #include "textinput.h"
 
 #include "base/sentence.h"

@@ -1,6 +1,6 @@
 #include "speech/spokentext.h"
 
-#include "common/session.h"
+#include "store/romannumeral.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -81,32 +81,7 @@ std::vector<Span> sentences(const QString &text, int from)
 
 std::optional<int> romanValue(const QString &numeral)
 {
-    if (numeral.isEmpty() || numeral.size() > 15)
-        return std::nullopt;
-    auto digit = [](QChar c) {
-        switch (c.unicode()) {
-        case 'I': return 1;
-        case 'V': return 5;
-        case 'X': return 10;
-        case 'L': return 50;
-        case 'C': return 100;
-        case 'D': return 500;
-        case 'M': return 1000;
-        default: return 0;
-        }
-    };
-    int value = 0;
-    for (qsizetype i = 0; i < numeral.size(); ++i) {
-        const int here = digit(numeral.at(i));
-        if (here == 0)
-            return std::nullopt;
-        const int after = i + 1 < numeral.size() ? digit(numeral.at(i + 1)) : 0;
-        value += here < after ? -here : here;
-    }
-    // Only the usual spelling counts: "IIII" or "IC" would read back otherwise.
-    if (romanNumeral(value) != numeral)
-        return std::nullopt;
-    return value;
+    return RomanNumeral::toNumber(numeral);
 }
 
 QString cardinalWords(int n)

@@ -1,6 +1,6 @@
 #include "import/jetbookreader.h"
 #include "jetfixtures.h"
-#include "newbook/romannumeral.h"
+#include "store/romannumeral.h"
 
 #include <QSet>
 #include <QTemporaryDir>

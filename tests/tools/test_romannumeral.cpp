@@ -1,4 +1,4 @@
-#include "newbook/romannumeral.h"
+#include "store/romannumeral.h"
 
 #include <QSet>
 #include <QTest>

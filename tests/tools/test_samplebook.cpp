@@ -1,5 +1,5 @@
 #include "bookrows.h"
-#include "newbook/romannumeral.h"
+#include "store/romannumeral.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "booksource.h"
 
-#include "newbook/romannumeral.h"
+#include "store/romannumeral.h"
 #include "store/bookschema.h"
 
 #include <QStringDecoder>

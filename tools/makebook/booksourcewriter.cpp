@@ -1,6 +1,6 @@
 #include "booksourcewriter.h"
 
-#include "newbook/romannumeral.h"
+#include "store/romannumeral.h"
 
 #include <QMap>
 

@@ -1,7 +1,7 @@
 #include "samplebook.h"
 
 #include "phrasetables.h"
-#include "newbook/romannumeral.h"
+#include "store/romannumeral.h"
 #include "seededrandom.h"
 
 #include <QHash>
