@@ -119,6 +119,7 @@ void FindAllWorker::search(const FindAllRequest &request, quint64 number)
         return;
     if (!m_scan.isOpen() || m_scan.path() != request.bookPath) {
         m_helpers.clear();
+        m_rankers.clear();
         if (StoreResult opened = m_scan.open(request.bookPath); !opened) {
             emit failed(number, opened.message());
             return;
@@ -191,13 +192,14 @@ StoreResult FindAllWorker::searchInOrder(const FindAllRequest &request, const Cr
         SectionScan::Bodies::AsStored);
 }
 
-StoreResult FindAllWorker::openHelpers(std::size_t count, const QString &path)
+StoreResult FindAllWorker::openScans(std::vector<std::unique_ptr<SectionScan>> &scans, std::size_t count,
+                                     const QString &path)
 {
-    while (m_helpers.size() < count) {
-        auto helper = std::make_unique<SectionScan>();
-        if (StoreResult opened = helper->open(path); !opened)
+    while (scans.size() < count) {
+        auto scan = std::make_unique<SectionScan>();
+        if (StoreResult opened = scan->open(path); !opened)
             return opened;
-        m_helpers.push_back(std::move(helper));
+        scans.push_back(std::move(scan));
     }
     return {};
 }
@@ -212,7 +214,7 @@ StoreResult FindAllWorker::searchShared(const FindAllRequest &request, const Sec
     const std::size_t slices = std::size_t((ids.last - ids.first) / span + 1);
     const std::size_t helpers =
         std::min<std::size_t>({slices, std::size_t(mostHelpers), std::size_t(std::max(1, QThread::idealThreadCount() - 1))});
-    if (StoreResult opened = openHelpers(helpers, request.bookPath); !opened)
+    if (StoreResult opened = openScans(m_helpers, helpers, request.bookPath); !opened)
         return opened;
 
     struct Slice
@@ -289,8 +291,7 @@ std::optional<FindAllHit> forgivingHit(const FindAllFinder &finder, const Sectio
 } // namespace
 
 // A search that forgives: the index narrows to candidates, the finder decides each and says where it
-// matched in the body's own characters. Best matches first are gathered, ranked, then handed on. A
-// walk of many slices (every text read, or the word index asked slice by slice) is shared out.
+// matched in the body's own characters. Best matches first are gathered, ranked, then handed on.
 StoreResult FindAllWorker::searchForgiving(const FindAllRequest &request, Delivery &delivery)
 {
     std::unique_ptr<WordTokenizer> stemmer = m_scan.wordTokenizer(WordTokenizer::Forms::Stemmed);
@@ -317,14 +318,16 @@ StoreResult FindAllWorker::searchForgiving(const FindAllRequest &request, Delive
     qint64 slices = 0;
     if (StoreResult read = slicesOf(ids, slices); !read)
         return read;
-    const bool shared = slices > 1
-                        && (finder.byWords() || m_scan.walkReadsEveryText(request.source, finder.candidatePattern()));
-    // The index ranks the sections while the helpers walk them, on the connection they leave alone.
-    using Ranks = std::optional<std::unordered_map<qint64, double>>;
+    // Every walk of more than one slice is shared out. A pattern the trigram index narrows has its
+    // candidates read here once, and each helper fetches those of its slice.
+    const bool shared = slices > 1;
+    // The index ranks the sections while they are walked, on connections they leave alone.
     Ranks ranks;
     std::thread ranking;
     if (shared && request.bestFirst)
-        ranking = std::thread([&] { ranks = m_scan.wordRanks(finder.words()); });
+        ranking = std::thread([&] { ranks = ranksShared(finder.words(), ids, request.bookPath); });
+    const std::optional<std::vector<qint64>> candidates =
+        shared && !finder.byWords() ? m_scan.candidateIds(request.source, finder.candidatePattern()) : std::nullopt;
     StoreResult ran;
     if (shared) {
         ran = searchShared(
@@ -334,14 +337,13 @@ StoreResult FindAllWorker::searchForgiving(const FindAllRequest &request, Delive
                 auto helperFinder = std::make_shared<FindAllFinder>(
                     request, request.wordForms ? scan.wordTokenizer(WordTokenizer::Forms::Stemmed) : nullptr);
                 return [&, &scan = scan, helperFinder](const SectionScan::IdRange &slice, QList<FindAllHit> &hits) {
-                    return walk(
-                        scan, *helperFinder,
-                        [&](const SectionScan::Section &section) {
-                            if (std::optional<FindAllHit> hit = forgivingHit(*helperFinder, section))
-                                hits.append(std::move(*hit));
-                            return true;
-                        },
-                        {}, slice);
+                    const SectionScan::Visit visit = [&](const SectionScan::Section &section) {
+                        if (std::optional<FindAllHit> hit = forgivingHit(*helperFinder, section))
+                            hits.append(std::move(*hit));
+                        return true;
+                    };
+                    return candidates ? scan.walkIds(request.source, *candidates, visit, stale, slice)
+                                      : walk(scan, *helperFinder, visit, {}, slice);
                 };
             },
             deliver, delivery);
@@ -363,6 +365,41 @@ StoreResult FindAllWorker::searchForgiving(const FindAllRequest &request, Delive
     for (FindAllHit &hit : gathered)
         delivery.add(std::move(hit));
     return ran;
+}
+
+// The word index's ranks, read in parts of the book side by side on connections of their own, so that
+// this one is free for the walk: the engine's bm25 costs about as much as the walk it goes with.
+FindAllWorker::Ranks FindAllWorker::ranksShared(const WordQuery &words, const SectionScan::IdRange &ids,
+                                                const QString &bookPath)
+{
+    if (StoreResult opened = openScans(m_rankers, rankingParts, bookPath); !opened)
+        return std::nullopt;
+    const qint64 span = (ids.last - ids.first) / rankingParts + 1;
+    std::vector<Ranks> parts(rankingParts);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < rankingParts; ++k) {
+        SectionScan *scan = m_rankers[k].get();
+        const qint64 from = ids.first + qint64(k) * span;
+        const SectionScan::IdRange part{from, std::min(ids.last, from + span - 1)};
+        if (part.isEmpty())
+            parts[k].emplace();
+        else
+            threads.emplace_back([&parts, &words, scan, part, k] { parts[k] = scan->wordRanks(words, part); });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::unique_ptr<SectionScan> &ranker : m_rankers)
+        ranker->releaseMemory();
+    Ranks ranks;
+    for (Ranks &part : parts) {
+        if (!part)
+            return std::nullopt; // the index is not ready: the texts are ranked by themselves
+        if (!ranks)
+            ranks = std::move(part);
+        else
+            ranks->merge(*part);
+    }
+    return ranks;
 }
 
 namespace {

@@ -31,6 +31,8 @@ public:
     static constexpr int batchMs = 40;
     // The most threads a walk through every text is shared out among.
     static constexpr int mostHelpers = 8;
+    // How many parts of the book the word index ranks side by side.
+    static constexpr std::size_t rankingParts = 4;
     // At most this many words are offered when nothing was found.
     static constexpr std::size_t mostSuggestions = 3;
 
@@ -59,7 +61,12 @@ private:
                              const SliceSearchMaker &makeSearch, const Deliver &deliver, Delivery &delivery);
     // How many slices of the book a walk would go through; a shared walk needs more than one.
     StoreResult slicesOf(SectionScan::IdRange &ids, qint64 &slices) const;
-    StoreResult openHelpers(std::size_t count, const QString &path);
+    // Opens connections onto `path` until `scans` holds `count` of them.
+    static StoreResult openScans(std::vector<std::unique_ptr<SectionScan>> &scans, std::size_t count,
+                                 const QString &path);
+    // A section's rank by ID, lower first.
+    using Ranks = std::optional<std::unordered_map<qint64, double>>;
+    Ranks ranksShared(const WordQuery &words, const SectionScan::IdRange &ids, const QString &bookPath);
     StoreResult searchExactly(const FindAllRequest &request, Delivery &delivery);
     StoreResult searchForgiving(const FindAllRequest &request, Delivery &delivery);
     // `ranks`: the word index's, when already read.
@@ -70,4 +77,6 @@ private:
     std::shared_ptr<const std::atomic<quint64>> m_latest;
     SectionScan m_scan;
     std::vector<std::unique_ptr<SectionScan>> m_helpers;
+    // The connections that rank a best-first search.
+    std::vector<std::unique_ptr<SectionScan>> m_rankers;
 };

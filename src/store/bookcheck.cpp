@@ -48,7 +48,7 @@ void BookCheck::run()
 {
     sqlite3 *db = nullptr;
     StoreResult verdict;
-    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (openConnection(m_path, &db, SQLITE_OPEN_READONLY) != SQLITE_OK) {
         verdict = StoreResult::failure(Sentence::withCause(
             QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(QDir::toNativeSeparators(m_path)),
             db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));

@@ -331,7 +331,7 @@ StoreResult BookConnection::open(const QString &path, WholeCheck whole)
 
     sqlite3 *db = nullptr;
     // Never SQLITE_OPEN_CREATE: a missing book must not turn into an empty one.
-    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int opened = openConnection(path, &db, SQLITE_OPEN_READWRITE);
     if (opened != SQLITE_OK) {
         const QString reason = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened));
         sqlite3_close(db);
@@ -477,8 +477,7 @@ StoreResult BookConnection::createEmpty(const QString &path)
         return StoreResult::failure(
             QStringLiteral("The file %1 already exists; a new book is never written over it.").arg(shown(path)));
     sqlite3 *db = nullptr;
-    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened = openConnection(path, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     StoreResult result;
     if (opened != SQLITE_OK)
         result = StoreResult::failure(db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened)));

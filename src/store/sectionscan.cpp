@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -41,7 +42,7 @@ StoreResult SectionScan::open(const QString &path)
 {
     close();
     sqlite3 *db = nullptr;
-    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int opened = openConnection(path, &db, SQLITE_OPEN_READONLY);
     if (opened != SQLITE_OK) {
         const QString reason = db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(opened));
         sqlite3_close(db);
@@ -221,6 +222,46 @@ StoreResult SectionScan::walkSlices(const RecordSource &source, const Walk &walk
     return done({});
 }
 
+std::optional<std::vector<qint64>> SectionScan::candidateIds(const RecordSource &source,
+                                                             const QString &foldedPattern) const
+{
+    const Criteria wanted = Criteria::like(BookField::Body, foldedPattern);
+    if (!m_db || !checkLikePattern(wanted) || readsEveryText(source, wanted))
+        return std::nullopt;
+    const std::optional<SqlCondition> rowids = TextIndex::candidateRowids(wanted);
+    if (!rowids)
+        return std::nullopt;
+    SqlStatement statement(m_db, rowids->sql);
+    statement.bindAll(rowids->parameters);
+    std::vector<qint64> ids;
+    int step;
+    while ((step = statement.step()) == SQLITE_ROW)
+        ids.push_back(statement.columnInt64(0));
+    if (step != SQLITE_DONE)
+        return std::nullopt; // the walk then reads every text, and still answers
+    return ids;
+}
+
+StoreResult SectionScan::walkIds(const RecordSource &source, const std::vector<qint64> &ids, const Visit &visit,
+                                 const Stopped &stopped, const IdRange &range)
+{
+    const auto first = std::lower_bound(ids.begin(), ids.end(), range.first);
+    const auto last = std::upper_bound(first, ids.end(), range.last);
+    if (first == last)
+        return {};
+    // The slice's IDs go to the engine as one JSON array, a single bound text.
+    QString list(QLatin1Char('['));
+    for (auto id = first; id != last; ++id) {
+        if (id != first)
+            list += QLatin1Char(',');
+        list += QString::number(*id);
+    }
+    list += QLatin1Char(']');
+    Walk walk;
+    walk.condition = {QStringLiteral("ID IN (SELECT value FROM json_each(?))"), {list}};
+    return walkSlices(source, walk, visit, {}, stopped, range);
+}
+
 bool SectionScan::walkReadsEveryText(const RecordSource &source, const QString &foldedPattern) const
 {
     return readsEveryText(source, Criteria::like(BookField::Body, foldedPattern));
@@ -267,13 +308,16 @@ std::unique_ptr<WordTokenizer> SectionScan::wordTokenizer(WordTokenizer::Forms f
     return m_db ? WordTokenizer::on(m_db, forms) : nullptr;
 }
 
-std::optional<std::unordered_map<qint64, double>> SectionScan::wordRanks(const WordQuery &words) const
+std::optional<std::unordered_map<qint64, double>> SectionScan::wordRanks(const WordQuery &words,
+                                                                         const std::optional<IdRange> &range) const
 {
     if (!m_db || words.isEmpty() || !WordIndex::isCurrent(m_db))
         return std::nullopt;
     SqlStatement statement(m_db, QStringLiteral("SELECT rowid, bm25(tblMainWordIndex) FROM tblMainWordIndex "
-                                                "WHERE tblMainWordIndex MATCH ?"));
+                                                "WHERE tblMainWordIndex MATCH ?1 AND rowid BETWEEN ?2 AND ?3"));
     statement.bind(1, words.matchExpression());
+    statement.bind(2, QVariant::fromValue(range ? range->first : std::numeric_limits<qint64>::min()));
+    statement.bind(3, QVariant::fromValue(range ? range->last : std::numeric_limits<qint64>::max()));
     std::unordered_map<qint64, double> ranks;
     while (statement.step() == SQLITE_ROW)
         ranks.emplace(statement.columnInt64(0), statement.columnDouble(1));

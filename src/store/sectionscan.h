@@ -89,6 +89,13 @@ public:
     StoreResult walkCandidates(const RecordSource &source, const WordQuery &words, const Visit &visit,
                                const Progress &progress = {}, const Stopped &stopped = {},
                                const std::optional<IdRange> &range = std::nullopt);
+    // The trigram index's candidates for `foldedPattern`, in ascending ID, read once, so that a walk
+    // shared out by slices asks the index one time rather than once a slice. Nothing when the walk
+    // reads every text (walkReadsEveryText) or the index cannot narrow it.
+    std::optional<std::vector<qint64>> candidateIds(const RecordSource &source, const QString &foldedPattern) const;
+    // Visits the sections of `source` among `ids` (ascending, as candidateIds gives them) within `range`.
+    StoreResult walkIds(const RecordSource &source, const std::vector<qint64> &ids, const Visit &visit,
+                        const Stopped &stopped, const IdRange &range);
     // True when the trigram index would leave most of the book for `foldedPattern`, so its walk reads
     // every text (and may be shared out by ID ranges, as readsEveryText says for run()).
     bool walkReadsEveryText(const RecordSource &source, const QString &foldedPattern) const;
@@ -96,9 +103,10 @@ public:
     bool wordIndexNarrows(const WordQuery &words) const;
     // The engine's tokenizer for the words of a text, on this scan's connection; nothing without FTS5.
     std::unique_ptr<WordTokenizer> wordTokenizer(WordTokenizer::Forms forms) const;
-    // The word index's ranks (bm25, lower is better) of the sections that hold `words`; nothing while
-    // the index is not ready.
-    std::optional<std::unordered_map<qint64, double>> wordRanks(const WordQuery &words) const;
+    // The word index's ranks (bm25, lower is better) of the sections that hold `words`, within `range`
+    // when one is given (the ranks are those of the whole book); nothing while the index is not ready.
+    std::optional<std::unordered_map<qint64, double>> wordRanks(const WordQuery &words,
+                                                                const std::optional<IdRange> &range = std::nullopt) const;
     // Words of the book within two letters' difference of `word` (folded), nearest and commonest first;
     // `held`, when given, says whether the book holds `word` itself.
     std::vector<QString> wordsLike(const QString &word, std::size_t most, const Stopped &stopped = {},

@@ -151,6 +151,14 @@ StoreResult execSql(sqlite3 *db, const char *sql)
     return StoreResult::failure(message);
 }
 
+int openConnection(const QString &path, sqlite3 **db, int flags)
+{
+    // Refused (and harmless) when something in the process started the engine first.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(configured);
+    return sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
+}
+
 QString busyMessage(const QString &path)
 {
     return QStringLiteral("The book %1 is busy: another program is using it. Try again once that program is done "

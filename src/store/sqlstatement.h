@@ -52,6 +52,10 @@ private:
     int m_prepareCode;
 };
 
+// sqlite3_open_v2 for every connection the store opens. The first one in the process turns off the
+// engine's running count of memory in use: this SQLite has no lookaside, so every allocation would
+// take that count's one lock, which threads walking the book side by side queue for.
+int openConnection(const QString &path, sqlite3 **db, int flags);
 // Runs SQL that takes no parameters and returns no rows.
 StoreResult execSql(sqlite3 *db, const char *sql);
 // Runs each in turn, stopping at the first that fails.

@@ -456,11 +456,16 @@ std::optional<QString> expressionFor(const Criteria &criteria)
     return TextIndex::matchExpression(pattern->literalRuns());
 }
 
-SqlCondition inIndex(const char *table, const QString &expression, bool withinSlice = false)
+QString rowidsMatching(const char *table, bool withinSlice)
 {
     const QString name = QLatin1StringView(table);
     const QString bounds = withinSlice ? QStringLiteral(" AND rowid BETWEEN ?1 AND ?2") : QString();
-    return {QStringLiteral("ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?%2)").arg(name, bounds), {expression}};
+    return QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?%2").arg(name, bounds);
+}
+
+SqlCondition inIndex(const char *table, const QString &expression, bool withinSlice = false)
+{
+    return {QStringLiteral("ID IN (%1)").arg(rowidsMatching(table, withinSlice)), {expression}};
 }
 
 } // namespace
@@ -471,6 +476,15 @@ std::optional<SqlCondition> TextIndex::candidates(const Criteria &criteria, bool
     if (!expression)
         return std::nullopt;
     return inIndex(indexTable(criteria.field), *expression, withinSlice);
+}
+
+std::optional<SqlCondition> TextIndex::candidateRowids(const Criteria &criteria)
+{
+    const std::optional<QString> expression = expressionFor(criteria);
+    if (!expression)
+        return std::nullopt;
+    return SqlCondition{rowidsMatching(indexTable(criteria.field), false) + QLatin1String(" ORDER BY rowid"),
+                        {*expression}};
 }
 
 std::optional<SqlCondition> TextIndex::candidates(const Query &query)

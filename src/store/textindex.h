@@ -75,6 +75,9 @@ StoreResult ensure(sqlite3 *db);
 // another kind or the pattern has no run of three characters the index can look for.
 // withinSlice: the index is asked only for the rowids from parameter ?1 to ?2, a walk's slice.
 std::optional<SqlCondition> candidates(const Criteria &criteria, bool withinSlice = false);
+// The index search alone behind candidates(criteria): "SELECT rowid ... ORDER BY rowid" and its
+// parameter, for a walk that reads the candidates once and then shares them out.
+std::optional<SqlCondition> candidateRowids(const Criteria &criteria);
 // The same for a whole query on body, as one index search, so that each candidate is read once
 // however many terms the query has. Nothing when some AND group of it has no term to look for.
 std::optional<SqlCondition> candidates(const Query &query);

@@ -64,7 +64,7 @@ void TextIndexBuilder::run()
     bool inStep = false;
     // The reader's own connection has just opened and checked the book; this one only adds to it, and
     // looks again that the book holds nothing of its own that a write would set off.
-    if (sqlite3_open_v2(m_path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+    if (openConnection(m_path, &db, SQLITE_OPEN_READWRITE) == SQLITE_OK
         && BookConnection::setUp(db) && BookObjects::inspect(db).isClean()) {
         {
             const std::lock_guard lock(m_connectionMutex);

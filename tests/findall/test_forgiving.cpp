@@ -3,6 +3,7 @@
 #include "findall/findalltools.h"
 #include "findall/findallwindow.h"
 #include "store/sectionscan.h"
+#include "store/textindex.h"
 #include "store/wordindex.h"
 #include "support/readingfixture.h"
 
@@ -13,6 +14,10 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
 
 using Ids = QList<qint64>;
 
@@ -296,35 +301,51 @@ struct FindAllReading : Reading
 void TestForgiving::sharedWalksFindWhatOneWalkFinds_data()
 {
     QTest::addColumn<bool>("wordForms");
+    QTest::addColumn<bool>("bestFirst");
     QTest::addColumn<QString>("text");
-    QTest::newRow("accents, a word in every section") << false << QStringLiteral("the");
-    QTest::newRow("accents, a word the index narrows") << false << QStringLiteral("cafe");
-    QTest::newRow("accents, in no section") << false << QStringLiteral("xylophone");
-    QTest::newRow("words, two") << true << QStringLiteral("love cafe");
-    QTest::newRow("words, NEAR") << true << QStringLiteral("heart NEAR cafe");
-    QTest::newRow("words, a phrase") << true << QStringLiteral("\"loving heart\"");
+    QTest::newRow("accents, a word in every section") << false << false << QStringLiteral("the");
+    QTest::newRow("accents, a word the index narrows") << false << false << QStringLiteral("cafe");
+    QTest::newRow("accents, in no section") << false << false << QStringLiteral("xylophone");
+    QTest::newRow("words, two") << true << false << QStringLiteral("love cafe");
+    QTest::newRow("words, NEAR") << true << false << QStringLiteral("heart NEAR cafe");
+    QTest::newRow("words, a phrase") << true << false << QStringLiteral("\"loving heart\"");
+    QTest::newRow("best first, accents") << false << true << QStringLiteral("the heart");
+    QTest::newRow("best first, words") << true << true << QStringLiteral("heart");
 }
 
-// A book of several slices: the window's search shares the walk out among threads, and finds the
-// sections, in book order, and the spans one walk through the book finds.
+// A book of several slices, both its indexes ready: the window's search shares the walk out among
+// threads (and the ranking among connections), and finds the sections, in book order or ranked as one
+// reading of the index ranks them, and the spans one walk through the book finds.
 void TestForgiving::sharedWalksFindWhatOneWalkFinds()
 {
     QFETCH(bool, wordForms);
+    QFETCH(bool, bestFirst);
     QFETCH(QString, text);
     std::vector<TestRow> rows;
     for (int n = 1; n <= 3500; ++n) {
+        // Some sections say "heart" more often than others, so that the ranks differ.
+        const QString more = n % 3 == 0 ? QStringLiteral(" The heart, the heart.") : QString();
         const QString body = n % 7 == 0   ? QStringLiteral("Section %1: the loving heart of the caf\u00e9.")
-                             : n % 5 == 0 ? QStringLiteral("Caf\u00e9 %1, far from the heart, in the love of the world.")
+                             : n % 5 == 0 ? QStringLiteral("Caf\u00e9 %1, far from the heart, in the love of the world.") + more
                                           : QStringLiteral("Section %1: a garden in the evening light.");
         rows.push_back(row(n, 3 + n / 3, body.arg(n)));
     }
     Reading r(rows);
+    QVERIFY(buildWordIndex(r.path));
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(r.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const bool current = TextIndex::isCurrent(db);
+        sqlite3_close(db);
+        QVERIFY(current);
+    }
     QVERIFY(r.start());
     FindAllTools tools(r.room());
     r.item(MenuAction::FindAll)->trigger();
     FindAllWindow *window = tools.window();
     QVERIFY(window);
     window->wordFormsBox()->setChecked(wordForms);
+    window->bestFirstBox()->setChecked(bestFirst);
     window->findBox()->setText(text);
     QVERIFY(QTest::qWaitFor([window] { return !window->isSearching(); }, 20000));
     Found shown;
@@ -333,7 +354,33 @@ void TestForgiving::sharedWalksFindWhatOneWalkFinds()
         shown.ids << hit.id;
         shown.spans << qMakePair(hit.match.start, hit.match.length);
     }
-    const Found walked = findIn(r.path, wordForms ? words(text) : accents(text));
+    FindAllRequest request = wordForms ? words(text) : accents(text);
+    Found walked = findIn(r.path, request);
+    if (bestFirst) {
+        // Ranked by one reading of the whole index; equal ranks stay in book order.
+        SectionScan scan;
+        QVERIFY(scan.open(r.path));
+        request.typedText = text;
+        const FindAllFinder finder(request, scan.wordTokenizer(WordTokenizer::Forms::Stemmed));
+        const std::optional<std::unordered_map<qint64, double>> ranks = scan.wordRanks(finder.words());
+        QVERIFY(ranks && ranks->size() > 100);
+        std::vector<std::pair<qint64, QPair<int, int>>> ranked;
+        for (qsizetype i = 0; i < walked.ids.size(); ++i)
+            ranked.emplace_back(walked.ids[i], walked.spans[i]);
+        const auto rankOf = [&ranks](qint64 id) {
+            const auto found = ranks->find(id);
+            return found == ranks->end() ? std::numeric_limits<double>::infinity() : found->second;
+        };
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [&](const auto &a, const auto &b) { return rankOf(a.first) < rankOf(b.first); });
+        QVERIFY(rankOf(ranked.front().first) < rankOf(ranked.back().first));
+        walked.ids.clear();
+        walked.spans.clear();
+        for (const auto &[id, span] : ranked) {
+            walked.ids << id;
+            walked.spans << span;
+        }
+    }
     QCOMPARE(shown.ids, walked.ids);
     QCOMPARE(shown.spans, walked.spans);
 }
