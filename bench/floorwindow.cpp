@@ -1,7 +1,8 @@
 // The same-work floor for start-up: what the reader must do before its first page is seen, and nothing
 // more. The program's libraries are linked and loaded, the splash window is shown and painted, the book
 // is found and opened as the reader opens it (a book new to this place is checked after the first page,
-// so not here), and a main window shows ten sections in a text box; timed to that page painted.
+// so not here), and a main window of the reader's size shows ten sections in a text box; timed to that
+// page painted.
 #include "paintwatch.h"
 
 #include "app/startup.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 #include <sqlite3.h>
 
@@ -49,13 +51,17 @@ int main(int argc, char *argv[])
     volatile auto keep = &runLumivane;
     (void)keep;
 
-    auto *splash = new SplashWindow;
+    // --no-splash: the same floor without the splash window, so that the splash's own cost can be told.
+    const bool withSplash = !QCoreApplication::arguments().contains(QStringLiteral("--no-splash"));
+    SplashWindow *splash = withSplash ? new SplashWindow : nullptr;
     SplashPaint splashPaint;
-    splash->installEventFilter(&splashPaint);
-    splash->show();
-    // Painted before anything else is done, as the description asks of the splash.
-    for (int turn = 0; turn < 100 && !splashPaint.painted; ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (splash) {
+        splash->installEventFilter(&splashPaint);
+        splash->show();
+        // Painted before anything else is done, as the description asks of the splash.
+        for (int turn = 0; turn < 100 && !splashPaint.painted; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 
     BookConnection book;
     const QString path = locateBook(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()));
@@ -72,10 +78,17 @@ int main(int argc, char *argv[])
     auto *text = new QPlainTextEdit(&window);
     text->setPlainText(page);
     window.setCentralWidget(text);
-    window.resize(800, 600);
+    // The reader's window takes 98 % of the screen's width and 95 % of its height at the top left; a page
+    // painted at a smaller size is less work (on xcb a fifth of the start), so the floor takes that size too.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window.setGeometry(area.left(), area.top(), qRound(area.width() * 0.98), qRound(area.height() * 0.95));
+    }
     PaintWatch watch(text->viewport(), hasText);
     window.show();
-    splash->close();
-    delete splash;
+    if (splash) {
+        splash->close();
+        delete splash;
+    }
     return app.exec();
 }

@@ -252,21 +252,36 @@ struct Contender
 {
     QString name;
     QString program;
+    QStringList arguments;
     std::vector<double> ms;
     std::vector<double> mib;
 };
 
+// The machine's load (the 1-minute average) as the rounds of a row begin and end, so that a row can be
+// read beside what else the machine was doing.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
 // The programs of one start-up row, run in turn in every round so that each meets the same machine:
-// the bare Qt window, the same-work floor, the reader as it was (--compare), and the reader.
+// the bare Qt window, the same-work floor, the same floor without its splash window (what the splash
+// costs), the reader as it was (--compare), and the reader.
 std::vector<Contender> contenders(const Options &options)
 {
-    std::vector<Contender> all{{QStringLiteral("bare Qt window"), options.binaries + QStringLiteral("/bench_bare"), {}, {}},
-                               {QStringLiteral("same-work floor"), options.binaries + QStringLiteral("/bench_floor"), {}, {}}};
+    const QString floor = options.binaries + QStringLiteral("/bench_floor");
+    std::vector<Contender> all{{QStringLiteral("bare Qt window"), options.binaries + QStringLiteral("/bench_bare"), {}, {}, {}},
+                               {QStringLiteral("same-work floor"), floor, {}, {}, {}},
+                               {QStringLiteral("floor without the splash"), floor, {QStringLiteral("--no-splash")}, {}, {}}};
     if (!options.compare.isEmpty())
-        all.push_back({QStringLiteral("before"), options.compare + QStringLiteral("/bench_reader"), {}, {}});
-    all.push_back({QStringLiteral("Lumivane"), options.binaries + QStringLiteral("/bench_reader"), {}, {}});
+        all.push_back({QStringLiteral("before"), options.compare + QStringLiteral("/bench_reader"), {}, {}, {}});
+    all.push_back({QStringLiteral("Lumivane"), options.binaries + QStringLiteral("/bench_reader"), {}, {}, {}});
     return all;
 }
+constexpr std::size_t firstReader = 3; // the contenders above that are not the reader
 
 // Runs every contender once per round, `prepare` before each run; false when a run failed.
 bool runRounds(const Options &options, std::vector<Contender> &all, const QStringList &environment,
@@ -276,13 +291,13 @@ bool runRounds(const Options &options, std::vector<Contender> &all, const QStrin
     for (Contender &c : all) {
         if (!prepare())
             return false;
-        runProcess(c.program, {}, environment, true);
+        runProcess(c.program, c.arguments, environment, true);
     }
     for (int i = 0; i < options.runs; ++i) {
         for (Contender &c : all) {
             if (!prepare())
                 return false;
-            const ProcessRun run = runProcess(c.program, {}, environment, true);
+            const ProcessRun run = runProcess(c.program, c.arguments, environment, true);
             if (!run.ok || run.firstOutputSeconds < 0) {
                 progress(QStringLiteral("a start-up run of %1 failed").arg(c.name));
                 return false;
@@ -300,7 +315,12 @@ void startRows(const QString &figure, const QString &book, std::vector<Contender
 {
     const double bareMs = median(all[0].ms), floorMs = median(all[1].ms);
     const double bareMiB = median(all[0].mib), floorMiB = median(all[1].mib);
-    for (std::size_t i = 2; i < all.size(); ++i) {
+    // The splash window's own cost: the floor less the same floor without it, round by round.
+    std::vector<double> splash;
+    for (std::size_t round = 0; round < all[1].ms.size(); ++round)
+        splash.push_back(all[1].ms[round] - all[2].ms[round]);
+    table.push_back({figure + QStringLiteral(": what the splash window adds to the floor"), book, median(splash), {}, -1, {}});
+    for (std::size_t i = firstReader; i < all.size(); ++i) {
         const QString who = all[i].name == QLatin1String("before") ? QStringLiteral(", before") : QString();
         const double ms = median(all[i].ms), mib = median(all[i].mib);
         if (bareFactor > 0)
@@ -319,11 +339,14 @@ void startRows(const QString &figure, const QString &book, std::vector<Contender
 void measureStart(const Options &options, const QString &name, const QString &platform)
 {
     std::vector<Contender> all = contenders(options);
+    const double loadBefore = loadAverage();
     if (!runRounds(options, all, startEnvironment(options, name, platform), [] { return true; }))
         return;
     // The start-up goals against the bare window: the sample book, the real big book, the limit book.
     const double factor = name == QLatin1String("sample") ? 1.3 : (name == kjvName ? 1.5 : 2.0);
-    startRows(QStringLiteral("start to painted first page, ") + platform, bookLabel(name), all, factor);
+    startRows(QStringLiteral("start to painted first page, %1 (load %2-%3)")
+                  .arg(platform, QString::number(loadBefore, 'f', 1), QString::number(loadAverage(), 'f', 1)),
+              bookLabel(name), all, factor);
 }
 
 // The first open of a book new to this place, so that it is read through to be checked: a fresh copy
@@ -344,13 +367,15 @@ void measureFirstOpen(const Options &options, const QString &name, const QString
         return QFile::copy(source, book);
     };
     std::vector<Contender> all = contenders(options);
+    const double loadBefore = loadAverage();
     if (!runRounds(options, all, environment, freshCopy)) {
         progress(QStringLiteral("a first-open run failed on %1 (%2)").arg(name, platform));
         return;
     }
     startRows((withIndex ? QStringLiteral("a copy new to this place, to painted first page, ")
                          : QStringLiteral("first open without the index, to painted first page, "))
-                  + platform,
+                  + QStringLiteral("%1 (load %2-%3)")
+                        .arg(platform, QString::number(loadBefore, 'f', 1), QString::number(loadAverage(), 'f', 1)),
               bookLabel(name), all, withIndex ? 0 : 2.0);
 }
 

@@ -206,24 +206,33 @@ bool printSheets(QPrinter &printer, int copies,
 } // namespace
 
 Printing::Printing(QObject *parent)
-    : QObject(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QObject(parent)
 {
     setObjectName(QStringLiteral("cdlPrint"));
 }
 
 Printing::~Printing() = default;
 
+QPrinter &Printing::printer()
+{
+    // Made on the first print: making it loads the print system and asks it for its printers, which a
+    // start that prints nothing should not wait for.
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
 bool Printing::choosePrinter(UiServices &ui)
 {
-    return ui.askPrinter(*m_printer);
+    return ui.askPrinter(printer());
 }
 
 void Printing::SetupPrinter()
 {
     // A printer font, its size and a scale mode have no counterpart here: the page sets its own font
     // and is laid out in twips.
-    m_copies = std::max(1, m_printer->copyCount());
-    m_printer->setPageOrientation(QPageLayout::Portrait);
+    m_copies = std::max(1, printer().copyCount());
+    printer().setPageOrientation(QPageLayout::Portrait);
 }
 
 bool Printing::PrintText(const QString &text)
@@ -261,7 +270,7 @@ QList<QStringList> Printing::linesOnSheets(const QString &text)
 
 QList<QStringList> Printing::linesOnSheets(const FootedPage &page)
 {
-    const PageBox box = pageBox(*m_printer);
+    const PageBox box = pageBox(printer());
     const QFont font = printFont(box.scale);
     // A text with no footer is laid out as PrintText lays it out.
     const Sheets laidOut = page.footer.isEmpty() && !page.sheetFooter

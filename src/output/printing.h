@@ -58,7 +58,7 @@ public:
     QList<QStringList> linesOnSheets(const QString &text);
     QList<QStringList> linesOnSheets(const FootedPage &page);
 
-    QPrinter &printer() { return *m_printer; }
+    QPrinter &printer();
 
 private:
     std::unique_ptr<QPrinter> m_printer;
