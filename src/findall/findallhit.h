@@ -16,5 +16,9 @@ struct FindAllHit
     FindAllMatch::Context context;
 };
 
+// Lines handed from the search to the list in the runs they were found in (a slice of the book, say):
+// thousands of lines go from thread to thread and into the list without a copy of each.
+using FindAllRuns = QList<QList<FindAllHit>>;
+
 Q_DECLARE_METATYPE(FindAllHit)
-Q_DECLARE_METATYPE(QList<FindAllHit>)
+Q_DECLARE_METATYPE(FindAllRuns)

@@ -6,21 +6,18 @@ namespace FindAllMatch {
 
 namespace {
 
-const QString ellipsis = QStringLiteral("\u2026");
+constexpr QChar ellipsis(u'\u2026');
 
-// In one pass: a line's worth of text is made for every section found.
-QString flattened(QStringView text)
+// Copies `text` to `out` in one pass, each line break and tab read as a blank; where it ends.
+QChar *flattenedOnto(QChar *out, QStringView text)
 {
-    QString flat(text.size(), Qt::Uninitialized);
-    QChar *out = flat.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
         *out++ = (c == u'\r' || c == u'\n' || c == u'\t') ? QChar(u' ') : c;
     }
-    flat.truncate(out - flat.constData());
-    return flat;
+    return out;
 }
 
 } // namespace
@@ -34,9 +31,13 @@ Context around(QStringView body, const Span &span, int width)
 {
     Context context;
     if (!span.isFound()) {
-        context.after = flattened(body.left(width));
-        if (body.size() > width)
-            context.after += ellipsis;
+        const QStringView shown = body.left(width);
+        const bool cut = body.size() > width;
+        context.line.resize(shown.size() + (cut ? 1 : 0));
+        QChar *end = flattenedOnto(context.line.data(), shown);
+        if (cut)
+            *end++ = ellipsis;
+        context.line.truncate(end - context.line.constData());
         return context;
     }
     // A long match is shown cut; the rest of the room is shared, two fifths of it before the match, and
@@ -59,15 +60,24 @@ Context around(QStringView body, const Span &span, int width)
         if (blank >= 0 && to - (matchEnd + blank) < 12)
             to = matchEnd + int(blank);
     }
-    context.before = flattened(body.mid(from, span.start - from));
-    context.match = flattened(body.mid(span.start, matchShown));
-    if (matchShown < span.length)
-        context.match += ellipsis;
-    context.after = flattened(body.mid(matchEnd, std::max(0, to - matchEnd)));
+    const QStringView before = body.mid(from, span.start - from);
+    const QStringView match = body.mid(span.start, matchShown);
+    const QStringView after = body.mid(matchEnd, std::max(0, to - matchEnd));
+    context.line.resize(before.size() + match.size() + after.size() + 3);
+    QChar *const begin = context.line.data();
+    QChar *out = begin;
     if (from > 0)
-        context.before.prepend(ellipsis);
+        *out++ = ellipsis;
+    out = flattenedOnto(out, before);
+    context.matchAt = int(out - begin);
+    out = flattenedOnto(out, match);
+    if (matchShown < span.length)
+        *out++ = ellipsis;
+    context.matchLength = int(out - begin) - context.matchAt;
+    out = flattenedOnto(out, after);
     if (to < size)
-        context.after += ellipsis;
+        *out++ = ellipsis;
+    context.line.truncate(out - begin);
     return context;
 }
 

@@ -16,13 +16,17 @@ Span first(QStringView body, const QString &findText);
 
 // About `width` characters around the match: the text before it, the match and the text after it,
 // each line break read as a blank, with an ellipsis where the body goes on. Without a match, the
-// body's first characters.
+// body's first characters. Kept as one line with the match's place in it: a list of thousands of
+// lines makes one string for each.
 struct Context
 {
-    QString before;
-    QString match;
-    QString after;
-    QString plain() const { return before + match + after; }
+    QString line;
+    int matchAt = 0;
+    int matchLength = 0;
+    QString before() const { return line.first(matchAt); }
+    QString match() const { return line.sliced(matchAt, matchLength); }
+    QString after() const { return line.sliced(matchAt + matchLength); }
+    const QString &plain() const { return line; }
 };
 inline constexpr int contextWidth = 80;
 Context around(QStringView body, const Span &span, int width = contextWidth);

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <vector>
+
 // The lines of the Find All list: section, page and the text around the match, in book order.
 class FindAllModel : public QAbstractTableModel
 {
@@ -18,15 +20,19 @@ public:
 
     explicit FindAllModel(QObject *parent = nullptr);
 
-    void append(const QList<FindAllHit> &hits);
+    // The runs are kept as they come, shared with the search that made them.
+    void append(const FindAllRuns &runs);
     void clear();
-    const FindAllHit &hit(int row) const { return m_hits.at(row); }
+    const FindAllHit &hit(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<FindAllHit> m_hits;
+    std::vector<QList<FindAllHit>> m_runs;
+    std::vector<int> m_runEnds; // the row after each run's last
+
 };

@@ -5,13 +5,13 @@
 FindAllSearch::FindAllSearch(QObject *parent) : QObject(parent), m_worker(new FindAllWorker(m_latest))
 {
     qRegisterMetaType<FindAllRequest>();
-    qRegisterMetaType<QList<FindAllHit>>();
+    qRegisterMetaType<FindAllRuns>();
     m_thread.setObjectName(QStringLiteral("Find All"));
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &FindAllWorker::found, this, [this](quint64 number, const QList<FindAllHit> &hits) {
+    connect(m_worker, &FindAllWorker::found, this, [this](quint64 number, const FindAllRuns &runs) {
         if (isLatest(number))
-            emit found(hits);
+            emit found(runs);
     });
     connect(m_worker, &FindAllWorker::progressed, this, [this](quint64 number, double share) {
         if (isLatest(number))

@@ -27,7 +27,7 @@ public:
 
 signals:
     // Sections found, in book order, following those handed on before.
-    void found(const QList<FindAllHit> &hits);
+    void found(const FindAllRuns &runs);
     // How far through the sections the search is, 0 to 1.
     void progressed(double share);
     void finished(int count);

@@ -59,8 +59,8 @@ FindAllWindow::FindAllWindow(const RoomContext &room, QWidget *parent)
     connect(m_foundList, &QTreeView::activated, this, &FindAllWindow::goTo);
     connect(m_goToButton, &QPushButton::clicked, this, &FindAllWindow::goToSelected);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_search, &FindAllSearch::found, this, [this](const QList<FindAllHit> &hits) {
-        m_model->append(hits);
+    connect(m_search, &FindAllSearch::found, this, [this](const FindAllRuns &runs) {
+        m_model->append(runs);
         onFound(m_model->rowCount());
     });
     connect(m_search, &FindAllSearch::progressed, this,

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -74,9 +75,22 @@ public:
 
     void add(FindAllHit hit)
     {
-        m_batch.append(std::move(hit));
+        m_run.append(std::move(hit));
         // The first line shows at once; later ones go together, so the list is not redrawn per line.
         if (++m_count == 1 || m_sinceHandedOn.elapsed() >= batchMs)
+            handOn();
+    }
+
+    // A run of lines, handed on as it is (with the first line, or with the lines of the next while).
+    void add(QList<FindAllHit> &&hits)
+    {
+        if (hits.isEmpty())
+            return;
+        endRun();
+        const bool first = m_count == 0;
+        m_count += int(hits.size());
+        m_batch.append(std::move(hits));
+        if (first || m_sinceHandedOn.elapsed() >= batchMs)
             handOn();
     }
 
@@ -89,18 +103,26 @@ public:
 
     void handOn()
     {
+        endRun();
         if (!m_batch.isEmpty())
             emit m_worker.found(m_number, m_batch);
-        m_batch.clear();
+        m_batch = {};
         m_sinceHandedOn.restart();
     }
 
     int count() const { return m_count; }
 
 private:
+    void endRun()
+    {
+        if (!m_run.isEmpty())
+            m_batch.append(std::exchange(m_run, {}));
+    }
+
     FindAllWorker &m_worker;
     quint64 m_number;
-    QList<FindAllHit> m_batch;
+    FindAllRuns m_batch;
+    QList<FindAllHit> m_run; // lines added one by one since the last run
     int m_count = 0;
     QElapsedTimer m_sinceHandedOn;
 };
@@ -174,7 +196,7 @@ StoreResult FindAllWorker::searchExactly(const FindAllRequest &request, Delivery
                     {}, stale, slice, SectionScan::Bodies::AsStored);
             };
         },
-        [&delivery](FindAllHit hit) { delivery.add(std::move(hit)); }, delivery);
+        [&delivery](QList<FindAllHit> &&hits) { delivery.add(std::move(hits)); }, delivery);
 }
 
 // A walk the index narrows: one scan, its sections handed on as they come.
@@ -258,8 +280,7 @@ StoreResult FindAllWorker::searchShared(const FindAllRequest &request, const Sec
             slice = std::move(found[k]);
         }
         result = slice.result;
-        for (FindAllHit &hit : slice.hits)
-            deliver(std::move(hit));
+        deliver(std::move(slice.hits));
         delivery.progressed(double(k + 1) / double(slices));
     }
     // A failure or a newer search leaves the helpers nothing more to take.
@@ -299,7 +320,7 @@ StoreResult FindAllWorker::searchForgiving(const FindAllRequest &request, Delive
         return StoreResult::failure(tr("this SQLite has no word tokenizer (FTS5), so words cannot be found in their forms."));
     const FindAllFinder finder(request, std::move(stemmer));
     QList<FindAllHit> gathered;
-    const Deliver deliver = [&](FindAllHit hit) {
+    const auto deliver = [&](FindAllHit hit) {
         if (request.bestFirst)
             gathered.append(std::move(hit));
         else
@@ -346,7 +367,13 @@ StoreResult FindAllWorker::searchForgiving(const FindAllRequest &request, Delive
                                       : walk(scan, *helperFinder, visit, {}, slice);
                 };
             },
-            deliver, delivery);
+            [&](QList<FindAllHit> &&hits) {
+                if (request.bestFirst)
+                    gathered.append(std::move(hits));
+                else
+                    delivery.add(std::move(hits));
+            },
+            delivery);
     } else {
         ran = walk(
             m_scan, finder,

@@ -39,7 +39,7 @@ public:
     void search(const FindAllRequest &request, quint64 number);
 
 signals:
-    void found(quint64 number, const QList<FindAllHit> &hits);
+    void found(quint64 number, const FindAllRuns &runs);
     void progressed(quint64 number, double share);
     void finished(quint64 number, int count);
     void failed(quint64 number, const QString &message);
@@ -54,7 +54,8 @@ private:
     using SliceSearch = std::function<StoreResult(const SectionScan::IdRange &slice, QList<FindAllHit> &hits)>;
     // Made on each helper's thread, for the scan of its own.
     using SliceSearchMaker = std::function<SliceSearch(SectionScan &scan)>;
-    using Deliver = std::function<void(FindAllHit hit)>;
+    // What is done with the sections one slice found, in book order.
+    using Deliver = std::function<void(QList<FindAllHit> &&hits)>;
 
     StoreResult searchInOrder(const FindAllRequest &request, const Criteria &wanted, Delivery &delivery);
     StoreResult searchShared(const FindAllRequest &request, const SectionScan::IdRange &ids,

@@ -90,7 +90,9 @@ StoreResult SectionScan::bounds(IdRange &range) const
     range = {};
     if (!m_db)
         return StoreResult::failure(QStringLiteral("No book is open."));
-    SqlStatement statement(m_db, QStringLiteral("SELECT min(ID), max(ID) FROM tblMain"));
+    // Each end asked on its own: the engine finds one min() or max() at an end of an index, but for
+    // both in one SELECT it reads the whole table.
+    SqlStatement statement(m_db, QStringLiteral("SELECT (SELECT min(ID) FROM tblMain), (SELECT max(ID) FROM tblMain)"));
     if (statement.step() != SQLITE_ROW)
         return StoreResult::failure(statement.errorMessage());
     if (statement.columnValue(0).isValid())

@@ -211,6 +211,10 @@ private slots:
         QTest::newRow("line breaks read as blanks") << "The first line\r\nand the second, with love"
                                                     << "second" << "The first line and the " << "second"
                                                     << ", with love";
+        const QString longText = QStringLiteral("love ").repeated(18);
+        QTest::newRow("a match longer than the line, cut") << longText + "and more" << longText << QString()
+                                                           << longText.left(80) + QStringLiteral("\u2026")
+                                                           << QStringLiteral("\u2026");
         QTest::newRow("no match: the body's start")
             << farText << "zebra" << QString() << QString() << farText.left(80) + QStringLiteral("\u2026");
     }
@@ -223,9 +227,9 @@ private slots:
         QFETCH(QString, match);
         QFETCH(QString, after);
         const FindAllMatch::Context context = FindAllMatch::around(body, FindAllMatch::first(body, text));
-        QCOMPARE(context.before, before);
-        QCOMPARE(context.match, match);
-        QCOMPARE(context.after, after);
+        QCOMPARE(context.before(), before);
+        QCOMPARE(context.match(), match);
+        QCOMPARE(context.after(), after);
         QVERIFY2(context.plain().size() <= FindAllMatch::contextWidth + 2, qPrintable(context.plain()));
     }
 
@@ -269,12 +273,12 @@ private slots:
             QCOMPARE(hit.numeral, source.roman.isValid() ? source.roman.toString() : QString());
             QCOMPARE(hit.page, source.page);
             QVERIFY(hit.match.isFound());
-            QCOMPARE(hit.context.match.size(), hit.match.length);
-            QVERIFY(source.body.toString().mid(hit.match.start).startsWith(hit.context.match));
+            QCOMPARE(hit.context.match().size(), hit.match.length);
+            QVERIFY(source.body.toString().mid(hit.match.start).startsWith(hit.context.match()));
             const QModelIndex text = window->model().index(r, FindAllModel::TextColumn);
             QCOMPARE(text.data().toString(), hit.context.plain());
             QCOMPARE(text.data(FindAllModel::contextPartsRole).toStringList(),
-                     (QStringList{hit.context.before, hit.context.match, hit.context.after}));
+                     (QStringList{hit.context.before(), hit.context.match(), hit.context.after()}));
         }
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Find All"));
@@ -373,7 +377,7 @@ private slots:
         QCOMPARE(window->countLine()->text(),
                  QStringLiteral("%1 sections%2").arg(count).arg(within.isEmpty() ? QString() : QStringLiteral(" of your query")));
         const FindAllHit &last = window->model().hit(window->model().rowCount() - 1);
-        QCOMPARE(last.context.match.toLower(), typed.toLower().replace(u'?', u'e'));
+        QCOMPARE(last.context.match().toLower(), typed.toLower().replace(u'?', u'e'));
     }
 
     void closingStopsTheSearch()
@@ -473,9 +477,9 @@ private slots:
         QVERIFY(match.isFound());
         QCOMPARE(hit.match, match);
         const FindAllMatch::Context context = FindAllMatch::around(body, match);
-        QCOMPARE(hit.context.before, context.before);
-        QCOMPARE(hit.context.match, context.match);
-        QCOMPARE(hit.context.after, context.after);
+        QCOMPARE(hit.context.before(), context.before());
+        QCOMPARE(hit.context.match(), context.match());
+        QCOMPARE(hit.context.after(), context.after());
     }
 
     void whatTheBoxBeginsWith()
