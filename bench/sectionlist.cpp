@@ -104,8 +104,9 @@ std::vector<SectionListFigure> measureSectionList(const QString &work, int runs,
     // What the list cost when it was filled one item at a time.
     std::unique_ptr<QComboBox> byItems;
     const double items = timedMs(runs, [&] {
-        for (const BookOutline::Section &section : reading.outline().sections)
-            byItems->addItem(section.numeral);
+        const BookOutline &outline = reading.outline();
+        for (int row = 0; row < outline.sectionCount(); ++row)
+            byItems->addItem(outline.numeral(row));
     }, [&] { byItems = std::make_unique<QComboBox>(&window); });
     byItems.reset();
     const double opening = timedMs(runs, [&] {

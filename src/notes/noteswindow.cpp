@@ -590,8 +590,7 @@ void NotesWindow::exportNotes()
     NotesMarkdown::Highlights marked;
     marked.listed = highlights;
     marked.names = HighlightColourNames::load(m_room.session.settings);
-    for (const BookOutline::Section &section : m_room.reading.outline().sections)
-        marked.bookOrder.push_back(section.id);
+    marked.bookOrder = m_room.reading.outline().sectionIds();
     BusyPointer busy(ui);
     if (const StoreResult written = NotesExport::write(path, title, notes, dates, marked); !written)
         ui.warn(written.message());

@@ -153,7 +153,7 @@ void PageNavigation::followBook()
     // and its drop-down shows every numeral whole.
     int wanted = 0;
     if (!m_window.reading().outline().allRoman()) {
-        const int text = m_sections->widestRow(list->fontMetrics());
+        const int text = m_sections->widestRow(*list);
         QStyleOptionComboBox option;
         option.initFrom(list);
         wanted = list->style()->sizeFromContents(QStyle::CT_ComboBox, &option,

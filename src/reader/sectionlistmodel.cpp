@@ -3,6 +3,7 @@
 #include "reading/readingsession.h"
 
 #include <QFontMetrics>
+#include <QWidget>
 #include <QHash>
 #include <algorithm>
 
@@ -18,15 +19,14 @@ int SectionListModel::rowCount(const QModelIndex &parent) const
 
 QVariant SectionListModel::data(const QModelIndex &index, int role) const
 {
-    const std::vector<BookOutline::Section> &sections = m_reading.outline().sections;
-    if (!index.isValid() || index.row() >= m_rows || std::size_t(index.row()) >= sections.size())
+    if (!index.isValid() || index.row() >= m_rows)
         return {};
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole: {
-        const QString &numeral = sections[std::size_t(index.row())].numeral;
+        const QString numeral = m_reading.outline().numeral(index.row());
         return numeral.isEmpty() ? unnamed() : numeral;
     }
     default:
@@ -36,25 +36,21 @@ QVariant SectionListModel::data(const QModelIndex &index, int role) const
 
 qint64 SectionListModel::sectionId(int row) const
 {
-    const std::vector<BookOutline::Section> &sections = m_reading.outline().sections;
-    if (row < 0 || row >= m_rows || std::size_t(row) >= sections.size())
+    if (row < 0 || row >= m_rows)
         return -1;
-    return sections[std::size_t(row)].id;
+    return m_reading.outline().sectionId(row);
 }
 
 int SectionListModel::rowOf(qint64 id) const
 {
-    // The outline is read in ID order.
-    const std::vector<BookOutline::Section> &sections = m_reading.outline().sections;
-    const std::size_t rows = std::min(sections.size(), std::size_t(m_rows));
-    const auto end = sections.begin() + std::ptrdiff_t(rows);
-    const auto at = std::lower_bound(sections.begin(), end, id,
-                                     [](const BookOutline::Section &section, qint64 wanted) { return section.id < wanted; });
-    return at != end && at->id == id ? int(at - sections.begin()) : -1;
+    const int row = m_reading.outline().rowOf(id);
+    return row < m_rows ? row : -1;
 }
 
-int SectionListModel::widestRow(const QFontMetrics &metrics) const
+int SectionListModel::widestRow(const QWidget &widget) const
 {
+    const BookOutline &outline = m_reading.outline();
+    const QFontMetrics metrics = widget.fontMetrics();
     QHash<char16_t, int> advances;
     const auto widthOf = [&](const QString &text) {
         int width = 0;
@@ -66,13 +62,23 @@ int SectionListModel::widestRow(const QFontMetrics &metrics) const
         }
         return width;
     };
-    int widest = 0;
-    bool unnamedListed = false;
-    for (const BookOutline::Section &section : m_reading.outline().sections) {
-        unnamedListed = unnamedListed || section.numeral.isEmpty();
-        widest = std::max(widest, widthOf(section.numeral));
+    // The font and the screen's resolution decide every character's width.
+    const QString font = widget.font().key() + QStringLiteral("@%1x%2").arg(widget.logicalDpiX()).arg(widget.logicalDpiY());
+    std::optional<QString> widest = outline.widestNumeral(font);
+    if (!widest && outline.readNumerals()) {
+        int widestWidth = -1;
+        for (int row = 0; row < outline.sectionCount(); ++row) {
+            const QString numeral = outline.numeral(row);
+            if (const int width = widthOf(numeral); width > widestWidth) {
+                widestWidth = width;
+                widest = numeral;
+            }
+        }
+        if (widest)
+            outline.rememberWidestNumeral(font, *widest);
     }
-    return unnamedListed ? std::max(widest, metrics.horizontalAdvance(unnamed())) : widest;
+    const int numerals = widest ? widthOf(*widest) : 0;
+    return outline.anyWithoutNumeral() ? std::max(numerals, metrics.horizontalAdvance(unnamed())) : numerals;
 }
 
 QString SectionListModel::unnamed()
@@ -83,6 +89,6 @@ QString SectionListModel::unnamed()
 void SectionListModel::reload()
 {
     beginResetModel();
-    m_rows = int(m_reading.outline().sections.size());
+    m_rows = m_reading.outline().sectionCount();
     endResetModel();
 }

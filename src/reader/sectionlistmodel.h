@@ -2,13 +2,14 @@
 
 #include <QAbstractListModel>
 
-class QFontMetrics;
+class QWidget;
 
 class ReadingSession;
 
-// The rows of the section list: the book's own numerals in book order, read from the reading session's
-// outline as the list asks for them. A model rather than one item a section, so that a book of 31,102
-// sections fills the list at once.
+// The rows of the section list: the book's own numerals in book order, asked of the reading session's
+// outline as the list shows them (a few read one by one, then all at once when the list is opened or
+// a numeral is looked for by its text). A model rather than one item a section, so that a book of
+// 31,102 sections fills the list at once.
 class SectionListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,9 +27,10 @@ public:
     int rowOf(qint64 id) const;
     // How a section without a numeral is listed.
     static QString unnamed();
-    // The width of the widest row in `metrics`, summed from the widths of its characters, so that a
-    // book of 31,102 numerals is measured in a few milliseconds.
-    int widestRow(const QFontMetrics &metrics) const;
+    // The width of the widest row in `font` as `widget` shows it, summed from the widths of its
+    // characters, so that a book of 31,102 numerals is measured in a few milliseconds; the widest
+    // numeral is kept with the book's facts, so that the next opening measures it alone.
+    int widestRow(const QWidget &widget) const;
 
     // The reading session has read the outline of the book it opened.
     void reload();

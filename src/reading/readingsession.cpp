@@ -50,11 +50,13 @@ ReadingSession::~ReadingSession() = default;
 
 void ReadingSession::adoptConnection(BookConnection connection)
 {
+    m_outline = {}; // it reads from the connection it was read on
     m_cursor.adoptConnection(std::move(connection));
 }
 
 void ReadingSession::setBookPath(const QString &path)
 {
+    m_outline = {};
     m_cursor.setDatabaseName(path);
 }
 

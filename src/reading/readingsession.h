@@ -106,8 +106,8 @@ public:
     // (a failure has been said by bookRefused()).
     StoreResult settleBookCheck() { return m_cursor.settleBookCheck(); }
 
-    // The whole book as open() read it: its first and last page and its sections in book order. Empty
-    // before open().
+    // The whole book as open() found it: its first and last page, its sections in book order and what
+    // its numerals are like; the numerals themselves are read as they are asked for. Empty before open().
     const BookOutline &outline() const { return m_outline; }
     // The pages 3 to 339, widened to the book's own first and last page where those lie outside them.
     PageRange pageRange() const;

@@ -1,34 +1,103 @@
 #pragma once
 
 #include "base/storeresult.h"
+#include "bookstamp.h"
 
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
-struct sqlite3;
+class BookConnection;
 
-// A book from end to end, read once when it opens, for the controls that move through the whole of it:
-// the first and last page its sections begin on, and every section's ID and numeral in book order.
-struct BookOutline
+// A book from end to end, for the controls that move through the whole of it: the first and last page
+// its sections begin on, how many sections it has and their IDs in book order, and what its numerals
+// are like (all Roman, the longest). What a book's numerals are like is read once and then kept with
+// the record of the book found sound (CheckedBooks), so that a known book opens without reading its
+// sections; the numerals themselves are read when they are asked for: one section's alone at first,
+// every one of them once many are asked for (a list opened, a numeral looked for by its text).
+class BookOutline
 {
-    struct Section
+public:
+    // A run of consecutive IDs, in book order.
+    struct IdRun
     {
-        qint64 id = 0;
-        QString numeral; // trimmed; empty for a Null numeral or one of blanks only
-        friend bool operator==(const Section &, const Section &) = default;
+        qint64 first = 0;
+        int count = 0;
+        friend bool operator==(const IdRun &, const IdRun &) = default;
     };
+
+    // What is known of a book's sections as a whole, as it stands at one stamp.
+    struct Facts
+    {
+        int sections = 0;
+        // Every ID, as runs; empty with sections kept elsewhere when the book has more than
+        // maximumRuns of them (the IDs are then read with the numerals).
+        std::vector<IdRun> idRuns;
+        bool allRoman = true;
+        bool anyWithoutNumeral = false;
+        QString longestNumeral;
+        // The widest numeral the section list measured, in the font that `widestFor` names; empty until
+        // it has been measured in one.
+        QString widestFor;
+        QString widestNumeral;
+
+        bool idsKept() const { return sections == 0 || !idRuns.empty(); }
+        // Runs that are ascending, apart, and hold `sections` IDs in all.
+        bool isConsistent() const;
+        friend bool operator==(const Facts &, const Facts &) = default;
+    };
+    // A book with IDs in more runs than this reads its IDs with its numerals.
+    static constexpr std::size_t maximumRuns = 512;
 
     std::optional<qint64> firstPage; // none for a book without sections
     std::optional<qint64> lastPage;
-    std::vector<Section> sections;
 
-    // Two lookups in the page index and one walk in ID order that reads no section's text. On a failure
-    // the outline is left empty and the result says why.
-    static StoreResult read(sqlite3 *db, BookOutline &outline);
+    // The first and last page from the page index, and the facts kept for the book as it now stands;
+    // a book new here, or changed since, has its IDs and numerals read through to learn them (and
+    // kept for the next time). On a failure the outline is left empty and the result says why.
+    static StoreResult read(const BookConnection &book, BookOutline &outline);
+
+    int sectionCount() const { return m_facts.sections; }
+    // The ID of the section in book order `row`; -1 when there is none (or its IDs cannot be read).
+    qint64 sectionId(int row) const;
+    // The row of the section with this ID; -1 when the book has none.
+    int rowOf(qint64 id) const;
+    // Every ID in book order.
+    std::vector<qint64> sectionIds() const;
 
     // True when every numeral is written in Roman capitals alone, or is missing, as the sample book's are.
-    bool allRoman() const;
+    bool allRoman() const { return m_facts.allRoman; }
     // The numeral of most characters, the first of them; what a column of numerals is made wide for.
-    QString longestNumeral() const;
+    const QString &longestNumeral() const { return m_facts.longestNumeral; }
+
+    // The numeral of the section in `row`, trimmed; empty for one that is Null or blanks only, and for a
+    // row that cannot be read now (asked again, it is read again).
+    QString numeral(int row) const;
+    // Whether every numeral has been read (at the first open of a book, or since many were asked for).
+    bool numeralsRead() const { return m_numeralsRead; }
+    // Reads every ID and numeral in book order at once, if not read already.
+    StoreResult readNumerals() const;
+
+    // True when some section has no numeral (Null, or blanks only).
+    bool anyWithoutNumeral() const { return m_facts.anyWithoutNumeral; }
+    // The widest numeral the section list measured in the font `key` names, kept with the facts; none
+    // when it was measured in another font, or never.
+    std::optional<QString> widestNumeral(const QString &key) const;
+    void rememberWidestNumeral(const QString &key, const QString &numeral) const;
+
+    const Facts &facts() const { return m_facts; }
+
+    // Rows asked for one at a time before every numeral is read at once.
+    static constexpr std::size_t singleReads = 32;
+
+private:
+    const BookConnection *m_book = nullptr;
+    QString m_canonicalPath;
+    BookStamp m_stamp;
+    mutable Facts m_facts; // its widest numeral is measured above and kept here
+    mutable bool m_numeralsRead = false;
+    mutable std::vector<qint64> m_ids;        // every ID, once read with the numerals
+    mutable std::vector<QString> m_numerals;  // every numeral, once read
+    mutable std::map<int, QString> m_single;  // rows read one at a time before that
 };

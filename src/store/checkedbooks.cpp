@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -27,6 +28,14 @@ struct Entry
 {
     BookStamp stamp;
     qint64 vouchedAt = 0; // ms since the epoch
+    std::optional<BookOutline::Facts> outline;
+};
+
+// Facts read of a book before it was found sound, waiting for the record of the same stamp.
+struct PendingOutline
+{
+    BookStamp stamp;
+    BookOutline::Facts facts;
 };
 
 using Entries = std::map<QString, Entry>;
@@ -37,6 +46,7 @@ struct Memory
     std::mutex mutex;
     Entries sound;
     std::set<QString> unsaved;
+    std::map<QString, PendingOutline> pending;
 };
 
 Memory &memory()
@@ -46,10 +56,74 @@ Memory &memory()
 }
 
 // Numbers as text: a JSON number is a double, which cannot hold a time in nanoseconds exactly.
+// The runs of IDs as "first+count" pairs, comma-separated: a short text for the usual book of one run.
+QString runsText(const std::vector<BookOutline::IdRun> &runs)
+{
+    QStringList pairs;
+    for (const BookOutline::IdRun &run : runs)
+        pairs.append(QString::number(run.first) + QLatin1Char('+') + QString::number(run.count));
+    return pairs.join(QLatin1Char(','));
+}
+
+std::optional<std::vector<BookOutline::IdRun>> runsFrom(const QString &text)
+{
+    std::vector<BookOutline::IdRun> runs;
+    if (text.isEmpty())
+        return runs;
+    for (const QString &pair : text.split(QLatin1Char(','))) {
+        const qsizetype plus = pair.indexOf(QLatin1Char('+'));
+        bool firstParsed = false;
+        bool countParsed = false;
+        const BookOutline::IdRun run{pair.left(plus).toLongLong(&firstParsed), pair.mid(plus + 1).toInt(&countParsed)};
+        if (plus < 0 || !firstParsed || !countParsed)
+            return std::nullopt;
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+QJsonObject outlineToJson(const BookOutline::Facts &facts)
+{
+    return {
+        {QStringLiteral("sections"), QString::number(facts.sections)},
+        {QStringLiteral("idRuns"), runsText(facts.idRuns)},
+        {QStringLiteral("allRoman"), facts.allRoman},
+        {QStringLiteral("anyWithoutNumeral"), facts.anyWithoutNumeral},
+        {QStringLiteral("longestNumeral"), facts.longestNumeral},
+        {QStringLiteral("widestFor"), facts.widestFor},
+        {QStringLiteral("widestNumeral"), facts.widestNumeral},
+    };
+}
+
+// Facts that do not hold together are no facts: the book is read through again.
+std::optional<BookOutline::Facts> outlineFromJson(const QJsonValue &value)
+{
+    const QJsonObject object = value.toObject();
+    if (object.isEmpty())
+        return std::nullopt;
+    BookOutline::Facts facts;
+    bool parsed = false;
+    facts.sections = object.value(QStringLiteral("sections")).toString().toInt(&parsed);
+    const std::optional<std::vector<BookOutline::IdRun>> runs = runsFrom(object.value(QStringLiteral("idRuns")).toString());
+    const QJsonValue allRoman = object.value(QStringLiteral("allRoman"));
+    const QJsonValue anyWithoutNumeral = object.value(QStringLiteral("anyWithoutNumeral"));
+    if (!parsed || !runs || !allRoman.isBool() || !anyWithoutNumeral.isBool())
+        return std::nullopt;
+    facts.anyWithoutNumeral = anyWithoutNumeral.toBool();
+    facts.idRuns = *runs;
+    facts.allRoman = allRoman.toBool();
+    facts.longestNumeral = object.value(QStringLiteral("longestNumeral")).toString();
+    facts.widestFor = object.value(QStringLiteral("widestFor")).toString();
+    facts.widestNumeral = object.value(QStringLiteral("widestNumeral")).toString();
+    if (!facts.isConsistent())
+        return std::nullopt;
+    return facts;
+}
+
 QJsonObject toJson(const QString &path, const Entry &entry)
 {
     const BookStamp &s = entry.stamp;
-    return {
+    QJsonObject object{
         {QStringLiteral("path"), path},
         {QStringLiteral("size"), QString::number(s.size)},
         {QStringLiteral("modified"), QString::number(s.modified)},
@@ -61,6 +135,9 @@ QJsonObject toJson(const QString &path, const Entry &entry)
         {QStringLiteral("pageSize"), QString::number(s.pageSize)},
         {QStringLiteral("vouchedAt"), QString::number(entry.vouchedAt)},
     };
+    if (entry.outline)
+        object.insert(QStringLiteral("outline"), outlineToJson(*entry.outline));
+    return object;
 }
 
 bool fromJson(const QJsonObject &object, QString &path, Entry &entry)
@@ -89,6 +166,7 @@ bool fromJson(const QJsonObject &object, QString &path, Entry &entry)
     const quint64 pages = unsignedNumber("pageCount");
     const quint64 pageSize = unsignedNumber("pageSize");
     entry.vouchedAt = number("vouchedAt");
+    entry.outline = outlineFromJson(object.value(QStringLiteral("outline")));
     ok = ok && !path.isEmpty() && counter <= 0xFFFFFFFFu && pages <= 0xFFFFFFFFu && pageSize <= 65536;
     s.changeCounter = quint32(counter);
     s.pageCount = quint32(pages);
@@ -176,7 +254,15 @@ void CheckedBooks::rememberSound(const QString &canonicalPath, const BookStamp &
         return;
     Memory &m = memory();
     const std::lock_guard lock(m.mutex);
-    const Entry entry{stamp, QDateTime::currentMSecsSinceEpoch()};
+    Entry entry{stamp, QDateTime::currentMSecsSinceEpoch(), {}};
+    // What was read of the book as it now stands still holds; anything of another stamp does not.
+    if (const auto known = m.sound.find(canonicalPath); known != m.sound.end() && known->second.stamp == stamp)
+        entry.outline = known->second.outline;
+    if (const auto waiting = m.pending.find(canonicalPath); waiting != m.pending.end()) {
+        if (waiting->second.stamp == stamp)
+            entry.outline = waiting->second.facts;
+        m.pending.erase(waiting);
+    }
     m.sound[canonicalPath] = entry;
     m.unsaved.erase(canonicalPath);
     Entries saved = readFile();
@@ -192,13 +278,51 @@ void CheckedBooks::ownWrite(const QString &canonicalPath, const BookStamp &befor
     if (known == m.sound.end())
         return;
     if (known->second.stamp == before && after.isValid()) {
-        known->second = {after, QDateTime::currentMSecsSinceEpoch()};
+        // The store's own writes leave the sections' IDs and numerals as they were.
+        known->second.stamp = after;
+        known->second.vouchedAt = QDateTime::currentMSecsSinceEpoch();
         m.unsaved.insert(canonicalPath);
     } else {
         // Someone else wrote in between, or the stamp could not be read: the next open checks.
         m.sound.erase(known);
         m.unsaved.erase(canonicalPath);
     }
+}
+
+std::optional<BookOutline::Facts> CheckedBooks::outlineFacts(const QString &canonicalPath, const BookStamp &stamp)
+{
+    if (canonicalPath.isEmpty() || !stamp.isValid())
+        return std::nullopt;
+    Memory &m = memory();
+    const std::lock_guard lock(m.mutex);
+    if (const auto known = m.sound.find(canonicalPath); known != m.sound.end() && known->second.stamp == stamp)
+        return known->second.outline;
+    if (const auto waiting = m.pending.find(canonicalPath); waiting != m.pending.end() && waiting->second.stamp == stamp)
+        return waiting->second.facts;
+    const Entries saved = readFile();
+    const auto found = saved.find(canonicalPath);
+    if (found == saved.end() || !(found->second.stamp == stamp))
+        return std::nullopt;
+    m.sound[canonicalPath] = found->second;
+    m.unsaved.erase(canonicalPath);
+    return found->second.outline;
+}
+
+void CheckedBooks::rememberOutline(const QString &canonicalPath, const BookStamp &stamp, const BookOutline::Facts &facts)
+{
+    if (canonicalPath.isEmpty() || !stamp.isValid() || !facts.isConsistent())
+        return;
+    Memory &m = memory();
+    const std::lock_guard lock(m.mutex);
+    if (const auto known = m.sound.find(canonicalPath); known != m.sound.end()) {
+        if (known->second.stamp == stamp && known->second.outline != facts) {
+            known->second.outline = facts;
+            m.unsaved.insert(canonicalPath);
+        }
+        if (known->second.stamp == stamp)
+            return;
+    }
+    m.pending[canonicalPath] = {stamp, facts};
 }
 
 void CheckedBooks::save()

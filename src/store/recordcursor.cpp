@@ -436,7 +436,7 @@ StoreResult RecordCursor::readOutline(BookOutline &outline) const
         return notOpen();
     if (StoreResult inPlace = m_connection.checkInPlace(); !inPlace)
         return inPlace;
-    return BookOutline::read(m_connection.handle(), outline);
+    return BookOutline::read(m_connection, outline);
 }
 
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const

@@ -286,6 +286,87 @@ private slots:
         QVERIFY(r.ui.messages.isEmpty());
     }
 
+    // A book known here opens without reading its numerals: the list asks for the rows it shows, one by
+    // one, and reads them all once it is opened; the reader sees the list of the first opening.
+    void aKnownBookListsItsRowsAsAsked_data()
+    {
+        QTest::addColumn<int>("shape"); // as shaped(), and 3 the limit book, 4 IDs with gaps
+        QTest::newRow("sample-sized") << 0;
+        QTest::newRow("1,189 chapters: none, blanks, repeats") << 1;
+        QTest::newRow("31,102 verses, no Roman numeral") << 2;
+        QTest::newRow("the limit, 32,767 sections") << 3;
+        QTest::newRow("IDs with gaps") << 4;
+    }
+
+    void aKnownBookListsItsRowsAsAsked()
+    {
+        QFETCH(int, shape);
+        std::vector<TestRow> rows = shape == 3 ? TestBook::generatedRows(32767) : shaped(std::min(shape, 1));
+        if (shape == 4) {
+            for (TestRow &row : rows)
+                row.id += (row.id > 100 ? 7 : 0) + (row.id > 600 ? 5000 : 0);
+        }
+        Reader r(rows, 3);
+        QVERIFY(r.start());
+        QComboBox *list = r.window->sectionList();
+        const std::size_t far = rows.size() * 2 / 3;
+        const auto seen = [&] {
+            return QStringList{list->currentText(), list->toolTip(), list->accessibleName(), QString::number(list->count()),
+                               QString::number(list->width()), QString::number(list->view()->minimumWidth())};
+        };
+        QVERIFY(r.goTo(rows[far].id));
+        const QStringList firstOpening = seen();
+        QVERIFY(r.reading.outline().numeralsRead());
+
+        QVERIFY(r.reading.open());
+        const BookOutline &outline = r.reading.outline();
+        QVERIFY(!outline.numeralsRead());
+        QCOMPARE(list->currentText(), rows.front().roman.toString().trimmed());
+        QVERIFY(r.goTo(rows[far].id)); // a row asked for before the numerals are read
+        QCOMPARE(seen(), firstOpening);
+        QVERIFY(!outline.numeralsRead());
+        list->showPopup();
+        QVERIFY(outline.numeralsRead());
+        list->hidePopup();
+        QCOMPARE(seen(), firstOpening); // and after
+        for (const std::size_t row : {std::size_t(0), rows.size() / 2, rows.size() - 1}) {
+            const QString numeral = rows[row].roman.toString().trimmed();
+            QCOMPARE(list->itemText(int(row)), numeral.isEmpty() ? SectionListModel::unnamed() : numeral);
+        }
+        const int chosen = int(rows.size() / 3);
+        list->setCurrentIndex(chosen);
+        emit list->activated(chosen);
+        QCOMPARE(r.currentId(), rows[std::size_t(chosen)].id);
+        QVERIFY(r.ui.messages.isEmpty());
+    }
+
+    // The keyboard moves through the list of a known book as through the list of the first opening, and a
+    // numeral looked for by its first letter reads every numeral to find it.
+    void aKnownBooksListTakesTheSameKeys()
+    {
+        Reader r(BookShapes::chapters(), 1);
+        QVERIFY(r.start());
+        QComboBox *list = r.window->sectionList();
+        const auto press = [&] {
+            QStringList shown;
+            for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Down, Qt::Key_Up}) {
+                QTest::keyClick(list, key);
+                shown << QString::number(r.currentId()) + QLatin1Char(' ') + list->currentText();
+            }
+            return shown;
+        };
+        const QStringList firstOpening = press();
+        QCOMPARE(firstOpening.first(), QStringLiteral("1189 Chapter 1189"));
+        QVERIFY(r.reading.open());
+        QCOMPARE(press(), firstOpening);
+        QVERIFY(!r.reading.outline().numeralsRead());
+        QTest::keyClicks(list, QStringLiteral("P"));
+        QCOMPARE(list->currentIndex(), 499);
+        QCOMPARE(list->currentText(), QStringLiteral("Psalms 23"));
+        QVERIFY(r.reading.outline().numeralsRead());
+        QVERIFY(r.ui.messages.isEmpty());
+    }
+
     // The list is as wide as the widest numeral, up to a third of the window; the sample's keeps its width.
     void sectionListWidth_data()
     {

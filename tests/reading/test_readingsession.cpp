@@ -276,15 +276,15 @@ private slots:
 
         QCOMPARE(reading.pageRange(), (PageRange{firstPage, lastPage}));
         const BookOutline &outline = reading.outline();
-        QCOMPARE(int(outline.sections.size()), sections);
+        QCOMPARE(outline.sectionCount(), sections);
         if (!rows.empty()) {
             QCOMPARE(*outline.firstPage, rows.front().page);
             QCOMPARE(*outline.lastPage, rows.back().page);
         }
         for (qsizetype i = 0; i < probedRows.size(); ++i) {
-            const std::size_t row = std::size_t(probedRows[i]);
-            QCOMPARE(outline.sections[row].numeral, numerals[i]);
-            QCOMPARE(outline.sections[row].id, rows[row].id); // in book order, IDs and all
+            const int row = probedRows[i];
+            QCOMPARE(outline.numeral(row), numerals[i]);
+            QCOMPARE(outline.sectionId(row), rows[std::size_t(row)].id); // in book order, IDs and all
         }
     }
 

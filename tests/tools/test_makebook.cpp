@@ -3,6 +3,7 @@
 #include "newbook/epubfile.h"
 #include "store/bookconnection.h"
 #include "store/bookfacts.h"
+#include "store/bookoutline.h"
 #include "store/bookschema.h"
 #include "support/testbook.h"
 
@@ -314,6 +315,37 @@ private slots:
         }
         QCOMPARE(entries(dir), (QStringList{QStringLiteral("book.mdb"), QStringLiteral("book.txt"), QStringLiteral("out")}));
         QCOMPARE(folderEntries(dir.filePath(QStringLiteral("out"))), QStringList{QStringLiteral("older")});
+    }
+
+    // A book makebook made lists its sections as any other: read through at its first opening, then known.
+    void aNewBookIsKnownAfterItsFirstOpening()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString sourcePath = dir.filePath(QStringLiteral("book.txt"));
+        const QString outPath = dir.filePath(QStringLiteral("book.mdb"));
+        QVERIFY(writeFile(sourcePath, goodSource + "== \"Epilogue\" 13\nThe last words.\n"));
+        const Run run = runMakebook({sourcePath, outPath});
+        QCOMPARE(run.exitCode, 0);
+
+        BookConnection book;
+        QVERIFY(book.open(outPath));
+        BookOutline first;
+        QVERIFY(BookOutline::read(book, first));
+        BookOutline known;
+        QVERIFY(BookOutline::read(book, known));
+        QVERIFY(!known.numeralsRead());
+        QCOMPARE(known.facts(), first.facts());
+        QCOMPARE(known.sectionCount(), 6);
+        QVERIFY(!known.allRoman());
+        QVERIFY(known.anyWithoutNumeral());
+        QCOMPARE(known.longestNumeral(), QStringLiteral("MMMCMXCIX"));
+        const QStringList numerals{QStringLiteral("I"), QString(), QStringLiteral("IV"), QStringLiteral("XLIX"),
+                                   QStringLiteral("MMMCMXCIX"), QStringLiteral("Epilogue")};
+        for (int row = 0; row < 6; ++row) {
+            QCOMPARE(known.sectionId(row), qint64(row + 1));
+            QCOMPARE(known.numeral(row), numerals[row]);
+        }
     }
 
     void acceptsTheLargestBook()

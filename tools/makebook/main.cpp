@@ -126,7 +126,7 @@ void sayWritten(const QString &outPath)
     if (!cursor.refresh() || !cursor.readOutline(outline))
         return;
     QTextStream out(stdout);
-    out << "Wrote " << outline.sections.size() << (outline.sections.size() == 1 ? " section" : " sections");
+    out << "Wrote " << outline.sectionCount() << (outline.sectionCount() == 1 ? " section" : " sections");
     if (outline.firstPage && outline.lastPage) {
         if (*outline.firstPage == *outline.lastPage)
             out << " on page " << *outline.firstPage;

@@ -1,0 +1,198 @@
+#include "store/bookconnection.h"
+#include "store/bookoutline.h"
+#include "store/checkedbooks.h"
+#include "support/testbook.h"
+
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Every other ID, so that the book has more runs of IDs than are kept.
+std::vector<TestRow> everyOtherId(int count)
+{
+    std::vector<TestRow> rows;
+    for (int n = 1; n <= count; ++n)
+        rows.push_back({2 * n, QStringLiteral("Psalm %1").arg(n), n, QStringLiteral("Text %1.").arg(n)});
+    return rows;
+}
+
+std::vector<TestRow> shape(const QString &name)
+{
+    if (name == QLatin1String("roman"))
+        return TestBook::generatedRows(184);
+    if (name == QLatin1String("limit"))
+        return TestBook::generatedRows(32767);
+    if (name == QLatin1String("manyRuns"))
+        return everyOtherId(int(BookOutline::maximumRuns) + 88);
+    if (name == QLatin1String("empty"))
+        return {};
+    // Gaps in the IDs, a Null numeral, one of blanks, one padded, and numerals that are no Roman ones.
+    return {{3, QStringLiteral("Genesis 1:1"), 1, QStringLiteral("a")},   {4, QVariant(), 1, QStringLiteral("b")},
+            {5, QStringLiteral("  "), 2, QStringLiteral("c")},            {9, QStringLiteral(" XI "), 2, QStringLiteral("d")},
+            {10, QStringLiteral("Song of Solomon 8:14"), 3, QStringLiteral("e")},
+            {40, QStringLiteral("Revelation 22:21"), 4, QStringLiteral("f")}};
+}
+
+QString expectedNumeral(const TestRow &row)
+{
+    return row.roman.toString().trimmed();
+}
+
+} // namespace
+
+class TestBookOutline : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The first opening reads every numeral and keeps what they are like; the next opening of the book as
+    // it stands reads none of them, and answers the same, row by row, before and after they are read.
+    void aKnownBookOpensWithoutReadingItsSections_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("allRoman");
+        QTest::addColumn<bool>("anyWithoutNumeral");
+        QTest::addColumn<QString>("longest");
+        QTest::addColumn<bool>("idsKept");
+        QTest::newRow("Roman numerals, one run of IDs") << "roman" << true << false << "LXXXVIII" << true;
+        QTest::newRow("the limit, 32,767 sections") << "limit" << true << false << "" << true;
+        QTest::newRow("no Roman numeral, gaps, none and blanks") << "gaps" << false << true << "Song of Solomon 8:14" << true;
+        QTest::newRow("more runs of IDs than are kept") << "manyRuns" << false << false << "Psalm 100" << false;
+        QTest::newRow("no sections") << "empty" << true << false << "" << true;
+    }
+
+    void aKnownBookOpensWithoutReadingItsSections()
+    {
+        QFETCH(QString, shape);
+        QFETCH(bool, allRoman);
+        QFETCH(bool, anyWithoutNumeral);
+        QFETCH(QString, longest);
+        QFETCH(bool, idsKept);
+        const std::vector<TestRow> rows = ::shape(shape);
+        TestBook file(rows);
+        QVERIFY2(file.isValid(), qPrintable(file.errorString()));
+        BookConnection book;
+        QVERIFY(book.open(file.path()));
+
+        BookOutline first;
+        QVERIFY(BookOutline::read(book, first));
+        QVERIFY(first.numeralsRead());
+        QCOMPARE(first.sectionCount(), int(rows.size()));
+        QCOMPARE(first.allRoman(), allRoman);
+        QCOMPARE(first.anyWithoutNumeral(), anyWithoutNumeral);
+        if (!longest.isEmpty() || rows.empty())
+            QCOMPARE(first.longestNumeral(), longest);
+        QCOMPARE(first.facts().idsKept(), idsKept);
+
+        BookOutline known;
+        QVERIFY(BookOutline::read(book, known));
+        QCOMPARE(known.facts(), first.facts());
+        QVERIFY(!known.numeralsRead());
+        if (!rows.empty()) {
+            QCOMPARE(*known.firstPage, rows.front().page);
+            QCOMPARE(*known.lastPage, rows.back().page);
+        }
+        const int count = int(rows.size());
+        const QList<int> probed = count == 0 ? QList<int>{} : QList<int>{0, count / 2, count - 1, 1 % count};
+        const auto answersRightly = [&](const BookOutline &outline) {
+            for (const int row : probed) {
+                const TestRow &expected = rows[std::size_t(row)];
+                if (outline.sectionId(row) != expected.id || outline.rowOf(expected.id) != row
+                    || outline.numeral(row) != expectedNumeral(expected))
+                    return false;
+            }
+            return outline.sectionId(count) == -1 && outline.sectionId(-1) == -1 && outline.numeral(count).isEmpty()
+                   && outline.rowOf(-5) == -1 && outline.rowOf(rows.empty() ? 1 : rows.back().id + 1) == -1;
+        };
+        QVERIFY(answersRightly(known)); // one section at a time
+        // A book whose IDs are too scattered to keep reads them, with the numerals, when one is asked for.
+        QCOMPARE(known.numeralsRead(), !idsKept);
+        QVERIFY(known.readNumerals());
+        QVERIFY(known.numeralsRead());
+        QVERIFY(answersRightly(known)); // all read
+        std::vector<qint64> ids;
+        for (const TestRow &row : rows)
+            ids.push_back(row.id);
+        QCOMPARE(known.sectionIds(), ids);
+        QCOMPARE(first.sectionIds(), ids);
+    }
+
+    // Many rows asked for are read at once, as a list opened or a numeral looked for asks for them.
+    void manyRowsAskedForAreReadAtOnce()
+    {
+        const std::vector<TestRow> rows = TestBook::generatedRows(500);
+        TestBook file(rows);
+        QVERIFY2(file.isValid(), qPrintable(file.errorString()));
+        BookConnection book;
+        QVERIFY(book.open(file.path()));
+        BookOutline outline;
+        QVERIFY(BookOutline::read(book, outline));
+        QVERIFY(BookOutline::read(book, outline));
+        for (int row = 0; row < int(BookOutline::singleReads); ++row)
+            QCOMPARE(outline.numeral(row * 3), expectedNumeral(rows[std::size_t(row * 3)]));
+        QVERIFY(!outline.numeralsRead());
+        QCOMPARE(outline.numeral(0), QStringLiteral("I")); // asked again: no new read
+        QVERIFY(!outline.numeralsRead());
+        QCOMPARE(outline.numeral(499), QStringLiteral("D"));
+        QVERIFY(outline.numeralsRead());
+    }
+
+    // A book another program has changed since is read through again, and its new facts are kept.
+    void aChangedBookIsReadAgain()
+    {
+        TestBook file(TestBook::generatedRows(20));
+        QVERIFY2(file.isValid(), qPrintable(file.errorString()));
+        {
+            BookConnection book;
+            QVERIFY(book.open(file.path()));
+            BookOutline outline;
+            QVERIFY(BookOutline::read(book, outline));
+            QVERIFY(outline.allRoman());
+        }
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(qPrintable(file.path()), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "UPDATE tblMain SET roman = 'Prologue' WHERE ID = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+
+        BookConnection book;
+        QVERIFY(book.open(file.path()));
+        BookOutline changed;
+        QVERIFY(BookOutline::read(book, changed));
+        QVERIFY(changed.numeralsRead());
+        QVERIFY(!changed.allRoman());
+        QCOMPARE(changed.longestNumeral(), QStringLiteral("Prologue"));
+        BookOutline known;
+        QVERIFY(BookOutline::read(book, known));
+        QVERIFY(!known.numeralsRead());
+        QCOMPARE(known.facts(), changed.facts());
+        QCOMPARE(known.numeral(6), QStringLiteral("Prologue"));
+    }
+
+    // The widest numeral is kept for the font it was measured in, and with the book's record.
+    void theWidestNumeralIsKeptForItsFont()
+    {
+        TestBook file(shape(QStringLiteral("gaps")));
+        QVERIFY2(file.isValid(), qPrintable(file.errorString()));
+        {
+            BookConnection book;
+            QVERIFY(book.open(file.path()));
+            BookOutline outline;
+            QVERIFY(BookOutline::read(book, outline));
+            QVERIFY(!outline.widestNumeral(QStringLiteral("Sans,10")));
+            outline.rememberWidestNumeral(QStringLiteral("Sans,10"), QStringLiteral("Song of Solomon 8:14"));
+        } // closing writes the record
+        CheckedBooks::save();
+        BookConnection book;
+        QVERIFY(book.open(file.path()));
+        BookOutline outline;
+        QVERIFY(BookOutline::read(book, outline));
+        QVERIFY(!outline.numeralsRead());
+        QCOMPARE(outline.widestNumeral(QStringLiteral("Sans,10")), std::optional<QString>(QStringLiteral("Song of Solomon 8:14")));
+        QVERIFY(!outline.widestNumeral(QStringLiteral("Serif,12")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBookOutline)
+#include "test_bookoutline.moc"
