@@ -771,8 +771,12 @@ int main(int argc, char *argv[])
     }
     if (options.wants("sections")) {
         progress(QStringLiteral("the section list of a book of verses"));
-        for (const SectionListFigure &f : measureSectionList(options.work, options.runs, bookPath(options, limit)))
-            table.push_back({f.figure, f.book, f.value, f.reference, f.referenceValue, f.goal, f.met});
+        const std::vector<std::pair<QString, QString>> books{
+            {bookLabel(QStringLiteral("sample")), bookPath(options, QStringLiteral("sample"))},
+            {bookLabel(kjvName), bookPath(options, kjvName)},
+            {bookLabel(limit), bookPath(options, limit)}};
+        for (const SectionListFigure &f : measureSectionList(options.work, options.runs, books))
+            table.push_back({f.figure, f.book, f.value, f.reference, f.referenceValue, f.goal, f.met, f.unit});
     }
     printTable(options);
     if (options.wants("findall")) {

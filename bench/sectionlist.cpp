@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -60,20 +61,56 @@ QString buildVerses(const QString &path)
     return written ? QString() : written.message();
 }
 
-double outlineMs(const QString &path, int runs)
+double heapKiB()
 {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1024;
+}
+
+// The outline read at open of a book known here (its facts kept), and the same with every numeral read
+// (what a book new here, or the list opened, reads): the time, median of `runs`, and the heap it holds.
+struct OutlineCost
+{
+    double knownMs = -1;
+    double knownKiB = 0;
+    double allMs = -1;
+    double allKiB = 0;
+};
+
+OutlineCost outlineCost(const QString &path, int runs)
+{
+    OutlineCost cost;
     RecordCursor cursor;
     cursor.setDatabaseName(path);
     if (!cursor.refresh())
-        return -1;
+        return cost;
+    {
+        BookOutline outline;
+        cursor.readOutline(outline); // warms the file cache, and learns the facts if this run is the first
+    }
+    const auto held = [&](bool all) {
+        BookOutline outline;
+        const double before = heapKiB();
+        cursor.readOutline(outline);
+        if (all)
+            outline.readNumerals();
+        return heapKiB() - before;
+    };
+    cost.knownKiB = held(false);
+    cost.allKiB = held(true);
     BookOutline outline;
-    cursor.readOutline(outline); // warms the file cache
-    return timedMs(runs, [&] { cursor.readOutline(outline); });
+    cost.knownMs = timedMs(runs, [&] { cursor.readOutline(outline); });
+    cost.allMs = timedMs(runs, [&] {
+        cursor.readOutline(outline);
+        outline.readNumerals();
+    });
+    return cost;
 }
 
 } // namespace
 
-std::vector<SectionListFigure> measureSectionList(const QString &work, int runs, const QString &limitBook)
+std::vector<SectionListFigure> measureSectionList(const QString &work, int runs,
+                                                  const std::vector<std::pair<QString, QString>> &books)
 {
     std::vector<SectionListFigure> figures;
     const QString path = work + QStringLiteral("/verses/velluna/velluna.mdb");
@@ -96,7 +133,8 @@ std::vector<SectionListFigure> measureSectionList(const QString &work, int runs,
         return figures;
     }
     QComboBox *list = window.sectionList();
-    const double outline = outlineMs(path, runs);
+    std::vector<std::pair<QString, QString>> outlined{{book, path}};
+    outlined.insert(outlined.end(), books.begin(), books.end());
     const double fill = timedMs(runs, [&] {
         window.navigation().followBook();
         QCoreApplication::processEvents();
@@ -117,16 +155,34 @@ std::vector<SectionListFigure> measureSectionList(const QString &work, int runs,
         QCoreApplication::processEvents();
     });
     list->hidePopup();
+    // The first opening of the list of a book known here, which reads every numeral then.
+    const double firstOpening = timedMs(runs, [&] {
+        list->showPopup();
+        QCoreApplication::processEvents();
+    }, [&] {
+        list->hidePopup();
+        reading.open();
+        QCoreApplication::processEvents();
+    });
+    list->hidePopup();
 
-    figures.push_back({QStringLiteral("section list at open: outline read"), book, outline, {}, -1, {}, true});
+    double outline = -1;
+    for (const auto &[label, bookFile] : outlined) {
+        const OutlineCost cost = outlineCost(bookFile, runs);
+        if (outline < 0)
+            outline = cost.knownMs;
+        figures.push_back({QStringLiteral("outline at open, a book known here (facts kept)"), label, cost.knownMs,
+                           QStringLiteral("every numeral read"), cost.allMs, QStringLiteral("off the first page"), true});
+        figures.push_back({QStringLiteral("outline at open, heap held"), label, cost.knownKiB,
+                           QStringLiteral("every numeral read"), cost.allKiB, {}, true, QStringLiteral("KiB")});
+    }
     figures.push_back({QStringLiteral("section list at open: list filled"), book, fill,
                        QStringLiteral("%1 addItem").arg(verseCount), items, {}, true});
     figures.push_back({QStringLiteral("section list at open: outline read + list filled"), book, outline + fill, {}, -1,
                        QStringLiteral("<= 50 ms"), outline + fill <= 50});
     figures.push_back({QStringLiteral("section list opened (drop-down shown)"), book, opening, {}, -1, {}, true});
-    if (!limitBook.isEmpty())
-        figures.push_back({QStringLiteral("section list at open: outline read"), QStringLiteral("limit book"),
-                           outlineMs(limitBook, runs), {}, -1, {}, true});
+    figures.push_back({QStringLiteral("section list first opened, a known book (reads every numeral)"), book,
+                       firstOpening, {}, -1, {}, true});
     window.hide();
     return figures;
 }

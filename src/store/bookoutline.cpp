@@ -22,32 +22,19 @@ StoreResult failed(const SqlStatement &statement)
     return failed(statement.errorMessage());
 }
 
-bool isRoman(const QString &numeral)
+bool isRoman(QStringView numeral)
 {
     static const QString letters = QStringLiteral("IVXLCDM");
     return std::all_of(numeral.begin(), numeral.end(), [](QChar c) { return letters.contains(c); });
 }
 
-// Every ID and numeral in book order, from the covering index where the book has it.
-StoreResult readAll(sqlite3 *db, std::vector<qint64> &ids, std::vector<QString> &numerals)
+// What QString::trimmed takes off an ASCII text's ends.
+bool isAsciiSpace(char c)
 {
-    ids.clear();
-    numerals.clear();
-    SqlStatement sections(db, QStringLiteral("SELECT ID, roman FROM tblMain ORDER BY ID"));
-    int step;
-    while ((step = sections.step()) == SQLITE_ROW) {
-        ids.push_back(sections.columnInt64(0));
-        numerals.push_back(sections.columnValue(1).toString().trimmed());
-    }
-    if (step != SQLITE_DONE) {
-        ids.clear();
-        numerals.clear();
-        return failed(sections);
-    }
-    return {};
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-BookOutline::Facts factsOf(const std::vector<qint64> &ids, const std::vector<QString> &numerals)
+BookOutline::Facts factsOf(const std::vector<qint64> &ids, const QString &text, const std::vector<quint32> &ends)
 {
     BookOutline::Facts facts;
     facts.sections = int(ids.size());
@@ -59,19 +46,63 @@ BookOutline::Facts factsOf(const std::vector<qint64> &ids, const std::vector<QSt
     }
     if (facts.idRuns.size() > BookOutline::maximumRuns)
         facts.idRuns.clear();
-    const QString *longest = nullptr;
-    for (const QString &numeral : numerals) {
+    quint32 start = 0;
+    quint32 longestStart = 0;
+    qsizetype longest = -1;
+    for (const quint32 end : ends) {
+        const QStringView numeral = QStringView(text).mid(start, end - start);
         facts.allRoman = facts.allRoman && isRoman(numeral);
         facts.anyWithoutNumeral = facts.anyWithoutNumeral || numeral.isEmpty();
-        if (!longest || numeral.size() > longest->size())
-            longest = &numeral;
+        if (numeral.size() > longest) {
+            longest = numeral.size();
+            longestStart = start;
+        }
+        start = end;
     }
-    if (longest)
-        facts.longestNumeral = *longest;
+    if (longest > 0)
+        facts.longestNumeral = text.mid(longestStart, longest);
     return facts;
 }
 
 } // namespace
+
+QString BookOutline::Numerals::at(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    const quint32 start = row == 0 ? 0 : ends[std::size_t(row) - 1];
+    return text.mid(start, ends[std::size_t(row)] - start);
+}
+
+StoreResult BookOutline::readAll(sqlite3 *db, Numerals &numerals)
+{
+    numerals = {};
+    Numerals read;
+    SqlStatement sections(db, QStringLiteral("SELECT ID, roman FROM tblMain ORDER BY ID"));
+    int step;
+    while ((step = sections.step()) == SQLITE_ROW) {
+        read.ids.push_back(sections.columnInt64(0));
+        // Plain ASCII, as most numerals are, goes in as it is; anything else as the engine's UTF-16 has it.
+        const QByteArrayView bytes = sections.columnIsText(1) ? sections.columnUtf8(1) : QByteArrayView();
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }) && sections.columnIsText(1)) {
+            qsizetype from = 0;
+            qsizetype to = bytes.size();
+            while (from < to && isAsciiSpace(bytes[from]))
+                ++from;
+            while (to > from && isAsciiSpace(bytes[to - 1]))
+                --to;
+            read.text.append(QLatin1StringView(bytes.data() + from, to - from));
+        } else {
+            read.text.append(sections.columnValue(1).toString().trimmed());
+        }
+        read.ends.push_back(quint32(read.text.size()));
+    }
+    if (step != SQLITE_DONE)
+        return failed(sections);
+    read.text.squeeze();
+    numerals = std::move(read);
+    return {};
+}
 
 bool BookOutline::Facts::isConsistent() const
 {
@@ -116,12 +147,15 @@ StoreResult BookOutline::read(const BookConnection &book, BookOutline &outline)
     if (std::optional<Facts> known = CheckedBooks::outlineFacts(read.m_canonicalPath, read.m_stamp)) {
         read.m_facts = std::move(*known);
     } else {
-        if (StoreResult all = readAll(db, read.m_ids, read.m_numerals); !all)
+        if (StoreResult all = readAll(db, read.m_numerals); !all)
             return finish(all);
         read.m_numeralsRead = true;
-        read.m_facts = factsOf(read.m_ids, read.m_numerals);
+        read.m_facts = factsOf(read.m_numerals.ids, read.m_numerals.text, read.m_numerals.ends);
+        if (read.m_facts.idsKept())
+            read.m_numerals.ids = {}; // the runs say them
         CheckedBooks::rememberOutline(read.m_canonicalPath, read.m_stamp, read.m_facts);
     }
+    read.m_idsFromRuns = read.m_facts.idsKept();
     outline = std::move(read);
     return finish({});
 }
@@ -130,10 +164,10 @@ qint64 BookOutline::sectionId(int row) const
 {
     if (row < 0 || row >= m_facts.sections)
         return -1;
-    if (m_numeralsRead || !m_facts.idsKept()) {
-        if (!readNumerals() || std::size_t(row) >= m_ids.size())
+    if (!m_idsFromRuns) {
+        if (!readNumerals() || std::size_t(row) >= m_numerals.ids.size())
             return -1;
-        return m_ids[std::size_t(row)];
+        return m_numerals.ids[std::size_t(row)];
     }
     for (const IdRun &run : m_facts.idRuns) {
         if (row < run.count)
@@ -145,13 +179,13 @@ qint64 BookOutline::sectionId(int row) const
 
 int BookOutline::rowOf(qint64 id) const
 {
-    if (m_numeralsRead || !m_facts.idsKept()) {
+    if (!m_idsFromRuns) {
         if (!readNumerals())
             return -1;
-        const std::size_t rows = std::min(m_ids.size(), std::size_t(m_facts.sections));
-        const auto end = m_ids.begin() + std::ptrdiff_t(rows);
-        const auto at = std::lower_bound(m_ids.begin(), end, id);
-        return at != end && *at == id ? int(at - m_ids.begin()) : -1;
+        const std::vector<qint64> &ids = m_numerals.ids;
+        const auto end = ids.begin() + std::ptrdiff_t(std::min(ids.size(), std::size_t(m_facts.sections)));
+        const auto at = std::lower_bound(ids.begin(), end, id);
+        return at != end && *at == id ? int(at - ids.begin()) : -1;
     }
     int row = 0;
     for (const IdRun &run : m_facts.idRuns) {
@@ -166,10 +200,11 @@ int BookOutline::rowOf(qint64 id) const
 
 std::vector<qint64> BookOutline::sectionIds() const
 {
-    if (m_numeralsRead || !m_facts.idsKept()) {
+    if (!m_idsFromRuns) {
         if (!readNumerals())
             return {};
-        return {m_ids.begin(), m_ids.begin() + std::ptrdiff_t(std::min(m_ids.size(), std::size_t(m_facts.sections)))};
+        const std::vector<qint64> &ids = m_numerals.ids;
+        return {ids.begin(), ids.begin() + std::ptrdiff_t(std::min(ids.size(), std::size_t(m_facts.sections)))};
     }
     std::vector<qint64> ids;
     ids.reserve(std::size_t(m_facts.sections));
@@ -187,8 +222,7 @@ QString BookOutline::numeral(int row) const
     if (!m_numeralsRead) {
         if (const auto known = m_single.find(row); known != m_single.end())
             return known->second;
-        if (m_single.size() < singleReads && m_facts.idsKept() && m_book && m_book->isOpen()
-            && m_book->checkInPlace()) {
+        if (m_single.size() < singleReads && m_idsFromRuns && m_book && m_book->isOpen() && m_book->checkInPlace()) {
             SqlStatement one(m_book->handle(), QStringLiteral("SELECT roman FROM tblMain WHERE ID = ?"));
             one.bind(1, sectionId(row));
             const int step = one.step();
@@ -201,7 +235,7 @@ QString BookOutline::numeral(int row) const
         if (!readNumerals())
             return {};
     }
-    return std::size_t(row) < m_numerals.size() ? m_numerals[std::size_t(row)] : QString();
+    return m_numerals.at(row);
 }
 
 StoreResult BookOutline::readNumerals() const
@@ -212,10 +246,16 @@ StoreResult BookOutline::readNumerals() const
         return StoreResult::failure(QStringLiteral("No book is open."));
     if (StoreResult inPlace = m_book->checkInPlace(); !inPlace)
         return inPlace;
-    if (StoreResult all = readAll(m_book->handle(), m_ids, m_numerals); !all)
+    if (StoreResult all = readAll(m_book->handle(), m_numerals); !all)
         return all;
     m_numeralsRead = true;
     m_single.clear();
+    // The rows go by the IDs read with the numerals, unless the runs kept say them (as they do unless
+    // another program has changed the book since it was opened).
+    if (m_idsFromRuns && factsOf(m_numerals.ids, {}, {}).idRuns == m_facts.idRuns)
+        m_numerals.ids = {};
+    else
+        m_idsFromRuns = false;
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class BookConnection;
+struct sqlite3;
 
 // A book from end to end, for the controls that move through the whole of it: the first and last page
 // its sections begin on, how many sections it has and their IDs in book order, and what its numerals
@@ -96,8 +97,20 @@ private:
     QString m_canonicalPath;
     BookStamp m_stamp;
     mutable Facts m_facts; // its widest numeral is measured above and kept here
+    // Every numeral once read, one after another in one text (a string each would take three times the
+    // memory), and where each ends; the IDs too when the facts do not hold them.
+    struct Numerals
+    {
+        QString text;
+        std::vector<quint32> ends;
+        std::vector<qint64> ids;
+        int count() const { return int(ends.size()); }
+        QString at(int row) const;
+    };
+    static StoreResult readAll(sqlite3 *db, Numerals &numerals);
+
     mutable bool m_numeralsRead = false;
-    mutable std::vector<qint64> m_ids;        // every ID, once read with the numerals
-    mutable std::vector<QString> m_numerals;  // every numeral, once read
-    mutable std::map<int, QString> m_single;  // rows read one at a time before that
+    mutable bool m_idsFromRuns = true; // false: the IDs are read with the numerals
+    mutable Numerals m_numerals;
+    mutable std::map<int, QString> m_single; // rows read one at a time before that
 };

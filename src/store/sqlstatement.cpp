@@ -133,6 +133,11 @@ QByteArrayView SqlStatement::columnUtf8(int column) const
     return text ? QByteArrayView(text, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
 }
 
+bool SqlStatement::columnIsText(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_TEXT;
+}
+
 QString SqlStatement::errorMessage() const
 {
     return engineMessage(m_db);

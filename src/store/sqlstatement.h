@@ -43,6 +43,9 @@ public:
     // step or reset: long texts are read without the engine converting each one first.
     QByteArrayView columnUtf8(int column) const;
 
+    // Whether the column holds text (not Null, a number or a blob).
+    bool columnIsText(int column) const;
+
     // The engine's last message on this connection (a malformed pattern says what is wrong here).
     QString errorMessage() const;
 

@@ -32,7 +32,11 @@ std::vector<TestRow> shape(const QString &name)
     return {{3, QStringLiteral("Genesis 1:1"), 1, QStringLiteral("a")},   {4, QVariant(), 1, QStringLiteral("b")},
             {5, QStringLiteral("  "), 2, QStringLiteral("c")},            {9, QStringLiteral(" XI "), 2, QStringLiteral("d")},
             {10, QStringLiteral("Song of Solomon 8:14"), 3, QStringLiteral("e")},
-            {40, QStringLiteral("Revelation 22:21"), 4, QStringLiteral("f")}};
+            {40, QStringLiteral("Revelation 22:21"), 4, QStringLiteral("f")},
+            {50, QVariant(qint64(42)), 5, QStringLiteral("a number")},
+            {51, QString::fromUtf8("\u00A0Psalm 1\u2003"), 5, QStringLiteral("blanks outside ASCII")},
+            {52, QString::fromUtf8("\tXII\n"), 5, QStringLiteral("ASCII blanks")},
+            {53, QString::fromUtf8("\u0623\u0644\u0641"), 5, QStringLiteral("no Latin letter")}};
 }
 
 QString expectedNumeral(const TestRow &row)
@@ -95,7 +99,12 @@ private slots:
             QCOMPARE(*known.lastPage, rows.back().page);
         }
         const int count = int(rows.size());
-        const QList<int> probed = count == 0 ? QList<int>{} : QList<int>{0, count / 2, count - 1, 1 % count};
+        QList<int> probed = count == 0 ? QList<int>{} : QList<int>{0, count / 2, count - 1, 1 % count};
+        if (count < 100) {
+            probed.clear();
+            for (int row = 0; row < count; ++row)
+                probed.append(row);
+        }
         const auto answersRightly = [&](const BookOutline &outline) {
             for (const int row : probed) {
                 const TestRow &expected = rows[std::size_t(row)];
@@ -106,6 +115,7 @@ private slots:
             return outline.sectionId(count) == -1 && outline.sectionId(-1) == -1 && outline.numeral(count).isEmpty()
                    && outline.rowOf(-5) == -1 && outline.rowOf(rows.empty() ? 1 : rows.back().id + 1) == -1;
         };
+        QVERIFY(answersRightly(first)); // read through
         QVERIFY(answersRightly(known)); // one section at a time
         // A book whose IDs are too scattered to keep reads them, with the numerals, when one is asked for.
         QCOMPARE(known.numeralsRead(), !idsKept);
