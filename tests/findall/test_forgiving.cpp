@@ -306,6 +306,8 @@ void TestForgiving::sharedWalksFindWhatOneWalkFinds_data()
     QTest::newRow("accents, a word in every section") << false << false << QStringLiteral("the");
     QTest::newRow("accents, a word the index narrows") << false << false << QStringLiteral("cafe");
     QTest::newRow("accents, in no section") << false << false << QStringLiteral("xylophone");
+    QTest::newRow("accents, a long s before") << false << false << QStringLiteral("star");
+    QTest::newRow("accents, a mark after the last letter") << false << false << QStringLiteral("the cafe");
     QTest::newRow("words, two") << true << false << QStringLiteral("love cafe");
     QTest::newRow("words, NEAR") << true << false << QStringLiteral("heart NEAR cafe");
     QTest::newRow("words, a phrase") << true << false << QStringLiteral("\"loving heart\"");
@@ -325,7 +327,9 @@ void TestForgiving::sharedWalksFindWhatOneWalkFinds()
     for (int n = 1; n <= 3500; ++n) {
         // Some sections say "heart" more often than others, so that the ranks differ.
         const QString more = n % 3 == 0 ? QStringLiteral(" The heart, the heart.") : QString();
-        const QString body = n % 7 == 0   ? QStringLiteral("Section %1: the loving heart of the caf\u00e9.")
+        // Some sections hold the accent as a mark after its letter, and a long s that folds to s.
+        const QString body = n % 11 == 0  ? QStringLiteral("Section %1: the \u017Ftar of the cafe\u0301.")
+                             : n % 7 == 0 ? QStringLiteral("Section %1: the loving heart of the caf\u00e9.")
                              : n % 5 == 0 ? QStringLiteral("Caf\u00e9 %1, far from the heart, in the love of the world.") + more
                                           : QStringLiteral("Section %1: a garden in the evening light.");
         rows.push_back(row(n, 3 + n / 3, body.arg(n)));
