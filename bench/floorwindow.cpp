@@ -2,14 +2,19 @@
 // more. The program's libraries are linked and loaded, the splash window is shown and painted, the book
 // is found and opened as the reader opens it (a book new to this place is checked after the first page,
 // so not here), and a main window of the reader's size shows ten sections in a text box; timed to that
-// page painted.
+// page painted. `--add=claim,menus,page` adds, one by one, the reader's own work that the floor leaves out,
+// so that what each costs can be told: the single-reader claim on the book, the menu bar with every item,
+// and the page's font and colours as the reader's settings give them by default.
 #include "paintwatch.h"
 
+#include "app/singlereader.h"
 #include "app/startup.h"
+#include "reader/mainmenus.h"
 #include "reader/splashwindow.h"
 #include "store/booklocator.h"
 #include "store/bookconnection.h"
 #include "store/booksection.h"
+#include "settings/displaysettings.h"
 #include "store/sqlstatement.h"
 
 #include <QApplication>
@@ -18,6 +23,8 @@
 #include <QScreen>
 
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace {
 
@@ -63,8 +70,16 @@ int main(int argc, char *argv[])
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
+    QStringList added;
+    for (const QString &argument : QCoreApplication::arguments()) {
+        if (argument.startsWith(QLatin1String("--add=")))
+            added = argument.mid(6).split(QLatin1Char(','));
+    }
     BookConnection book;
     const QString path = locateBook(BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath()));
+    SingleReader single;
+    if (added.contains(QLatin1String("claim")) && single.claim(path) != SingleReader::Claim::Ours)
+        return 1;
     if (!book.open(path, BookConnection::WholeCheck::Later))
         return 1;
     QString page;
@@ -75,7 +90,23 @@ int main(int argc, char *argv[])
     }
 
     QMainWindow window;
+    std::unique_ptr<MainMenus> menus;
+    if (added.contains(QLatin1String("menus")))
+        menus = std::make_unique<MainMenus>(window);
     auto *text = new QPlainTextEdit(&window);
+    if (added.contains(QLatin1String("page"))) {
+        const DisplaySettings shown;
+        QFont font = text->font();
+        font.setBold(shown.FontBold);
+        font.setPointSize(shown.FontSize);
+        font.setFamily(shown.FontName);
+        font.setItalic(shown.FontItalic);
+        text->setFont(font);
+        QPalette palette = text->palette();
+        palette.setColor(QPalette::Text, shown.ForeColor);
+        palette.setColor(QPalette::Base, shown.BackColor);
+        text->setPalette(palette);
+    }
     text->setPlainText(page);
     window.setCentralWidget(text);
     // The reader's window takes 98 % of the screen's width and 95 % of its height at the top left; a page

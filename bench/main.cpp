@@ -56,7 +56,7 @@ struct Options
     QList<int> sizes{1840, 18400, 32767};
     int runs = 11;
     QString compare;  // a folder with the bench_reader of another tree, timed in the same rounds; empty: none
-    QStringList only; // the parts to run (start, first-open, build, reader, history, sections, findall, epub, speech, highlights); empty: all
+    QStringList only; // the parts to run (start, start-parts, first-open, build, reader, history, sections, findall, epub, speech, highlights); empty: all
     bool wants(const char *part) const { return only.isEmpty() || only.contains(QLatin1String(part)); }
 };
 
@@ -347,6 +347,36 @@ void measureStart(const Options &options, const QString &name, const QString &pl
     startRows(QStringLiteral("start to painted first page, %1 (load %2-%3)")
                   .arg(platform, QString::number(loadBefore, 'f', 1), QString::number(loadAverage(), 'f', 1)),
               bookLabel(name), all, factor);
+}
+
+// What stands between the reader and the floor: the floor with, one by one, the reader's own work that it
+// leaves out (the single-reader claim, the menu bar, the page's font and colours), with all three, and the
+// reader; each row the median, round by round, of what it adds to the floor.
+void measureStartParts(const Options &options, const QString &name, const QString &platform)
+{
+    const QString floor = options.binaries + QStringLiteral("/bench_floor");
+    std::vector<Contender> all{{QStringLiteral("same-work floor"), floor, {}, {}, {}},
+                               {QStringLiteral("the single-reader claim"), floor, {QStringLiteral("--add=claim")}, {}, {}},
+                               {QStringLiteral("the menu bar"), floor, {QStringLiteral("--add=menus")}, {}, {}},
+                               {QStringLiteral("the page's font and colours"), floor, {QStringLiteral("--add=page")}, {}, {}},
+                               {QStringLiteral("all three"), floor, {QStringLiteral("--add=claim,menus,page")}, {}, {}},
+                               {QStringLiteral("the reader"), options.binaries + QStringLiteral("/bench_reader"), {}, {}, {}}};
+    const double loadBefore = loadAverage();
+    if (!runRounds(options, all, startEnvironment(options, name, platform), [] { return true; }))
+        return;
+    const QString load = QStringLiteral(" (%1, load %2-%3)")
+                             .arg(platform, QString::number(loadBefore, 'f', 1), QString::number(loadAverage(), 'f', 1));
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        std::vector<double> ms, mib;
+        for (std::size_t round = 0; round < all[0].ms.size(); ++round) {
+            ms.push_back(all[i].ms[round] - all[0].ms[round]);
+            mib.push_back(all[i].mib[round] - all[0].mib[round]);
+        }
+        table.push_back({QStringLiteral("what %1 adds to the floor%2").arg(all[i].name, load), bookLabel(name), median(ms),
+                         {}, -1, {}});
+        table.push_back({QStringLiteral("what %1 adds to the floor's peak memory").arg(all[i].name), bookLabel(name),
+                         median(mib), {}, -1, {}, true, QStringLiteral("MiB")});
+    }
 }
 
 // The first open of a book new to this place, so that it is read through to be checked: a fresh copy
@@ -735,6 +765,12 @@ int main(int argc, char *argv[])
                 break;
             progress(QStringLiteral("start-up on %1, %2").arg(name, platform));
             measureStart(options, name, platform);
+        }
+        for (const QString &name : {QStringLiteral("sample"), kjvName}) {
+            if (!options.wants("start-parts"))
+                break;
+            progress(QStringLiteral("what the reader adds to the floor on %1, %2").arg(name, platform));
+            measureStartParts(options, name, platform);
         }
         for (const QString &name : {QStringLiteral("sample"), kjvName, limit}) {
             if (!options.wants("first-open"))

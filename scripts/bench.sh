@@ -2,7 +2,7 @@
 # Builds the benchmark in Release and prints its table. Run by hand; no test or CI step runs it.
 # BENCH_BUILD (default build-bench) holds the build and the generated books; BENCH_RUNS, BENCH_SIZES
 # override the repeat count and the book sizes (the last size is the limit book); BENCH_ONLY names the parts
-# to run (start,first-open,build,reader,history,sections,findall,epub,speech), all of them when empty;
+# to run (start,start-parts,first-open,build,reader,history,sections,findall,epub,speech), all of them when empty;
 # BENCH_FINDALL_ROWS=exactly (say) runs only the Find All rows whose way of searching names it; BENCH_COMPARE names a
 # folder holding the bench_reader of another tree (built with this bench/), timed in the same rounds.
 set -euo pipefail
