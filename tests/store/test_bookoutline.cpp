@@ -3,6 +3,7 @@
 #include "store/checkedbooks.h"
 #include "support/testbook.h"
 
+#include <QDate>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -178,6 +179,30 @@ private slots:
         QVERIFY(!known.numeralsRead());
         QCOMPARE(known.facts(), changed.facts());
         QCOMPARE(known.numeral(6), QStringLiteral("Prologue"));
+    }
+
+    // The reader's own note writes leave the numerals as they were: the next opening still knows them.
+    void aNoteWrittenKeepsTheFacts()
+    {
+        TestBook file(TestBook::generatedRows(40));
+        QVERIFY2(file.isValid(), qPrintable(file.errorString()));
+        BookOutline::Facts facts;
+        {
+            BookConnection book;
+            QVERIFY(book.open(file.path()));
+            BookOutline outline;
+            QVERIFY(BookOutline::read(book, outline));
+            facts = outline.facts();
+            NoteWrite outcome;
+            QVERIFY(book.writeNote(12, QStringLiteral("a note"), QVariant(), QDate(2026, 12, 26), outcome));
+        }
+        BookConnection book;
+        QVERIFY(book.open(file.path()));
+        QVERIFY(!book.checkedWhole());
+        BookOutline outline;
+        QVERIFY(BookOutline::read(book, outline));
+        QVERIFY(!outline.numeralsRead());
+        QCOMPARE(outline.facts(), facts);
     }
 
     // The widest numeral is kept for the font it was measured in, and with the book's record.
