@@ -21,9 +21,11 @@
 #include <QLineEdit>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeView>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -40,11 +42,39 @@ struct Timing
 {
     double firstMs = 0;
     double wholeMs = 0;
+    double drawnMs = 0;
     int found = 0;
 };
 
+// Calls `drawn` once the list has been painted after `arm()`: the paint that follows the search's
+// end shows the rows laid out, with the list's scroll bar as long as the whole list.
+class DrawnWatch : public QObject
+{
+public:
+    DrawnWatch(QWidget *viewport, std::function<void()> drawn) : m_drawn(std::move(drawn))
+    {
+        viewport->installEventFilter(this);
+    }
+    void arm() { m_armed = true; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_armed && event->type() == QEvent::Paint) {
+            m_armed = false;
+            // Once this paint is done: the call comes from the next turn of the event loop.
+            QMetaObject::invokeMethod(this, m_drawn, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_drawn;
+    bool m_armed = false;
+};
+
 // One search as the reader starts it: the text typed into the window's box, the list filled by the
-// window's own event loop, until the window says the search is over.
+// window's own event loop, until the window says the search is over, and on until the list is drawn.
 Timing searchOnce(FindAllWindow &window, const QString &word)
 {
     Timing timing;
@@ -57,12 +87,23 @@ Timing searchOnce(FindAllWindow &window, const QString &word)
             timing.firstMs = msSince(start);
         }
     });
+    DrawnWatch drawn(window.list()->viewport(), [&] {
+        timing.drawnMs = msSince(start);
+        loop.quit();
+    });
     const QMetaObject::Connection done = QObject::connect(&window, &FindAllWindow::searchFinished, &loop, [&](int count) {
         timing.wholeMs = msSince(start);
         timing.found = count;
-        loop.quit();
+        drawn.arm();
+        // A list that did not change (nothing found again) has no paint to wait for: one is asked for,
+        // which joins the one new rows have already asked for.
+        window.list()->viewport()->update();
     });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    // A timer of this call's own: a single shot would stay alive for its whole minute after the search.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(60000);
     window.findBox()->setText(word);
     loop.exec();
     QObject::disconnect(rows);
@@ -148,7 +189,7 @@ void run(const QString &bookPath, const QString &bodiesPath, int runs)
         findAll.bestFirstBox()->setChecked(row.best);
         if (!only.isEmpty() && !QString::fromLatin1(row.how).contains(only))
             continue;
-        std::vector<double> first, whole;
+        std::vector<double> first, whole, drawn;
         int found = 0;
         searchOnce(findAll, row.text); // the book's pages into the cache, the search threads' connections opened
         const QStringList grep{QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"), row.grepWord, bodiesPath};
@@ -160,16 +201,21 @@ void run(const QString &bookPath, const QString &bodiesPath, int runs)
             const Timing timing = searchOnce(findAll, row.text);
             first.push_back(timing.firstMs);
             whole.push_back(timing.wholeMs);
+            drawn.push_back(timing.drawnMs);
             found = timing.found;
             counted = runProcess(QStringLiteral("/usr/bin/grep"), grep, {}, true);
             grepMs.push_back(counted.seconds * 1000);
         }
-        const double wholeMs = median(whole), firstMs = median(first), referenceMs = median(grepMs);
+        const double wholeMs = median(whole), firstMs = median(first), drawnMs = median(drawn),
+                     referenceMs = median(grepMs);
         out << "| " << row.how << " \"" << row.text << "\": whole list, " << found << " sections (grep counts "
             << counted.output.trimmed() << ") | " << QString::number(wholeMs, 'f', 1) << " ms | grep -c -i -F \""
             << row.grepWord << "\" " << QString::number(referenceMs, 'f', 1) << " ms | "
             << QString::number(wholeMs / referenceMs, 'f', 2) << " | <= " << row.goal << " x grep | "
             << (wholeMs <= row.goal * referenceMs ? "yes" : "NO") << " |\n";
+        out << "| " << row.how << " \"" << row.text << "\": whole list drawn | " << QString::number(drawnMs, 'f', 1)
+            << " ms | grep " << QString::number(referenceMs, 'f', 1) << " ms | " << QString::number(drawnMs / referenceMs, 'f', 2)
+            << " | - | - |\n";
         out << "| " << row.how << " \"" << row.text << "\": first line shown | " << QString::number(firstMs, 'f', 1)
             << " ms | - | - | <= 50 ms | " << (firstMs <= 50 ? "yes" : "NO") << " |\n";
     }

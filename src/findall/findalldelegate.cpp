@@ -9,8 +9,11 @@ FindAllDelegate::FindAllDelegate(QObject *parent) : QStyledItemDelegate(parent) 
 
 void FindAllDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QStringList parts = index.data(FindAllModel::contextPartsRole).toStringList();
-    if (index.column() != FindAllModel::TextColumn || parts.size() != 3) {
+    // Only the text column is drawn in parts: the others are not asked for them.
+    const QStringList parts = index.column() == FindAllModel::TextColumn
+                                  ? index.data(FindAllModel::contextPartsRole).toStringList()
+                                  : QStringList();
+    if (parts.size() != 3) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
