@@ -191,6 +191,8 @@ bool openBook(UiServices &ui, ReadingSession &reading)
         closing(ui, opened.message());
         return false;
     }
+    // What the open read to compose the first page is not kept as cache while the window is painted.
+    reading.cursor().connection().releaseCache();
     // The check of a book new to this place ends after the first page is shown; a book it finds unsound
     // is closed with the refusal an open that checked it at once would have given.
     QObject::disconnect(&reading, &ReadingSession::bookRefused, nullptr, nullptr);

@@ -461,6 +461,12 @@ bool BookConnection::isWritable() const
     return m_db && m_foreign.isEmpty() && sqlite3_db_readonly(m_db, "main") == 0;
 }
 
+void BookConnection::releaseCache() const
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}
+
 QString BookConnection::readOnlyMessage() const
 {
     return m_foreign.isEmpty() ? QString() : BookObjects::readOnlyMessage(m_path, m_foreign);

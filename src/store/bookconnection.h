@@ -88,6 +88,8 @@ public:
     StoreResult checkInPlace() const;
     const QString &path() const { return m_path; }
     sqlite3 *handle() const { return m_db; }
+    // Gives back the pages the engine keeps as cache and no statement holds; they are read again when needed.
+    void releaseCache() const;
 
     // Creates a new, empty book file (used by the book builder and by test fixtures); fails when
     // the file already exists.

@@ -453,6 +453,9 @@ StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint
     int step;
     while ((step = statement.step()) == SQLITE_ROW)
         ids.push_back(statement.columnInt64(0));
+    // The list read every page of the index it walked (27 of 32 KB on a book of 31,102 verses), and the page
+    // shown next needs none of them: they are given back rather than kept, the largest holding of the start.
+    m_connection.releaseCache();
     if (step != SQLITE_DONE)
         return StoreResult::failure(statement.errorMessage());
     return {};
