@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QHash>
 #include <algorithm>
+#include <array>
 
 SectionListModel::SectionListModel(const ReadingSession &reading, QObject *parent)
     : QAbstractListModel(parent), m_reading(reading)
@@ -51,10 +52,20 @@ int SectionListModel::widestRow(const QWidget &widget) const
 {
     const BookOutline &outline = m_reading.outline();
     const QFontMetrics metrics = widget.fontMetrics();
+    // Each character measured once: most numerals are plain ASCII, looked up in a table; the rest in a hash.
+    std::array<int, 128> asciiAdvances;
+    asciiAdvances.fill(-1);
     QHash<char16_t, int> advances;
-    const auto widthOf = [&](const QString &text) {
+    const auto widthOf = [&](QStringView text) {
         int width = 0;
         for (const QChar c : text) {
+            if (c.unicode() < asciiAdvances.size()) {
+                int &advance = asciiAdvances[c.unicode()];
+                if (advance < 0)
+                    advance = metrics.horizontalAdvance(c);
+                width += advance;
+                continue;
+            }
             auto at = advances.find(c.unicode());
             if (at == advances.end())
                 at = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
@@ -67,15 +78,17 @@ int SectionListModel::widestRow(const QWidget &widget) const
     std::optional<QString> widest = outline.widestNumeral(font);
     if (!widest && outline.readNumerals()) {
         int widestWidth = -1;
+        int widestAt = -1;
         for (int row = 0; row < outline.sectionCount(); ++row) {
-            const QString numeral = outline.numeral(row);
-            if (const int width = widthOf(numeral); width > widestWidth) {
+            if (const int width = widthOf(outline.numeralRead(row)); width > widestWidth) {
                 widestWidth = width;
-                widest = numeral;
+                widestAt = row;
             }
         }
-        if (widest)
+        if (widestAt >= 0) {
+            widest = outline.numeralRead(widestAt).toString();
             outline.rememberWidestNumeral(font, *widest);
+        }
     }
     const int numerals = widest ? widthOf(*widest) : 0;
     return outline.anyWithoutNumeral() ? std::max(numerals, metrics.horizontalAdvance(unnamed())) : numerals;

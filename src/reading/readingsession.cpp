@@ -52,6 +52,8 @@ void ReadingSession::adoptConnection(BookConnection connection)
 {
     m_outline = {}; // it reads from the connection it was read on
     m_cursor.adoptConnection(std::move(connection));
+    // Read beside the window being made, before open() asks for it.
+    m_cursor.readOutlineAhead();
 }
 
 void ReadingSession::setBookPath(const QString &path)

@@ -24,8 +24,13 @@ StoreResult failed(const SqlStatement &statement)
 
 bool isRoman(QStringView numeral)
 {
-    static const QString letters = QStringLiteral("IVXLCDM");
-    return std::all_of(numeral.begin(), numeral.end(), [](QChar c) { return letters.contains(c); });
+    // A switch, not a look in a text of the letters: a book of Roman numerals has every letter looked at.
+    return std::all_of(numeral.begin(), numeral.end(), [](QChar c) {
+        switch (c.unicode()) {
+        case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M': return true;
+        default: return false;
+        }
+    });
 }
 
 // What QString::trimmed takes off an ASCII text's ends.
@@ -64,14 +69,23 @@ BookOutline::Facts factsOf(const std::vector<qint64> &ids, const QString &text, 
     return facts;
 }
 
+// What the numerals read say of the book; their IDs are let go when the runs say them.
+BookOutline::Facts factsOf(auto &numerals)
+{
+    BookOutline::Facts facts = factsOf(numerals.ids, numerals.text, numerals.ends);
+    if (facts.idsKept())
+        numerals.ids = {};
+    return facts;
+}
+
 } // namespace
 
-QString BookOutline::Numerals::at(int row) const
+QStringView BookOutline::Numerals::at(int row) const
 {
     if (row < 0 || row >= count())
         return {};
     const quint32 start = row == 0 ? 0 : ends[std::size_t(row) - 1];
-    return text.mid(start, ends[std::size_t(row)] - start);
+    return QStringView(text).mid(start, ends[std::size_t(row)] - start);
 }
 
 StoreResult BookOutline::readAll(sqlite3 *db, Numerals &numerals)
@@ -117,7 +131,7 @@ bool BookOutline::Facts::isConsistent() const
     return idRuns.empty() || total == sections;
 }
 
-StoreResult BookOutline::read(const BookConnection &book, BookOutline &outline)
+StoreResult BookOutline::read(const BookConnection &book, BookOutline &outline, ReadAhead *ahead)
 {
     outline = {};
     sqlite3 *db = book.handle();
@@ -146,13 +160,17 @@ StoreResult BookOutline::read(const BookConnection &book, BookOutline &outline)
     read.m_stamp = BookStamp::of(db, book.path());
     if (std::optional<Facts> known = CheckedBooks::outlineFacts(read.m_canonicalPath, read.m_stamp)) {
         read.m_facts = std::move(*known);
+    } else if (ahead && !ahead->m_taken && ahead->wait() && ahead->m_stamp == read.m_stamp) {
+        ahead->m_taken = true;
+        read.m_numerals = std::move(ahead->m_numerals);
+        read.m_numeralsRead = true;
+        read.m_facts = std::move(ahead->m_facts);
+        CheckedBooks::rememberOutline(read.m_canonicalPath, read.m_stamp, read.m_facts);
     } else {
         if (StoreResult all = readAll(db, read.m_numerals); !all)
             return finish(all);
         read.m_numeralsRead = true;
-        read.m_facts = factsOf(read.m_numerals.ids, read.m_numerals.text, read.m_numerals.ends);
-        if (read.m_facts.idsKept())
-            read.m_numerals.ids = {}; // the runs say them
+        read.m_facts = factsOf(read.m_numerals);
         CheckedBooks::rememberOutline(read.m_canonicalPath, read.m_stamp, read.m_facts);
     }
     read.m_idsFromRuns = read.m_facts.idsKept();
@@ -235,7 +253,12 @@ QString BookOutline::numeral(int row) const
         if (!readNumerals())
             return {};
     }
-    return m_numerals.at(row);
+    return m_numerals.at(row).toString();
+}
+
+QStringView BookOutline::numeralRead(int row) const
+{
+    return m_numeralsRead && row < m_facts.sections ? m_numerals.at(row) : QStringView();
 }
 
 StoreResult BookOutline::readNumerals() const
@@ -271,4 +294,59 @@ void BookOutline::rememberWidestNumeral(const QString &key, const QString &numer
     m_facts.widestFor = key;
     m_facts.widestNumeral = numeral;
     CheckedBooks::rememberOutline(m_canonicalPath, m_stamp, m_facts);
+}
+
+BookOutline::ReadAhead::ReadAhead(const QString &bookPath) : m_path(bookPath)
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+BookOutline::ReadAhead::~ReadAhead()
+{
+    m_cancelled = true;
+    {
+        const std::lock_guard lock(m_connectionMutex);
+        if (m_connection)
+            sqlite3_interrupt(m_connection);
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool BookOutline::ReadAhead::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_read;
+}
+
+void BookOutline::ReadAhead::run()
+{
+    sqlite3 *db = nullptr;
+    if (openConnection(m_path, &db, SQLITE_OPEN_READONLY) == SQLITE_OK) {
+        {
+            const std::lock_guard lock(m_connectionMutex);
+            m_connection = db;
+        }
+        // Set up as every connection to a book is; the pages are read once, so few are kept.
+        if (BookConnection::setUp(db) && !m_cancelled.load() && execSql(db, "PRAGMA cache_size = -256")
+            && execSql(db, "BEGIN")) {
+            // The schema read first takes the read lock the numerals are then read under, so that the
+            // stamp is of the book they come from.
+            bool locked = false;
+            {
+                SqlStatement schema(db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+                locked = schema.step() == SQLITE_ROW;
+            }
+            if (locked)
+                m_stamp = BookStamp::of(db, m_path);
+            m_read = m_stamp.isValid() && readAll(db, m_numerals) && !m_cancelled.load();
+            execSql(db, "COMMIT");
+            if (m_read)
+                m_facts = factsOf(m_numerals);
+        }
+        const std::lock_guard lock(m_connectionMutex);
+        m_connection = nullptr;
+    }
+    sqlite3_close(db);
 }

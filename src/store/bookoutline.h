@@ -4,8 +4,11 @@
 #include "bookstamp.h"
 
 #include <QString>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class BookConnection;
@@ -19,6 +22,17 @@ struct sqlite3;
 // every one of them once many are asked for (a list opened, a numeral looked for by its text).
 class BookOutline
 {
+    // Every numeral once read, one after another in one text (a string each would take three times the
+    // memory), and where each ends; the IDs too when the facts do not hold them.
+    struct Numerals
+    {
+        QString text;
+        std::vector<quint32> ends;
+        std::vector<qint64> ids;
+        int count() const { return int(ends.size()); }
+        QStringView at(int row) const;
+    };
+
 public:
     // A run of consecutive IDs, in book order.
     struct IdRun
@@ -54,10 +68,12 @@ public:
     std::optional<qint64> firstPage; // none for a book without sections
     std::optional<qint64> lastPage;
 
+    class ReadAhead;
     // The first and last page from the page index, and the facts kept for the book as it now stands;
     // a book new here, or changed since, has its IDs and numerals read through to learn them (and
-    // kept for the next time). On a failure the outline is left empty and the result says why.
-    static StoreResult read(const BookConnection &book, BookOutline &outline);
+    // kept for the next time), or takes them from `ahead` when it read the book as it still stands.
+    // On a failure the outline is left empty and the result says why.
+    static StoreResult read(const BookConnection &book, BookOutline &outline, ReadAhead *ahead = nullptr);
 
     int sectionCount() const { return m_facts.sections; }
     // The ID of the section in book order `row`; -1 when there is none (or its IDs cannot be read).
@@ -79,6 +95,9 @@ public:
     bool numeralsRead() const { return m_numeralsRead; }
     // Reads every ID and numeral in book order at once, if not read already.
     StoreResult readNumerals() const;
+    // The numeral of the section in `row` as every numeral was read, without a copy, for a walk through
+    // all of them; empty when they have not been read. It lasts as long as the outline.
+    QStringView numeralRead(int row) const;
 
     // True when some section has no numeral (Null, or blanks only).
     bool anyWithoutNumeral() const { return m_facts.anyWithoutNumeral; }
@@ -97,20 +116,46 @@ private:
     QString m_canonicalPath;
     BookStamp m_stamp;
     mutable Facts m_facts; // its widest numeral is measured above and kept here
-    // Every numeral once read, one after another in one text (a string each would take three times the
-    // memory), and where each ends; the IDs too when the facts do not hold them.
-    struct Numerals
-    {
-        QString text;
-        std::vector<quint32> ends;
-        std::vector<qint64> ids;
-        int count() const { return int(ends.size()); }
-        QString at(int row) const;
-    };
     static StoreResult readAll(sqlite3 *db, Numerals &numerals);
 
     mutable bool m_numeralsRead = false;
     mutable bool m_idsFromRuns = true; // false: the IDs are read with the numerals
     mutable Numerals m_numerals;
     mutable std::map<int, QString> m_single; // rows read one at a time before that
+};
+
+// Every ID and numeral of a book new here, read on a thread and a read-only connection of its own from
+// the moment the book is opened, so that the window is made meanwhile and the first page does not wait
+// for the whole outline; BookOutline::read takes them when the book still stands as it was read.
+class BookOutline::ReadAhead
+{
+public:
+    explicit ReadAhead(const QString &bookPath);
+    // Stops the read where it is and waits for its thread.
+    ~ReadAhead();
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    // Waits for the thread; true when it read the whole book.
+    bool wait();
+    // The book as it was read (valid once wait() is true).
+    const BookStamp &stamp() const { return m_stamp; }
+    // True once an outline has taken what was read.
+    bool taken() const { return m_taken; }
+
+private:
+    friend class BookOutline;
+    void run();
+
+    QString m_path;
+    std::thread m_thread;
+    std::mutex m_connectionMutex; // guards m_connection between the thread and the destructor
+    sqlite3 *m_connection = nullptr;
+    std::atomic<bool> m_cancelled{false};
+    // Written by the thread before it ends, read after the join.
+    bool m_read = false;
+    BookStamp m_stamp;
+    Numerals m_numerals;
+    Facts m_facts;
+    bool m_taken = false;
 };

@@ -62,6 +62,7 @@ void RecordCursor::adoptConnection(BookConnection connection)
 {
     forgetSet();
     m_bookCheck.reset();
+    m_outlineAhead.reset();
     m_indexBuilder.reset();
     m_indexBuildUnderway = false;
     m_connection = std::move(connection);
@@ -88,6 +89,7 @@ StoreResult RecordCursor::refresh()
     if (!m_connection.isOpen() || m_connection.path() != m_databaseName) {
         forgetSet();
         m_bookCheck.reset();
+        m_outlineAhead.reset();
         m_indexBuilder.reset();
         m_indexBuildUnderway = false;
         m_connection.close();
@@ -436,7 +438,15 @@ StoreResult RecordCursor::readOutline(BookOutline &outline) const
         return notOpen();
     if (StoreResult inPlace = m_connection.checkInPlace(); !inPlace)
         return inPlace;
-    return BookOutline::read(m_connection, outline);
+    const std::unique_ptr<BookOutline::ReadAhead> ahead = std::move(m_outlineAhead); // once: the book may change
+    return BookOutline::read(m_connection, outline, ahead.get());
+}
+
+void RecordCursor::readOutlineAhead()
+{
+    m_outlineAhead.reset();
+    if (isOpen() && m_connection.wholeCheckPending())
+        m_outlineAhead = std::make_unique<BookOutline::ReadAhead>(m_connection.path());
 }
 
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const

@@ -130,6 +130,9 @@ public:
     StoreResult sectionsFrom(qsizetype position, int count, std::vector<BookSection> &sections) const;
     // The whole book's page range and its sections' numerals, whatever the set shows; moves nothing.
     StoreResult readOutline(BookOutline &outline) const;
+    // For a book new here (its check pending), begins reading its outline on a thread of its own, for the
+    // next readOutline to take; the caller's own work meanwhile then hides it. Nothing for a known book.
+    void readOutlineAhead();
 
     // A writable book whose search index is missing or out of step has it built in the background from
     // the moment the event loop next turns after the cursor opens it (TextIndexBuilder); searches scan
@@ -198,6 +201,7 @@ private:
     qint64 m_pendingId = -1;
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };
     std::unique_ptr<BookCheck> m_bookCheck;
+    mutable std::unique_ptr<BookOutline::ReadAhead> m_outlineAhead; // taken by the next readOutline
     std::unique_ptr<TextIndexBuilder> m_indexBuilder;
     bool m_indexBuildUnderway = false;
 };

@@ -130,6 +130,62 @@ private slots:
         QCOMPARE(first.sectionIds(), ids);
     }
 
+    // A book new here read ahead, on a thread of its own, opens with the same outline as one read at open.
+    void aBookReadAheadOpensAsOneReadAtOpen_data() { aKnownBookOpensWithoutReadingItsSections_data(); }
+
+    void aBookReadAheadOpensAsOneReadAtOpen()
+    {
+        QFETCH(QString, shape);
+        const std::vector<TestRow> rows = ::shape(shape);
+        TestBook plain(rows);
+        TestBook file(rows);
+        QVERIFY2(plain.isValid() && file.isValid(), qPrintable(file.errorString()));
+        BookConnection plainBook;
+        QVERIFY(plainBook.open(plain.path()));
+        BookOutline atOpen;
+        QVERIFY(BookOutline::read(plainBook, atOpen));
+
+        BookConnection book;
+        QVERIFY(book.open(file.path(), BookConnection::WholeCheck::Later));
+        BookOutline::ReadAhead ahead(file.path());
+        BookOutline outline;
+        QVERIFY(BookOutline::read(book, outline, &ahead));
+        QVERIFY(ahead.taken());
+        QVERIFY(outline.numeralsRead());
+        QCOMPARE(outline.facts(), atOpen.facts());
+        QCOMPARE(outline.sectionIds(), atOpen.sectionIds());
+        for (int row = 0; row < int(rows.size()); row += rows.size() > 1000 ? 97 : 1) {
+            QCOMPARE(outline.numeral(row), expectedNumeral(rows[std::size_t(row)]));
+            QCOMPARE(outline.rowOf(rows[std::size_t(row)].id), row);
+        }
+        // Taken once: the next outline reads the book as it then stands.
+        BookOutline again;
+        QVERIFY(BookOutline::read(book, again, &ahead));
+        QCOMPARE(again.facts(), atOpen.facts());
+    }
+
+    // What was read ahead of a book another program has changed since is not what the reader is shown.
+    void aBookChangedAfterItsReadAheadIsReadAgain()
+    {
+        TestBook file(TestBook::generatedRows(20));
+        QVERIFY2(file.isValid(), qPrintable(file.errorString()));
+        BookConnection book;
+        QVERIFY(book.open(file.path(), BookConnection::WholeCheck::Later));
+        BookOutline::ReadAhead ahead(file.path());
+        QVERIFY(ahead.wait());
+        sqlite3 *other = nullptr;
+        QCOMPARE(sqlite3_open(qPrintable(file.path()), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "UPDATE tblMain SET roman = 'Prologue' WHERE ID = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+
+        BookOutline outline;
+        QVERIFY(BookOutline::read(book, outline, &ahead));
+        QVERIFY(!ahead.taken());
+        QVERIFY(!outline.allRoman());
+        QCOMPARE(outline.longestNumeral(), QStringLiteral("Prologue"));
+        QCOMPARE(outline.numeral(6), QStringLiteral("Prologue"));
+    }
+
     // Many rows asked for are read at once, as a list opened or a numeral looked for asks for them.
     void manyRowsAskedForAreReadAtOnce()
     {
