@@ -317,25 +317,34 @@ private slots:
         QCOMPARE(folderEntries(dir.filePath(QStringLiteral("out"))), QStringList{QStringLiteral("older")});
     }
 
-    // A book makebook made lists its sections as any other: read through at its first opening, then known.
-    void aNewBookIsKnownAfterItsFirstOpening()
+    // A book makebook made is checked as it is made: the reader's first opening knows it and its sections,
+    // as they are when the book is read through.
+    void aNewBookIsKnownAtItsFirstOpening()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString sourcePath = dir.filePath(QStringLiteral("book.txt"));
         const QString outPath = dir.filePath(QStringLiteral("book.mdb"));
+        const QString copyPath = dir.filePath(QStringLiteral("copy.mdb"));
         QVERIFY(writeFile(sourcePath, goodSource + "== \"Epilogue\" 13\nThe last words.\n"));
         const Run run = runMakebook({sourcePath, outPath});
         QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFile::copy(outPath, copyPath));
+
+        BookConnection copy;
+        QVERIFY(copy.open(copyPath, BookConnection::WholeCheck::Later));
+        QVERIFY(copy.wholeCheckPending()); // a copy is new here
+        BookOutline readThrough;
+        QVERIFY(BookOutline::read(copy, readThrough));
+        QVERIFY(readThrough.numeralsRead());
 
         BookConnection book;
-        QVERIFY(book.open(outPath));
-        BookOutline first;
-        QVERIFY(BookOutline::read(book, first));
+        QVERIFY(book.open(outPath, BookConnection::WholeCheck::Later));
+        QVERIFY(!book.wholeCheckPending());
         BookOutline known;
         QVERIFY(BookOutline::read(book, known));
         QVERIFY(!known.numeralsRead());
-        QCOMPARE(known.facts(), first.facts());
+        QCOMPARE(known.facts(), readThrough.facts());
         QCOMPARE(known.sectionCount(), 6);
         QVERIFY(!known.allRoman());
         QVERIFY(known.anyWithoutNumeral());

@@ -117,7 +117,9 @@ std::optional<QString> notASource(const QByteArray &text)
     return std::nullopt;
 }
 
-// "Wrote 184 sections on pages 3–339 to OUT": what the new book holds, read back from it.
+// "Wrote 184 sections on pages 3–339 to OUT": what the new book holds, read back from it. The book, whole
+// now, is checked as the reader checks a book new to it, so that this user's reader opens it as one known,
+// its sections with it.
 void sayWritten(const QString &outPath)
 {
     RecordCursor cursor;
@@ -125,6 +127,7 @@ void sayWritten(const QString &outPath)
     BookOutline outline;
     if (!cursor.refresh() || !cursor.readOutline(outline))
         return;
+    cursor.settleBookCheck();
     QTextStream out(stdout);
     out << "Wrote " << outline.sectionCount() << (outline.sectionCount() == 1 ? " section" : " sections");
     if (outline.firstPage && outline.lastPage) {
