@@ -296,6 +296,17 @@ void BookOutline::rememberWidestNumeral(const QString &key, const QString &numer
     CheckedBooks::rememberOutline(m_canonicalPath, m_stamp, m_facts);
 }
 
+std::unique_ptr<BookOutline::ReadAhead> BookOutline::ReadAhead::begin(const BookConnection &book)
+{
+    if (!book.isOpen() || !book.wholeCheckPending())
+        return {};
+    // The span of the IDs, from the ID's own index, bounds the number of sections.
+    SqlStatement span(book.handle(), QStringLiteral("SELECT (SELECT MAX(ID) FROM tblMain) - (SELECT MIN(ID) FROM tblMain)"));
+    if (span.step() != SQLITE_ROW || span.columnInt64(0) + 1 < fewestSections)
+        return {};
+    return std::make_unique<ReadAhead>(book.path());
+}
+
 BookOutline::ReadAhead::ReadAhead(const QString &bookPath) : m_path(bookPath)
 {
     m_thread = std::thread([this] { run(); });

@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -130,6 +131,12 @@ private:
 class BookOutline::ReadAhead
 {
 public:
+    // A book of fewer sections than this is read at open, in less time than a thread of its own takes.
+    static constexpr qint64 fewestSections = 1000;
+    // A read ahead of the book open on `book` when it is new here (its check pending) and long enough to be
+    // worth one; none otherwise.
+    static std::unique_ptr<ReadAhead> begin(const BookConnection &book);
+
     explicit ReadAhead(const QString &bookPath);
     // Stops the read where it is and waits for its thread.
     ~ReadAhead();

@@ -445,8 +445,7 @@ StoreResult RecordCursor::readOutline(BookOutline &outline) const
 void RecordCursor::readOutlineAhead()
 {
     m_outlineAhead.reset();
-    if (isOpen() && m_connection.wholeCheckPending())
-        m_outlineAhead = std::make_unique<BookOutline::ReadAhead>(m_connection.path());
+    m_outlineAhead = BookOutline::ReadAhead::begin(m_connection);
 }
 
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const

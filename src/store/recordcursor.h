@@ -130,8 +130,8 @@ public:
     StoreResult sectionsFrom(qsizetype position, int count, std::vector<BookSection> &sections) const;
     // The whole book's page range and its sections' numerals, whatever the set shows; moves nothing.
     StoreResult readOutline(BookOutline &outline) const;
-    // For a book new here (its check pending), begins reading its outline on a thread of its own, for the
-    // next readOutline to take; the caller's own work meanwhile then hides it. Nothing for a known book.
+    // For a long book new here (its check pending), begins reading its outline on a thread of its own, for
+    // the next readOutline to take; the caller's own work meanwhile then hides it. Nothing for a known book.
     void readOutlineAhead();
 
     // A writable book whose search index is missing or out of step has it built in the background from

@@ -4,6 +4,7 @@
 #include "support/testbook.h"
 
 #include <QDate>
+#include <QFile>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -162,6 +163,32 @@ private slots:
         BookOutline again;
         QVERIFY(BookOutline::read(book, again, &ahead));
         QCOMPARE(again.facts(), atOpen.facts());
+    }
+
+    // Only a long book new here is read ahead: a short one is read at open sooner, a known one not at all.
+    void aLongBookNewHereIsReadAhead()
+    {
+        TestBook shortBook(TestBook::generatedRows(int(BookOutline::ReadAhead::fewestSections) - 1));
+        TestBook longBook(TestBook::generatedRows(int(BookOutline::ReadAhead::fewestSections)));
+        QVERIFY2(shortBook.isValid() && longBook.isValid(), qPrintable(longBook.errorString()));
+        // Copies, so that both are new here.
+        const QString shortCopy = shortBook.folder() + QStringLiteral("/short.mdb");
+        const QString longCopy = longBook.folder() + QStringLiteral("/long.mdb");
+        QVERIFY(QFile::copy(shortBook.path(), shortCopy) && QFile::copy(longBook.path(), longCopy));
+        BookConnection book;
+        QVERIFY(book.open(shortCopy, BookConnection::WholeCheck::Later));
+        QVERIFY(book.wholeCheckPending());
+        QVERIFY(!BookOutline::ReadAhead::begin(book));
+        QVERIFY(book.open(longCopy, BookConnection::WholeCheck::Later));
+        QVERIFY(book.wholeCheckPending());
+        const std::unique_ptr<BookOutline::ReadAhead> ahead = BookOutline::ReadAhead::begin(book);
+        QVERIFY(ahead);
+        BookOutline outline;
+        QVERIFY(BookOutline::read(book, outline, ahead.get()));
+        QVERIFY(ahead->taken());
+        QCOMPARE(outline.sectionCount(), int(BookOutline::ReadAhead::fewestSections));
+        QVERIFY(book.checkWholeNow());
+        QVERIFY(!BookOutline::ReadAhead::begin(book));
     }
 
     // What was read ahead of a book another program has changed since is not what the reader is shown.
