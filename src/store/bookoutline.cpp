@@ -224,9 +224,14 @@ std::vector<qint64> BookOutline::sectionIds() const
         const std::vector<qint64> &ids = m_numerals.ids;
         return {ids.begin(), ids.begin() + std::ptrdiff_t(std::min(ids.size(), std::size_t(m_facts.sections)))};
     }
+    return m_facts.ids();
+}
+
+std::vector<qint64> BookOutline::Facts::ids() const
+{
     std::vector<qint64> ids;
-    ids.reserve(std::size_t(m_facts.sections));
-    for (const IdRun &run : m_facts.idRuns) {
+    ids.reserve(std::size_t(std::max(sections, 0)));
+    for (const IdRun &run : idRuns) {
         for (int i = 0; i < run.count; ++i)
             ids.push_back(run.first + i);
     }

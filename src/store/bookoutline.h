@@ -59,6 +59,8 @@ public:
         QString widestNumeral;
 
         bool idsKept() const { return sections == 0 || !idRuns.empty(); }
+        // Every ID the runs hold, in book order.
+        std::vector<qint64> ids() const;
         // Runs that are ascending, apart, and hold `sections` IDs in all.
         bool isConsistent() const;
         friend bool operator==(const Facts &, const Facts &) = default;

@@ -1,6 +1,8 @@
 #include "recordcursor.h"
 
 #include "bookcheck.h"
+#include "bookoutline.h"
+#include "bookstamp.h"
 #include "checkedbooks.h"
 #include "criteriasql.h"
 #include "likepattern.h"
@@ -448,8 +450,37 @@ void RecordCursor::readOutlineAhead()
     m_outlineAhead = BookOutline::ReadAhead::begin(m_connection);
 }
 
+std::optional<std::vector<qint64>> RecordCursor::keptIds() const
+{
+    sqlite3 *db = m_connection.handle();
+    // The stamp is taken under the read lock the first and last IDs are read with.
+    if (!execSql(db, "SAVEPOINT keptIds"))
+        return std::nullopt;
+    std::optional<std::vector<qint64>> ids;
+    SqlStatement ends(db, QStringLiteral("SELECT (SELECT MIN(ID) FROM tblMain), (SELECT MAX(ID) FROM tblMain)"));
+    if (ends.step() == SQLITE_ROW) {
+        const std::optional<BookOutline::Facts> facts = CheckedBooks::outlineFacts(
+            QFileInfo(m_connection.path()).canonicalFilePath(), BookStamp::of(db, m_connection.path()));
+        // Runs that do not end where the book does are not this book's: its IDs are then read.
+        if (facts && facts->sections > 0 && facts->idsKept() && facts->isConsistent()
+            && ends.columnInt64(0) == facts->idRuns.front().first
+            && ends.columnInt64(1) == facts->idRuns.back().first + facts->idRuns.back().count - 1)
+            ids = facts->ids();
+    }
+    ends.reset();
+    execSql(db, "RELEASE keptIds");
+    return ids;
+}
+
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const
 {
+    // A known book's IDs are kept with its record: it opens without walking its ID index.
+    if (source.isWholeTable()) {
+        if (std::optional<std::vector<qint64>> kept = keptIds()) {
+            ids = std::move(*kept);
+            return {};
+        }
+    }
     sqlite3 *db = m_connection.handle();
     const bool indexed = m_connection.trustsIndex() && TextIndex::isCurrent(db) && TextIndex::candidateShare(db, source.query()) < TextIndex::scanShare;
     const SqlCondition condition = sqlCondition(source.query(), indexed);

@@ -172,6 +172,9 @@ private:
     void forgetSet();
     StoreResult moveTo(qsizetype position);
     StoreResult find(const Criteria &criteria, FindDirection direction, qsizetype nextFrom = -1);
+    // The whole book's IDs as kept with the record of the book found sound, while it stands as it did
+    // when they were learned; none otherwise.
+    std::optional<std::vector<qint64>> keptIds() const;
     StoreResult selectIds(const RecordSource &source, std::vector<qint64> &ids) const;
     StoreResult readRow(qint64 id, Row &row) const;
     qsizetype positionOf(qint64 id) const;

@@ -1,3 +1,4 @@
+#include "store/bookoutline.h"
 #include "store/recordcursor.h"
 #include "support/testbook.h"
 
@@ -180,6 +181,8 @@ private slots:
     void sectionsFromReadsWithoutMoving();
     void sectionsFromReadsTheSetNotTheTable_data();
     void sectionsFromReadsTheSetNotTheTable();
+    void aKnownBookListsItsSectionsAsTheBookHasThem_data();
+    void aKnownBookListsItsSectionsAsTheBookHasThem();
 };
 
 void TestRecordCursor::refreshShowsFirstRecordOnce()
@@ -894,4 +897,66 @@ void TestRecordCursor::sectionsFromReadsWithoutMoving()
 }
 
 QTEST_GUILESS_MAIN(TestRecordCursor)
+void TestRecordCursor::aKnownBookListsItsSectionsAsTheBookHasThem_data()
+{
+    QTest::addColumn<int>("sections");
+    QTest::addColumn<int>("idStep"); // 1: one run of IDs; 2: a run for each section
+    QTest::addColumn<QString>("changedBetween"); // SQL another program runs between the two openings
+    QTest::addColumn<int>("listed");
+    const int many = int(BookOutline::maximumRuns) + 20;
+    QTest::newRow("one run") << 300 << 1 << QString() << 300;
+    QTest::newRow("a run for each section") << 300 << 2 << QString() << 300;
+    QTest::newRow("more runs than are kept") << many << 2 << QString() << many;
+    QTest::newRow("a section taken out in between") << 300 << 1 << "DELETE FROM tblMain WHERE ID = 150" << 299;
+    QTest::newRow("the last taken out in between") << 300 << 1 << "DELETE FROM tblMain WHERE ID = 300" << 299;
+    QTest::newRow("one put in between") << 300 << 2
+                                         << "INSERT INTO tblMain (ID, roman, page, body) VALUES (3, 'x', 2, 'y')" << 301;
+}
+
+// The first opening learns the book's sections; the next opening lists the same ones, in book order,
+// as the book has them, and one that another program changed in between is listed as it now stands.
+void TestRecordCursor::aKnownBookListsItsSectionsAsTheBookHasThem()
+{
+    QFETCH(int, sections);
+    QFETCH(int, idStep);
+    QFETCH(QString, changedBetween);
+    QFETCH(int, listed);
+    std::vector<TestRow> rows;
+    for (int n = 1; n <= sections; ++n)
+        rows.push_back({qint64(n) * idStep, QString::number(n), n, QStringLiteral("Text %1.").arg(n), {}});
+    TestBook book(rows);
+    QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+    {
+        RecordCursor first;
+        first.setDatabaseName(book.path());
+        QVERIFY(first.refresh());
+        QVERIFY(first.settleBookCheck());
+        BookOutline outline;
+        QVERIFY(first.readOutline(outline));
+    }
+    if (!changedBetween.isEmpty()) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(book.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const int ran = sqlite3_exec(db, changedBetween.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(ran, SQLITE_OK);
+    }
+    std::vector<qint64> inBook;
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(book.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ID FROM tblMain ORDER BY ID", -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            inBook.push_back(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+    QCOMPARE(int(inBook.size()), listed);
+    RecordCursor known;
+    known.setDatabaseName(book.path());
+    QVERIFY(known.refresh());
+    QCOMPARE(known.ids(), inBook);
+}
+
 #include "test_recordcursor.moc"
