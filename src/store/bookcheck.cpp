@@ -20,11 +20,7 @@ BookCheck::BookCheck(const QString &bookPath, QObject *parent) : QObject(parent)
 BookCheck::~BookCheck()
 {
     m_cancelled = true;
-    {
-        const std::lock_guard lock(m_connectionMutex);
-        if (m_connection)
-            sqlite3_interrupt(m_connection);
-    }
+    m_connection.interrupt();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -53,17 +49,13 @@ void BookCheck::run()
             QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(QDir::toNativeSeparators(m_path)),
             db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
     } else {
-        {
-            const std::lock_guard lock(m_connectionMutex);
-            m_connection = db;
-        }
+        m_connection.set(db);
         sqlite3_busy_timeout(db, busyTimeoutMs);
         // Set up as every connection to a book is, for a file that may come from anyone.
         verdict = BookConnection::setUp(db);
         if (verdict && !m_cancelled.load())
             verdict = BookConnection::checkWhole(db, m_path, m_stamp);
-        const std::lock_guard lock(m_connectionMutex);
-        m_connection = nullptr;
+        m_connection.set(nullptr);
     }
     sqlite3_close(db);
     m_verdict = verdict;

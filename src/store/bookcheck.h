@@ -1,13 +1,13 @@
 #pragma once
 
 #include "bookstamp.h"
+#include "sqlstatement.h"
 #include "base/storeresult.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 struct sqlite3;
@@ -41,8 +41,7 @@ private:
 
     QString m_path;
     std::thread m_thread;
-    std::mutex m_connectionMutex; // guards m_connection between the thread and the destructor
-    sqlite3 *m_connection = nullptr;
+    InterruptibleConnection m_connection; // the thread's, stopped by the destructor
     std::atomic<bool> m_cancelled{false};
     StoreResult m_verdict;        // written by the thread before it ends, read after the join
     BookStamp m_stamp;

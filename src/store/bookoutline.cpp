@@ -320,11 +320,7 @@ BookOutline::ReadAhead::ReadAhead(const QString &bookPath) : m_path(bookPath)
 BookOutline::ReadAhead::~ReadAhead()
 {
     m_cancelled = true;
-    {
-        const std::lock_guard lock(m_connectionMutex);
-        if (m_connection)
-            sqlite3_interrupt(m_connection);
-    }
+    m_connection.interrupt();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -340,10 +336,7 @@ void BookOutline::ReadAhead::run()
 {
     sqlite3 *db = nullptr;
     if (openConnection(m_path, &db, SQLITE_OPEN_READONLY) == SQLITE_OK) {
-        {
-            const std::lock_guard lock(m_connectionMutex);
-            m_connection = db;
-        }
+        m_connection.set(db);
         // Set up as every connection to a book is; the pages are read once, so few are kept.
         if (BookConnection::setUp(db) && !m_cancelled.load() && execSql(db, "PRAGMA cache_size = -256")
             && execSql(db, "BEGIN")) {
@@ -361,8 +354,7 @@ void BookOutline::ReadAhead::run()
             if (m_read)
                 m_facts = factsOf(m_numerals);
         }
-        const std::lock_guard lock(m_connectionMutex);
-        m_connection = nullptr;
+        m_connection.set(nullptr);
     }
     sqlite3_close(db);
 }

@@ -2,12 +2,12 @@
 
 #include "base/storeresult.h"
 #include "bookstamp.h"
+#include "sqlstatement.h"
 
 #include <QString>
 #include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -158,8 +158,7 @@ private:
 
     QString m_path;
     std::thread m_thread;
-    std::mutex m_connectionMutex; // guards m_connection between the thread and the destructor
-    sqlite3 *m_connection = nullptr;
+    InterruptibleConnection m_connection; // the thread's, stopped by the destructor
     std::atomic<bool> m_cancelled{false};
     // Written by the thread before it ends, read after the join.
     bool m_read = false;

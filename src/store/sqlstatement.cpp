@@ -156,6 +156,19 @@ StoreResult execSql(sqlite3 *db, const char *sql)
     return StoreResult::failure(message);
 }
 
+void InterruptibleConnection::set(sqlite3 *db)
+{
+    const std::lock_guard lock(m_mutex);
+    m_db = db;
+}
+
+void InterruptibleConnection::interrupt()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
 int openConnection(const QString &path, sqlite3 **db, int flags)
 {
     // Refused (and harmless) when something in the process started the engine first.

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <mutex>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -53,6 +54,19 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
     int m_prepareCode;
+};
+
+// The connection a thread of the store's works on, which another thread may stop: interrupt() makes the
+// engine give up the statement it is running, at its next step. Safe from any thread.
+class InterruptibleConnection
+{
+public:
+    void set(sqlite3 *db);
+    void interrupt();
+
+private:
+    std::mutex m_mutex; // between the working thread and the one that stops it
+    sqlite3 *m_db = nullptr;
 };
 
 // sqlite3_open_v2 for every connection the store opens. The first one in the process turns off the

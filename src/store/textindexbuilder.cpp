@@ -44,9 +44,7 @@ void TextIndexBuilder::cancel()
 {
     m_cancelled = true;
     // Safe from any thread; what was cut short is rolled back with its chunk.
-    const std::lock_guard lock(m_connectionMutex);
-    if (m_connection)
-        sqlite3_interrupt(m_connection);
+    m_connection.interrupt();
 }
 
 void TextIndexBuilder::pause(std::chrono::milliseconds length) const
@@ -66,10 +64,7 @@ void TextIndexBuilder::run()
     // looks again that the book holds nothing of its own that a write would set off.
     if (openConnection(m_path, &db, SQLITE_OPEN_READWRITE) == SQLITE_OK
         && BookConnection::setUp(db) && BookObjects::inspect(db).isClean()) {
-        {
-            const std::lock_guard lock(m_connectionMutex);
-            m_connection = db;
-        }
+        m_connection.set(db);
         sqlite3_busy_timeout(db, busyTimeoutMs);
         execSql(db, "PRAGMA synchronous = FULL");
         execSql(db, QStringLiteral("PRAGMA cache_size = -%1").arg(cacheKiB).toUtf8().constData());
@@ -111,10 +106,7 @@ void TextIndexBuilder::run()
             pause(pauseBetweenChunks);
         }
     }
-    {
-        const std::lock_guard lock(m_connectionMutex);
-        m_connection = nullptr;
-    }
+    m_connection.set(nullptr);
     sqlite3_close(db);
     // The chunks' commits carried the book's "checked and sound" record forward; keep it.
     CheckedBooks::save();

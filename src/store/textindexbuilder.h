@@ -1,10 +1,11 @@
 #pragma once
 
+#include "sqlstatement.h"
+
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <mutex>
 #include <chrono>
 #include <thread>
 
@@ -51,8 +52,7 @@ private:
 
     QString m_path;
     std::thread m_thread;
-    std::mutex m_connectionMutex; // guards m_connection between the thread and cancel()
-    sqlite3 *m_connection = nullptr;
+    InterruptibleConnection m_connection; // the thread's, stopped by cancel()
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_running{false};
 };
