@@ -3,10 +3,10 @@
 #include "findall/findallfinder.h"
 #include "reading/findtext.h"
 #include "store/plainfold.h"
+#include "store/utf8text.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
@@ -22,16 +22,6 @@
 
 namespace {
 
-// Decodes the UTF-8 `bytes` into `buffer` after its first `kept` characters; the text decoded so far.
-QStringView decodedOnto(QString &buffer, qsizetype kept, QByteArrayView bytes)
-{
-    if (buffer.size() < kept + bytes.size())
-        buffer.resize(kept + bytes.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar *end = decoder.appendToBuffer(buffer.data() + kept, bytes);
-    return QStringView(buffer.constData(), end - buffer.constData());
-}
-
 // A section's line, from its body as stored: where the bytes tell where the match is, only the text up
 // to the end of the words shown around it is decoded; otherwise the whole body, matched as text.
 FindAllHit hitOf(const SectionScan::Section &section, const FindAllMatch::Matcher &matcher, QString &buffer)
@@ -43,7 +33,7 @@ FindAllHit hitOf(const SectionScan::Section &section, const FindAllMatch::Matche
     const QByteArrayView bytes = section.utf8;
     const FindAllMatch::Matcher::InBytes inBytes = matcher.firstInUtf8(bytes);
     if (inBytes.answer != FindAllMatch::Matcher::InBytes::Answer::Found) {
-        const QStringView body = decodedOnto(buffer, 0, bytes);
+        const QStringView body = decodedInto(buffer, bytes);
         hit.match = matcher.first(body);
         hit.context = FindAllMatch::around(body, hit.match);
         return hit;
@@ -57,8 +47,8 @@ FindAllHit hitOf(const SectionScan::Section &section, const FindAllMatch::Matche
     // A longer run of continuation bytes is no text: the rest is decoded as the whole body would be.
     if (cut < bytes.size() && inside(cut))
         cut = bytes.size();
-    const qsizetype start = decodedOnto(buffer, 0, bytes.first(inBytes.at)).size();
-    const QStringView text = decodedOnto(buffer, start, bytes.sliced(inBytes.at, cut - inBytes.at));
+    const qsizetype start = decodedInto(buffer, bytes.first(inBytes.at)).size();
+    const QStringView text = decodedInto(buffer, bytes.sliced(inBytes.at, cut - inBytes.at), start);
     hit.match = {int(start), int(inBytes.length)};
     hit.context = FindAllMatch::around(text, hit.match);
     return hit;

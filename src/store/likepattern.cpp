@@ -3,8 +3,7 @@
 #include "bytefinder.h"
 #include "foldedfinder.h"
 #include "textfold.h"
-
-#include <QStringDecoder>
+#include "utf8text.h"
 
 #include <array>
 #include <cstring>
@@ -350,11 +349,7 @@ bool LikePattern::matchesUtf8(QByteArrayView text, QString &scratch) const
         if (certain)
             return matched;
     }
-    if (scratch.size() < text.size())
-        scratch.resize(text.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QChar *end = decoder.appendToBuffer(scratch.data(), text);
-    return m_compiled->matches(QStringView(scratch.constData(), end - scratch.constData()));
+    return m_compiled->matches(decodedInto(scratch, text));
 }
 
 std::vector<std::u16string> LikePattern::literalRuns() const

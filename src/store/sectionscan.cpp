@@ -7,10 +7,10 @@
 #include "plainfold.h"
 #include "sqlstatement.h"
 #include "textindex.h"
+#include "utf8text.h"
 #include "wordindex.h"
 
 #include <QDir>
-#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -137,15 +137,6 @@ StoreResult SectionScan::run(const RecordSource &source, const Criteria &wanted,
     return walkSlices(source, walk, visit, progress, stopped, range);
 }
 
-QStringView SectionScan::decoded(QByteArrayView utf8)
-{
-    if (m_body.size() < utf8.size())
-        m_body.resize(utf8.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar *end = decoder.appendToBuffer(m_body.data(), utf8);
-    return QStringView(m_body.constData(), end - m_body.constData());
-}
-
 StoreResult SectionScan::walkSlices(const RecordSource &source, const Walk &walk, const Visit &visit,
                                     const Progress &progress, const Stopped &stopped,
                                     const std::optional<IdRange> &range)
@@ -195,7 +186,7 @@ StoreResult SectionScan::walkSlices(const RecordSource &source, const Walk &walk
         while ((step = statement.step()) == SQLITE_ROW) {
             section.utf8 = statement.columnUtf8(3);
             if (walk.bodies == Bodies::Decoded) {
-                section.body = decoded(section.utf8);
+                section.body = decodedInto(m_body, section.utf8);
                 if (walk.onBody && !walk.onBody->matches(section.body))
                     continue;
             } else if (walk.onBody && !walk.onBody->matchesUtf8(section.utf8, m_body)) {

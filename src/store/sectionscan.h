@@ -116,7 +116,6 @@ public:
     static constexpr qint64 sliceIds = 1024;
 
 private:
-    QStringView decoded(QByteArrayView utf8);
     // One walk over tblMain in ID order: `condition` narrows it; `sliced` reads it a slice at a time
     // (holding the read lock for one slice only) rather than in one go; `onBody` decides each body here.
     struct Walk
