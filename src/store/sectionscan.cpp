@@ -275,7 +275,7 @@ StoreResult SectionScan::walkCandidates(const RecordSource &source, const QStrin
     Walk walk;
     walk.condition = {QStringLiteral("body IS NOT NULL"), {}};
     if (!readsEveryText(source, wanted)) {
-        if (std::optional<SqlCondition> candidates = TextIndex::candidates(wanted, range.has_value())) {
+        if (std::optional<SqlCondition> candidates = TextIndex::candidates(wanted)) {
             walk.condition = *candidates;
             walk.sliced = range.has_value();
         }

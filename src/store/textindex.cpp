@@ -456,26 +456,24 @@ std::optional<QString> expressionFor(const Criteria &criteria)
     return TextIndex::matchExpression(pattern->literalRuns());
 }
 
-QString rowidsMatching(const char *table, bool withinSlice)
+QString rowidsMatching(const char *table)
 {
-    const QString name = QLatin1StringView(table);
-    const QString bounds = withinSlice ? QStringLiteral(" AND rowid BETWEEN ?1 AND ?2") : QString();
-    return QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?%2").arg(name, bounds);
+    return QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?").arg(QLatin1StringView(table));
 }
 
-SqlCondition inIndex(const char *table, const QString &expression, bool withinSlice = false)
+SqlCondition inIndex(const char *table, const QString &expression)
 {
-    return {QStringLiteral("ID IN (%1)").arg(rowidsMatching(table, withinSlice)), {expression}};
+    return {QStringLiteral("ID IN (%1)").arg(rowidsMatching(table)), {expression}};
 }
 
 } // namespace
 
-std::optional<SqlCondition> TextIndex::candidates(const Criteria &criteria, bool withinSlice)
+std::optional<SqlCondition> TextIndex::candidates(const Criteria &criteria)
 {
     const std::optional<QString> expression = expressionFor(criteria);
     if (!expression)
         return std::nullopt;
-    return inIndex(indexTable(criteria.field), *expression, withinSlice);
+    return inIndex(indexTable(criteria.field), *expression);
 }
 
 std::optional<SqlCondition> TextIndex::candidateRowids(const Criteria &criteria)
@@ -483,7 +481,7 @@ std::optional<SqlCondition> TextIndex::candidateRowids(const Criteria &criteria)
     const std::optional<QString> expression = expressionFor(criteria);
     if (!expression)
         return std::nullopt;
-    return SqlCondition{rowidsMatching(indexTable(criteria.field), false) + QLatin1String(" ORDER BY rowid"),
+    return SqlCondition{rowidsMatching(indexTable(criteria.field)) + QLatin1String(" ORDER BY rowid"),
                         {*expression}};
 }
 

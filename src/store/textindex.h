@@ -73,8 +73,8 @@ StoreResult ensure(sqlite3 *db);
 // The condition that picks out the candidates for a LIKE criterion on body or note: the sections
 // whose text holds every trigram of the pattern's plain runs. Nothing when the criterion is of
 // another kind or the pattern has no run of three characters the index can look for.
-// withinSlice: the index is asked only for the rowids from parameter ?1 to ?2, a walk's slice.
-std::optional<SqlCondition> candidates(const Criteria &criteria, bool withinSlice = false);
+// A walk shared out by slices reads the candidates once instead (candidateRowids).
+std::optional<SqlCondition> candidates(const Criteria &criteria);
 // The index search alone behind candidates(criteria): "SELECT rowid ... ORDER BY rowid" and its
 // parameter, for a walk that reads the candidates once and then shares them out.
 std::optional<SqlCondition> candidateRowids(const Criteria &criteria);
