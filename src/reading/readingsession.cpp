@@ -74,16 +74,15 @@ StoreResult ReadingSession::open()
         const StoreResult checked = m_cursor.settleBookCheck();
         return checked ? failure : checked;
     };
+    if (StoreResult opened = m_cursor.openBook(); !opened)
+        return checkedFirst(opened);
+    // The caption names the book, so its title is read before the first page is composed.
+    m_bookTitle = BookFacts::titleOf(m_cursor.connection());
+    m_captionName = PageComposer::captionName(m_bookTitle);
     if (StoreResult refreshed = m_cursor.refresh(); !refreshed)
         return checkedFirst(refreshed);
     if (StoreResult read = m_cursor.readOutline(m_outline); !read)
         return checkedFirst(read);
-    m_bookTitle = BookFacts::titleOf(m_cursor.connection());
-    // The first page was composed as the cursor opened, before the title was known.
-    if (const QString name = PageComposer::captionName(m_bookTitle); name != m_captionName) {
-        m_captionName = name;
-        compose();
-    }
     emit bookOpened();
     return {};
 }

@@ -84,21 +84,28 @@ void RecordCursor::forgetSet()
     m_setSource = {};
 }
 
-StoreResult RecordCursor::refresh()
+StoreResult RecordCursor::openBook()
 {
     if (StoreResult written = writePendingNote(); !written)
         return written;
-    if (!m_connection.isOpen() || m_connection.path() != m_databaseName) {
-        forgetSet();
-        m_bookCheck.reset();
-        m_outlineAhead.reset();
-        m_indexBuilder.reset();
-        m_indexBuildUnderway = false;
-        m_connection.close();
-        if (StoreResult opened = m_connection.open(m_databaseName, BookConnection::WholeCheck::Later); !opened)
-            return opened;
-        startBackgroundWork();
-    }
+    if (m_connection.isOpen() && m_connection.path() == m_databaseName)
+        return {};
+    forgetSet();
+    m_bookCheck.reset();
+    m_outlineAhead.reset();
+    m_indexBuilder.reset();
+    m_indexBuildUnderway = false;
+    m_connection.close();
+    if (StoreResult opened = m_connection.open(m_databaseName, BookConnection::WholeCheck::Later); !opened)
+        return opened;
+    startBackgroundWork();
+    return {};
+}
+
+StoreResult RecordCursor::refresh()
+{
+    if (StoreResult opened = openBook(); !opened)
+        return opened;
     if (StoreResult checked = checkPatterns(m_source.query()); !checked)
         return checked;
     std::vector<qint64> ids;

@@ -61,6 +61,9 @@ public:
     // cursor closed with an empty set; a query the engine refuses (a malformed pattern) keeps the
     // previous set. A failure notifies nothing.
     StoreResult refresh();
+    // The open step of refresh alone: the book named opened (and its background work begun) unless the
+    // connection is on it already, the set untouched. A note waiting to be written is written first.
+    StoreResult openBook();
     bool isOpen() const { return m_connection.isOpen(); }
     // The open book, for reads that must not move the cursor (BookNotes).
     const BookConnection &connection() const { return m_connection; }

@@ -1,5 +1,7 @@
 #include "reading/readingsession.h"
 #include "settings/displaysettings.h"
+#include "store/bookconnection.h"
+#include "store/bookfacts.h"
 #include "support/bookshapes.h"
 #include "support/testbook.h"
 
@@ -54,9 +56,25 @@ class TestReadingSession : public QObject
     Q_OBJECT
 
 private slots:
+    void openComposesTheFirstPageOnce_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("a book without a title") << QString() << "Lumivane - Section: S1  pp.3-4";
+        // The title is known before the page is composed, not put in by a second composition.
+        QTest::newRow("a book with its title") << "Psalms" << "Psalms - Section: S1  pp.3-4";
+    }
+
     void openComposesTheFirstPageOnce()
     {
+        QFETCH(QString, title);
+        QFETCH(QString, caption);
         Fixture f(3);
+        if (!title.isEmpty()) {
+            BookConnection book;
+            QVERIFY(book.open(f.book.path()));
+            QVERIFY(BookFacts::writeTitle(book, title));
+        }
         QSignalSpy pages(&f.reading, &ReadingSession::pageChanged);
         QSignalSpy moves(&f.reading.cursor(), &RecordCursor::repositioned);
         QVERIFY(f.reading.open());
@@ -65,7 +83,7 @@ private slots:
         const Page &page = f.reading.page();
         QCOMPARE(page.sectionId, 1);
         QCOMPARE(page.text, QStringLiteral("Section 1.\r\n\r\nSection 2 of light.\r\n\r\nSection 3.\r\n\r\n"));
-        QCOMPARE(page.caption, QStringLiteral("Lumivane - Section: S1  pp.3-4")); // section 4 opens the next page
+        QCOMPARE(page.caption, caption); // section 4 opens the next page
         QCOMPARE(pages.first().first().value<Page>(), page);
     }
 
