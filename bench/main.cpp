@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -234,6 +235,17 @@ bool prepareBooks(const Options &options)
     return true;
 }
 
+// A desktop session's runtime folder is in memory (/run/user/UID is a tmpfs), and the single-reader lock
+// lives there. Run without one, Qt would put it under /tmp, on the disk, where the lock's sync costs a
+// millisecond or more that no reader pays; the bench then gives the reader a folder in memory of its own.
+QString runtimeFolder()
+{
+    if (const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR"); !session.isEmpty())
+        return session;
+    static const QTemporaryDir inMemory(QStringLiteral("/dev/shm/lumivane-bench-XXXXXX"));
+    return inMemory.isValid() ? inMemory.path() : QString();
+}
+
 QStringList startEnvironment(const Options &options, const QString &name, const QString &platform)
 {
     QStringList environment{QStringLiteral("QT_QPA_PLATFORM=") + platform,
@@ -244,6 +256,8 @@ QStringList startEnvironment(const Options &options, const QString &name, const 
                             QStringLiteral("HOME=") + options.work + QStringLiteral("/home")};
     if (platform == QLatin1String("xcb"))
         environment << QStringLiteral("DISPLAY=") + options.display;
+    if (const QString runtime = runtimeFolder(); !runtime.isEmpty())
+        environment << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
     return environment;
 }
 
