@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QObject>
 
 #include <cstdio>
@@ -23,6 +24,13 @@ protected:
             QMetaObject::invokeMethod(this, [] {
                 std::fputs("first page\n", stdout);
                 std::fflush(stdout);
+                // BENCH_SMAPS=FILE: what the process maps at the painted page, for a look item by item.
+                if (const QByteArray to = qgetenv("BENCH_SMAPS"); !to.isEmpty()) {
+                    QFile maps(QStringLiteral("/proc/self/smaps"));
+                    QFile out(QString::fromLocal8Bit(to));
+                    if (maps.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        out.write(maps.readAll());
+                }
                 QCoreApplication::exit(0);
             }, Qt::QueuedConnection);
         }

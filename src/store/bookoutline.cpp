@@ -78,6 +78,15 @@ BookOutline::Facts factsOf(auto &numerals)
     return facts;
 }
 
+// Whether the numerals read to learn these facts are still wanted once they are learned: for the IDs when
+// the runs do not hold them, and for the section list, which measures its widest numeral over them once
+// in a font (a book of Roman numerals alone keeps a narrow list and measures none). Otherwise they are
+// given back, as a known book holds none at open.
+bool numeralsWantedWith(const BookOutline::Facts &facts)
+{
+    return !facts.idsKept() || (!facts.allRoman && facts.widestFor.isEmpty());
+}
+
 } // namespace
 
 QStringView BookOutline::Numerals::at(int row) const
@@ -158,14 +167,21 @@ StoreResult BookOutline::read(const BookConnection &book, BookOutline &outline, 
 
     read.m_canonicalPath = QFileInfo(book.path()).canonicalFilePath();
     read.m_stamp = BookStamp::of(db, book.path());
-    if (std::optional<Facts> known = CheckedBooks::outlineFacts(read.m_canonicalPath, read.m_stamp)) {
-        read.m_facts = std::move(*known);
-    } else if (ahead && !ahead->m_taken && ahead->wait() && ahead->m_stamp == read.m_stamp) {
+    std::optional<Facts> known = CheckedBooks::outlineFacts(read.m_canonicalPath, read.m_stamp);
+    if (ahead && !ahead->m_taken && ahead->wait() && ahead->m_stamp == read.m_stamp) {
         ahead->m_taken = true;
-        read.m_numerals = std::move(ahead->m_numerals);
-        read.m_numeralsRead = true;
-        read.m_facts = std::move(ahead->m_facts);
-        CheckedBooks::rememberOutline(read.m_canonicalPath, read.m_stamp, read.m_facts);
+        if (!known) {
+            known = ahead->m_facts;
+            CheckedBooks::rememberOutline(read.m_canonicalPath, read.m_stamp, *known);
+        }
+        // The numerals come along only where the read ahead kept them, for the one walk that wants them.
+        if (ahead->m_numerals.count() == known->sections) {
+            read.m_numerals = std::move(ahead->m_numerals);
+            read.m_numeralsRead = true;
+        }
+    }
+    if (known) {
+        read.m_facts = std::move(*known);
     } else {
         if (StoreResult all = readAll(db, read.m_numerals); !all)
             return finish(all);
@@ -174,8 +190,22 @@ StoreResult BookOutline::read(const BookConnection &book, BookOutline &outline, 
         CheckedBooks::rememberOutline(read.m_canonicalPath, read.m_stamp, read.m_facts);
     }
     read.m_idsFromRuns = read.m_facts.idsKept();
+    if (read.m_numeralsRead) {
+        if (numeralsWantedWith(read.m_facts))
+            read.m_heldForWidest = read.m_idsFromRuns;
+        else
+            read.giveBackNumerals();
+    }
     outline = std::move(read);
     return finish({});
+}
+
+void BookOutline::giveBackNumerals() const
+{
+    m_numerals = {};
+    m_numeralsRead = false;
+    m_heldForWidest = false;
+    m_single.clear();
 }
 
 qint64 BookOutline::sectionId(int row) const
@@ -299,6 +329,8 @@ void BookOutline::rememberWidestNumeral(const QString &key, const QString &numer
     m_facts.widestFor = key;
     m_facts.widestNumeral = numeral;
     CheckedBooks::rememberOutline(m_canonicalPath, m_stamp, m_facts);
+    if (m_heldForWidest)
+        giveBackNumerals();
 }
 
 std::unique_ptr<BookOutline::ReadAhead> BookOutline::ReadAhead::begin(const BookConnection &book)
@@ -312,7 +344,8 @@ std::unique_ptr<BookOutline::ReadAhead> BookOutline::ReadAhead::begin(const Book
     return std::make_unique<ReadAhead>(book.path());
 }
 
-BookOutline::ReadAhead::ReadAhead(const QString &bookPath) : m_path(bookPath)
+BookOutline::ReadAhead::ReadAhead(const QString &bookPath)
+    : m_path(bookPath), m_canonicalPath(QFileInfo(bookPath).canonicalFilePath())
 {
     m_thread = std::thread([this] { run(); });
 }
@@ -351,8 +384,13 @@ void BookOutline::ReadAhead::run()
                 m_stamp = BookStamp::of(db, m_path);
             m_read = m_stamp.isValid() && readAll(db, m_numerals) && !m_cancelled.load();
             execSql(db, "COMMIT");
-            if (m_read)
+            if (m_read) {
                 m_facts = factsOf(m_numerals);
+                // Kept at once, so that the cursor's list of IDs takes them as it takes a known book's.
+                CheckedBooks::rememberOutline(m_canonicalPath, m_stamp, m_facts);
+                if (!numeralsWantedWith(m_facts))
+                    m_numerals = {};
+            }
         }
         m_connection.set(nullptr);
     }

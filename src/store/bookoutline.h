@@ -94,7 +94,9 @@ public:
     // The numeral of the section in `row`, trimmed; empty for one that is Null or blanks only, and for a
     // row that cannot be read now (asked again, it is read again).
     QString numeral(int row) const;
-    // Whether every numeral has been read (at the first open of a book, or since many were asked for).
+    // Whether every numeral is held: since many were asked for, or read to learn the facts of a book new
+    // here and kept for the one walk that still needs them, the section list measuring its widest numeral
+    // (a book whose numerals are not all Roman); given back once it is measured.
     bool numeralsRead() const { return m_numeralsRead; }
     // Reads every ID and numeral in book order at once, if not read already.
     StoreResult readNumerals() const;
@@ -121,7 +123,10 @@ private:
     mutable Facts m_facts; // its widest numeral is measured above and kept here
     static StoreResult readAll(sqlite3 *db, Numerals &numerals);
 
+    void giveBackNumerals() const;
+
     mutable bool m_numeralsRead = false;
+    mutable bool m_heldForWidest = false; // read with the facts, given back once the widest is measured
     mutable bool m_idsFromRuns = true; // false: the IDs are read with the numerals
     mutable Numerals m_numerals;
     mutable std::map<int, QString> m_single; // rows read one at a time before that
@@ -129,7 +134,9 @@ private:
 
 // Every ID and numeral of a book new here, read on a thread and a read-only connection of its own from
 // the moment the book is opened, so that the window is made meanwhile and the first page does not wait
-// for the whole outline; BookOutline::read takes them when the book still stands as it was read.
+// for the whole outline. The facts learned are kept for the book as it was read (CheckedBooks), so that
+// the cursor's list of IDs and the outline take them as they would a known book's; the numerals
+// themselves only when the section list is still to measure its widest one.
 class BookOutline::ReadAhead
 {
 public:
@@ -149,7 +156,7 @@ public:
     bool wait();
     // The book as it was read (valid once wait() is true).
     const BookStamp &stamp() const { return m_stamp; }
-    // True once an outline has taken what was read.
+    // True once an outline has taken what was read (its facts, and the numerals if they were kept).
     bool taken() const { return m_taken; }
 
 private:
@@ -157,6 +164,7 @@ private:
     void run();
 
     QString m_path;
+    QString m_canonicalPath; // the facts' key, found before the thread starts
     std::thread m_thread;
     InterruptibleConnection m_connection; // the thread's, stopped by the destructor
     std::atomic<bool> m_cancelled{false};

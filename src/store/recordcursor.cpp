@@ -481,8 +481,11 @@ std::optional<std::vector<qint64>> RecordCursor::keptIds() const
 
 StoreResult RecordCursor::selectIds(const RecordSource &source, std::vector<qint64> &ids) const
 {
-    // A known book's IDs are kept with its record: it opens without walking its ID index.
+    // A known book's IDs are kept with its record: it opens without walking its ID index. A book new here
+    // read ahead has its facts kept by then, for the book as it was read.
     if (source.isWholeTable()) {
+        if (m_outlineAhead)
+            m_outlineAhead->wait();
         if (std::optional<std::vector<qint64>> kept = keptIds()) {
             ids = std::move(*kept);
             return {};

@@ -316,7 +316,8 @@ private slots:
         };
         QVERIFY(r.goTo(rows[far].id));
         const QStringList firstOpening = seen();
-        QVERIFY(r.reading.outline().numeralsRead());
+        // The numerals read to learn the book are given back once the list has measured its widest one.
+        QVERIFY(!r.reading.outline().numeralsRead());
 
         QVERIFY(r.reading.open());
         const BookOutline &outline = r.reading.outline();

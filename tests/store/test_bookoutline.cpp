@@ -84,7 +84,9 @@ private slots:
 
         BookOutline first;
         QVERIFY(BookOutline::read(book, first));
-        QVERIFY(first.numeralsRead());
+        // Read through to learn the facts, and held only for the section list to measure its widest
+        // numeral over: a list of Roman numerals alone measures none.
+        QCOMPARE(first.numeralsRead(), !allRoman || !idsKept);
         QCOMPARE(first.sectionCount(), int(rows.size()));
         QCOMPARE(first.allRoman(), allRoman);
         QCOMPARE(first.anyWithoutNumeral(), anyWithoutNumeral);
@@ -118,6 +120,11 @@ private slots:
                    && outline.rowOf(-5) == -1 && outline.rowOf(rows.empty() ? 1 : rows.back().id + 1) == -1;
         };
         QVERIFY(answersRightly(first)); // read through
+        // Once the widest numeral is measured they are given back (unless they hold the IDs), as a
+        // known book holds none, and asked for row by row as a known book's are.
+        first.rememberWidestNumeral(QStringLiteral("Sans,10"), first.longestNumeral());
+        QCOMPARE(first.numeralsRead(), !idsKept);
+        QVERIFY(answersRightly(first));
         QVERIFY(answersRightly(known)); // one section at a time
         // A book whose IDs are too scattered to keep reads them, with the numerals, when one is asked for.
         QCOMPARE(known.numeralsRead(), !idsKept);
@@ -152,7 +159,7 @@ private slots:
         BookOutline outline;
         QVERIFY(BookOutline::read(book, outline, &ahead));
         QVERIFY(ahead.taken());
-        QVERIFY(outline.numeralsRead());
+        QCOMPARE(outline.numeralsRead(), atOpen.numeralsRead()); // the same numerals held as well
         QCOMPARE(outline.facts(), atOpen.facts());
         QCOMPARE(outline.sectionIds(), atOpen.sectionIds());
         for (int row = 0; row < int(rows.size()); row += rows.size() > 1000 ? 97 : 1) {

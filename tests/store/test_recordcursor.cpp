@@ -903,30 +903,41 @@ void TestRecordCursor::aKnownBookListsItsSectionsAsTheBookHasThem_data()
     QTest::addColumn<int>("idStep"); // 1: one run of IDs; 2: a run for each section
     QTest::addColumn<QString>("changedBetween"); // SQL another program runs between the two openings
     QTest::addColumn<int>("listed");
+    QTest::addColumn<bool>("readAhead"); // learned by a read ahead of the book new here, not a first opening
     const int many = int(BookOutline::maximumRuns) + 20;
-    QTest::newRow("one run") << 300 << 1 << QString() << 300;
-    QTest::newRow("a run for each section") << 300 << 2 << QString() << 300;
-    QTest::newRow("more runs than are kept") << many << 2 << QString() << many;
-    QTest::newRow("a section taken out in between") << 300 << 1 << "DELETE FROM tblMain WHERE ID = 150" << 299;
-    QTest::newRow("the last taken out in between") << 300 << 1 << "DELETE FROM tblMain WHERE ID = 300" << 299;
-    QTest::newRow("one put in between") << 300 << 2
-                                         << "INSERT INTO tblMain (ID, roman, page, body) VALUES (3, 'x', 2, 'y')" << 301;
+    for (const bool readAhead : {false, true}) {
+        const char *by = readAhead ? "read ahead: " : "opened: ";
+        QTest::addRow("%sone run", by) << 300 << 1 << QString() << 300 << readAhead;
+        QTest::addRow("%sa run for each section", by) << 300 << 2 << QString() << 300 << readAhead;
+        QTest::addRow("%smore runs than are kept", by) << many << 2 << QString() << many << readAhead;
+        QTest::addRow("%sa section taken out in between", by)
+            << 300 << 1 << "DELETE FROM tblMain WHERE ID = 150" << 299 << readAhead;
+        QTest::addRow("%sthe last taken out in between", by)
+            << 300 << 1 << "DELETE FROM tblMain WHERE ID = 300" << 299 << readAhead;
+        QTest::addRow("%sone put in between", by)
+            << 300 << 2 << "INSERT INTO tblMain (ID, roman, page, body) VALUES (3, 'x', 2, 'y')" << 301 << readAhead;
+    }
 }
 
-// The first opening learns the book's sections; the next opening lists the same ones, in book order,
-// as the book has them, and one that another program changed in between is listed as it now stands.
+// The first opening (or a read ahead of the book new here) learns the book's sections; the next opening
+// lists the same ones, in book order, as the book has them, and one that another program changed in
+// between is listed as it now stands.
 void TestRecordCursor::aKnownBookListsItsSectionsAsTheBookHasThem()
 {
     QFETCH(int, sections);
     QFETCH(int, idStep);
     QFETCH(QString, changedBetween);
     QFETCH(int, listed);
+    QFETCH(bool, readAhead);
     std::vector<TestRow> rows;
     for (int n = 1; n <= sections; ++n)
         rows.push_back({qint64(n) * idStep, QString::number(n), n, QStringLiteral("Text %1.").arg(n), {}});
     TestBook book(rows);
     QVERIFY2(book.isValid(), qPrintable(book.errorString()));
-    {
+    if (readAhead) {
+        BookOutline::ReadAhead ahead(book.path());
+        QVERIFY(ahead.wait());
+    } else {
         RecordCursor first;
         first.setDatabaseName(book.path());
         QVERIFY(first.refresh());
