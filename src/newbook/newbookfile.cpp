@@ -2,6 +2,7 @@
 
 #include "store/bookconnection.h"
 #include "store/bookfacts.h"
+#include "store/checkedbooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,8 +53,13 @@ Written write(const QString &path, const std::vector<BookSection> &sections, con
     // The store makes the book itself; this file only reserved a name no one else can take.
     temporary.close();
     QFile::remove(temporary.fileName());
-    // From here the temporary name is ours to clear away on every path but success.
-    const auto removeTemporary = [&temporary] {
+    // From here the temporary name is ours to clear away on every path but success. The store keeps a
+    // record of the file it made and checked there, which the name must not keep once the file is gone.
+    const auto forgetTemporary = [&temporary] {
+        CheckedBooks::forget(QFileInfo(temporary.fileName()).canonicalFilePath());
+    };
+    const auto removeTemporary = [&temporary, &forgetTemporary] {
+        forgetTemporary();
         QFile::remove(temporary.fileName());
         QFile::remove(temporary.fileName() + QStringLiteral("-journal"));
     };
@@ -73,6 +79,7 @@ Written write(const QString &path, const std::vector<BookSection> &sections, con
     QFile::setPermissions(temporary.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                     | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
+    forgetTemporary();
     // std::filesystem::rename replaces an existing target in one step, where QFile::rename refuses to.
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(temporary.fileName().toStdU16String()),

@@ -325,6 +325,20 @@ void CheckedBooks::rememberOutline(const QString &canonicalPath, const BookStamp
     m.pending[canonicalPath] = {stamp, facts};
 }
 
+void CheckedBooks::forget(const QString &canonicalPath)
+{
+    if (canonicalPath.isEmpty())
+        return;
+    Memory &m = memory();
+    const std::lock_guard lock(m.mutex);
+    m.sound.erase(canonicalPath);
+    m.unsaved.erase(canonicalPath);
+    m.pending.erase(canonicalPath);
+    Entries saved = readFile();
+    if (saved.erase(canonicalPath) > 0)
+        writeFile(std::move(saved));
+}
+
 void CheckedBooks::save()
 {
     Memory &m = memory();

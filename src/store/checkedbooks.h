@@ -35,6 +35,9 @@ public:
     // Keeps the facts read of the book as it stands at `stamp`: with its record when that is of the same
     // stamp (written with the next save()), else until the book is found sound at that stamp.
     static void rememberOutline(const QString &canonicalPath, const BookStamp &stamp, const BookOutline::Facts &facts);
+    // Drops the record of a path that no longer names the book it was kept for (a temporary file renamed
+    // or removed), so that it cannot push out a real book's record; written to the state file at once.
+    static void forget(const QString &canonicalPath);
     // Writes what own writes changed since the state file was last written; nothing when nothing did.
     static void save();
 };

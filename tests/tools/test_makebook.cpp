@@ -2,6 +2,7 @@
 #include "import/jetfixtures.h"
 #include "newbook/epubfile.h"
 #include "store/bookconnection.h"
+#include "store/checkedbooks.h"
 #include "store/bookfacts.h"
 #include "store/bookoutline.h"
 #include "store/bookschema.h"
@@ -9,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +169,23 @@ QString sameRows(const QList<BookRow> &a, const QList<BookRow> &b)
     }
     return {};
 }
+
+// The paths in the folder `folder` that the store's record of checked books holds.
+QStringList checkedBooksIn(const QString &folder)
+{
+    QFile file(CheckedBooks::stateFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString inFolder = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    const QJsonArray books = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("books")).toArray();
+    QStringList paths;
+    for (const QJsonValue &book : books) {
+        if (const QString path = book.toObject().value(QStringLiteral("path")).toString(); path.startsWith(inFolder))
+            paths << path;
+    }
+    return paths;
+}
+
 }
 
 class TestMakebook : public QObject
@@ -329,6 +350,8 @@ private slots:
         QVERIFY(writeFile(sourcePath, goodSource + "== \"Epilogue\" 13\nThe last words.\n"));
         const Run run = runMakebook({sourcePath, outPath});
         QCOMPARE(run.exitCode, 0);
+        // The book was made under a temporary name and renamed: only the name it now has keeps a record.
+        QCOMPARE(checkedBooksIn(dir.path()), QStringList{QFileInfo(outPath).canonicalFilePath()});
         QVERIFY(QFile::copy(outPath, copyPath));
 
         BookConnection copy;
