@@ -7,6 +7,7 @@
 #include "app/readerrooms.h"
 #include "app/singlereader.h"
 #include "common/readershell.h"
+#include "common/readerstyle.h"
 #include "common/session.h"
 #include "common/ui.h"
 #include "reader/mainwindow.h"
@@ -21,6 +22,8 @@
 
 int runLumivane(QApplication &app, Session &session, UiServices &ui, const QString &namedBook)
 {
+    // Before the first window, so that every window is made under it.
+    ReaderStyle::install();
     InitTables(session);
     const BookPlaces places = BookPlaces::fromEnvironment(QCoreApplication::applicationDirPath());
     const StoreResult settingsFile = CheckSettingsFile(session.settings);

@@ -1,0 +1,80 @@
+#include "common/readerstyle.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+const QString fusionImages = QStringLiteral(":/qt-project.org/styles/commonstyle/images");
+
+QImage pngImage(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false); // else every image plugin is asked first
+    return reader.read();
+}
+
+// The extension icon from the images Fusion makes it of, each read as PNG by name; a null icon when one of
+// them is missing or does not read, so that the style's own serves.
+QIcon iconFromImages(const QString &name, std::initializer_list<int> sizes)
+{
+    QIcon icon;
+    for (int size : sizes) {
+        const QImage image = pngImage(QStringLiteral("%1/%2-%3.png").arg(fusionImages, name).arg(size));
+        if (image.isNull())
+            return {};
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+} // namespace
+
+void ReaderStyle::install()
+{
+    QStyle *style = QApplication::style();
+    if (style->name() == QLatin1String("fusion"))
+        QApplication::setStyle(new ReaderStyle(style));
+}
+
+ReaderStyle::ReaderStyle(QStyle *base)
+    : QProxyStyle(base)
+{
+}
+
+QIcon ReaderStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const
+{
+    QIcon images;
+    if (icon == SP_ToolBarHorizontalExtensionButton) {
+        const bool rightToLeft = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+        images = iconFromImages(rightToLeft ? QStringLiteral("toolbar-ext-h-rtl") : QStringLiteral("toolbar-ext-h"), {8, 16, 32});
+    } else if (icon == SP_ToolBarVerticalExtensionButton) {
+        images = iconFromImages(QStringLiteral("toolbar-ext-v"), {5, 10, 20});
+    }
+    return images.isNull() ? QProxyStyle::standardIcon(icon, option, widget) : images;
+}
+
+void ReaderStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
+{
+    if (element == PE_FrameGroupBox && m_groupBoxFrame.isNull())
+        m_groupBoxFrame = QPixmap::fromImage(pngImage(fusionImages + QStringLiteral("/fusion_groupbox.png")));
+    if (element != PE_FrameGroupBox || m_groupBoxFrame.isNull()) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // As Fusion places it: below the title, or near the top of a box with neither title nor check box.
+    constexpr int topMargin = 3;
+    const auto *box = qobject_cast<const QGroupBox *>(widget);
+    const int top = box && !box->isCheckable() && box->title().isEmpty()
+                        ? topMargin
+                        : std::max(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight),
+                                   option->fontMetrics.height()) + topMargin;
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), m_groupBoxFrame);
+}
