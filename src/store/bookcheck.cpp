@@ -44,7 +44,8 @@ void BookCheck::run()
 {
     sqlite3 *db = nullptr;
     StoreResult verdict;
-    if (openConnection(m_path, &db, SQLITE_OPEN_READONLY) != SQLITE_OK) {
+    // Only this thread uses the connection (the interrupt may come from any): no lock around every call.
+    if (openConnection(m_path, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
         verdict = StoreResult::failure(Sentence::withCause(
             QStringLiteral("The file %1 cannot be opened as a Lumivane book").arg(QDir::toNativeSeparators(m_path)),
             db ? engineMessage(db) : QString::fromUtf8(sqlite3_errstr(SQLITE_NOMEM))));
