@@ -361,13 +361,21 @@ BookOutline::ReadAhead::~ReadAhead()
 
 bool BookOutline::ReadAhead::wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    std::unique_lock lock(m_doneMutex);
+    m_doneChanged.wait(lock, [this] { return m_done; });
     return m_read;
 }
 
 void BookOutline::ReadAhead::run()
 {
+    // Said before the connection is closed, which the reader need not wait for.
+    const auto done = [this] {
+        {
+            const std::lock_guard lock(m_doneMutex);
+            m_done = true;
+        }
+        m_doneChanged.notify_all();
+    };
     sqlite3 *db = nullptr;
     // Only this thread uses the connection (sqlite3_interrupt may come from any): it needs no lock of its own
     // around every call, a fifth of the read's time.
@@ -395,7 +403,10 @@ void BookOutline::ReadAhead::run()
                     m_numerals = {};
             }
         }
+        done();
         m_connection.set(nullptr);
+    } else {
+        done();
     }
     sqlite3_close(db);
 }

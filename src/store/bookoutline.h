@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -152,7 +154,7 @@ public:
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
 
-    // Waits for the thread; true when it read the whole book.
+    // Waits for the read (not for its connection to be closed); true when it read the whole book.
     bool wait();
     // The book as it was read (valid once wait() is true).
     const BookStamp &stamp() const { return m_stamp; }
@@ -168,7 +170,10 @@ private:
     std::thread m_thread;
     InterruptibleConnection m_connection; // the thread's, stopped by the destructor
     std::atomic<bool> m_cancelled{false};
-    // Written by the thread before it ends, read after the join.
+    // Written by the thread before it says it is done, read once it has.
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneChanged;
+    bool m_done = false;
     bool m_read = false;
     BookStamp m_stamp;
     Numerals m_numerals;
