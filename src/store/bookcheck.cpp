@@ -6,6 +6,10 @@
 
 #include <QDir>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <sqlite3.h>
 
 namespace {
@@ -59,6 +63,11 @@ void BookCheck::run()
         m_connection.set(nullptr);
     }
     sqlite3_close(db);
+#ifdef __GLIBC__
+    // What the check read through is of no more use: the thread's arena would keep it resident (0.4-0.6 MiB
+    // on the sample book, whose check ends before its first page is painted).
+    malloc_trim(0);
+#endif
     m_verdict = verdict;
     if (m_cancelled.load())
         return;
