@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImageReader>
+#include <QPainter>
 #include <QStyleOption>
 #include <qdrawutil.h>
 
@@ -32,6 +33,27 @@ QIcon iconFromImages(const QString &name, std::initializer_list<int> sizes)
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
+}
+
+// Qt's raster engine shares out among threads of its own any drawing of more than about 96 spans (runs
+// of one line); for the thin ring the page's frame shows round the panes, waking them and waiting for
+// them costs more than the drawing (about 2 ms of the first paint). Drawn in bands of fewer lines, each
+// the same drawing clipped, the pixels are the same.
+template <typename Draw>
+void inBands(QPainter *painter, const QRect &area, Draw draw)
+{
+    constexpr int lines = 32;
+    if (area.height() <= lines) {
+        draw();
+        return;
+    }
+    for (int y = area.top(); y <= area.bottom(); y += lines) {
+        painter->save();
+        painter->setClipRect(QRect(area.left(), y, area.width(), std::min(lines, area.bottom() - y + 1)),
+                             Qt::IntersectClip);
+        draw();
+        painter->restore();
+    }
 }
 
 } // namespace
@@ -76,5 +98,6 @@ void ReaderStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
                         ? topMargin
                         : std::max(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight),
                                    option->fontMetrics.height()) + topMargin;
-    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), m_groupBoxFrame);
+    const QRect frame = option->rect.adjusted(0, top, 0, 0);
+    inBands(painter, frame, [&] { qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), m_groupBoxFrame); });
 }

@@ -102,13 +102,18 @@ private slots:
         QTest::addColumn<bool>("flat");
         QTest::addColumn<bool>("checkable");
         QTest::addColumn<int>("pointSize");
-        QTest::newRow("no title") << QString() << false << false << 0;
-        QTest::newRow("no title, flat (the page's frame)") << QString() << true << false << 0;
-        QTest::newRow("no title, a check box") << QString() << false << true << 0;
-        QTest::newRow("titled") << QStringLiteral("Moving between pages") << false << false << 0;
-        QTest::newRow("titled, flat") << QStringLiteral("Query") << true << false << 0;
-        QTest::newRow("titled, a check box") << QStringLiteral("Query") << false << true << 0;
-        QTest::newRow("titled in a large font") << QStringLiteral("To Section...") << false << false << 24;
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("ground");
+        const QSize box(260, 120);
+        QTest::newRow("no title") << QString() << false << false << 0 << box << QColor();
+        QTest::newRow("no title, flat, the page's size") << QString() << true << false << 0 << QSize(1880, 1001) << QColor();
+        QTest::newRow("no title, a check box") << QString() << false << true << 0 << box << QColor();
+        QTest::newRow("titled") << QStringLiteral("Moving between pages") << false << false << 0 << box << QColor();
+        QTest::newRow("titled, flat") << QStringLiteral("Query") << true << false << 0 << box << QColor();
+        QTest::newRow("titled, a check box") << QStringLiteral("Query") << false << true << 0 << box << QColor();
+        QTest::newRow("titled in a large font") << QStringLiteral("To Section...") << false << false << 24 << box << QColor();
+        QTest::newRow("on a coloured ground") << QStringLiteral("Query") << false << false << 0 << box << QColor(0x80, 0xc0, 0x40);
+        QTest::newRow("smaller than its border") << QString() << false << false << 0 << QSize(10, 14) << QColor();
     }
 
     void groupBoxFramesAreTheStyles()
@@ -117,6 +122,8 @@ private slots:
         QFETCH(bool, flat);
         QFETCH(bool, checkable);
         QFETCH(int, pointSize);
+        QFETCH(QSize, size);
+        QFETCH(QColor, ground);
         ReaderStyle ours(QStyleFactory::create(QStringLiteral("fusion")));
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
         const auto drawn = [&](QStyle *style) {
@@ -129,14 +136,28 @@ private slots:
                 font.setPointSize(pointSize);
                 box.setFont(font);
             }
-            box.resize(260, 120);
+            if (ground.isValid()) {
+                QPalette palette = box.palette();
+                palette.setColor(QPalette::Window, ground);
+                box.setPalette(palette);
+            }
+            box.resize(size);
             return box.grab().toImage();
         };
         const QImage want = drawn(fusion.get());
         QCOMPARE(drawn(&ours), want);
-        // The frame is there to compare: the box is not its ground alone.
-        QVERIFY(want.pixelColor(want.width() / 2, want.height() - 2) != want.pixelColor(want.width() / 2, want.height() / 2)
-                || want.pixelColor(1, want.height() / 2) != want.pixelColor(want.width() / 2, want.height() / 2));
+        // The frame is there to compare: its middle is tinted, not the bare ground.
+        if (size.height() > 40) {
+            QWidget bare;
+            bare.resize(size);
+            if (ground.isValid()) {
+                QPalette palette = bare.palette();
+                palette.setColor(QPalette::Window, ground);
+                bare.setPalette(palette);
+            }
+            QVERIFY(bare.grab().toImage().pixel(size.width() / 2, size.height() - 10)
+                    != want.pixel(size.width() / 2, size.height() - 10));
+        }
     }
 
     // Another style is left as the reader chose it.
