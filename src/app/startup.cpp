@@ -9,6 +9,7 @@
 #include "common/readershell.h"
 #include "common/readerstyle.h"
 #include "common/session.h"
+#include "common/textbox.h"
 #include "common/ui.h"
 #include "reader/mainwindow.h"
 #include "reader/splashwindow.h"
@@ -16,9 +17,38 @@
 #include "reading/readingsession.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
+
+namespace {
+
+// Calls `then` once `watched` has been painted for the first time, as the event loop next turns.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *watched, std::function<void()> then) : m_then(std::move(then))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, m_then, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
 
 int runLumivane(QApplication &app, Session &session, UiServices &ui, const QString &namedBook)
 {
@@ -43,6 +73,8 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
     QCoreApplication::processEvents();
 
     ReadingSession reading(session.display.values());
+    // A new book's check, or an index build, begins once the first page is painted, not beside it.
+    reading.holdBackgroundWork();
     MainWindow window(session, ui, reading);
     const BookReader book(reading);
     ReaderRooms rooms(RoomContext{session, ui, reading, window.shell(), book});
@@ -75,6 +107,7 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
         return claim.handedOver ? handOverStatus : 1;
     }
     single.setWindow(&window);
+    const AfterFirstPaint release(window.pagePane()->viewport(), [&reading] { reading.releaseBackgroundWork(); });
     window.load(splash);
     window.show();
     if (!openBook(ui, reading))

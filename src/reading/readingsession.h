@@ -225,6 +225,10 @@ public:
 
     // The cursor itself, to read from (benchmarks and tests watch its notifications).
     const RecordCursor &cursor() const { return m_cursor; }
+    // The start holds the book's background work (its check, an index build) until the first page is
+    // painted, and releases it then (RecordCursor::holdBackgroundWork).
+    void holdBackgroundWork() { m_cursor.holdBackgroundWork(); }
+    void releaseBackgroundWork() { m_cursor.releaseBackgroundWork(); }
 
 signals:
     void pageChanged(const Page &page);

@@ -26,6 +26,8 @@ public:
 
     // Starts the thread; a second call does nothing.
     void start();
+    // Whether start() or wait() has set the check going (it may have ended since).
+    bool hasBegun() const { return m_thread.joinable() || m_taken; }
     // The verdict, waited for (the check is started first if it has not been); finished() is not
     // emitted after it.
     StoreResult wait();

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <sqlite3.h>
 
@@ -610,7 +611,36 @@ void RecordCursor::startIndexBuild()
     // Only the search index, which every search waits on, counts as a build under way for the reader.
     m_indexBuildUnderway = searchIndex;
     // Once the event loop turns again: the first page is composed before the build competes for the book.
-    QMetaObject::invokeMethod(m_indexBuilder.get(), &TextIndexBuilder::start, Qt::QueuedConnection);
+    beginInBackground([builder = QPointer<TextIndexBuilder>(m_indexBuilder.get())] {
+        if (builder)
+            QMetaObject::invokeMethod(builder, &TextIndexBuilder::start, Qt::QueuedConnection);
+    });
+}
+
+void RecordCursor::beginInBackground(std::function<void()> begin)
+{
+    if (m_backgroundHeld)
+        m_heldBegins.push_back(std::move(begin));
+    else
+        begin();
+}
+
+void RecordCursor::holdBackgroundWork()
+{
+    m_backgroundHeld = true;
+}
+
+void RecordCursor::releaseBackgroundWork()
+{
+    m_backgroundHeld = false;
+    // Guarded: a worker replaced since (another book opened) is gone and begins nothing.
+    for (const std::function<void()> &begin : std::exchange(m_heldBegins, {}))
+        begin();
+}
+
+bool RecordCursor::hasBookCheckBegun() const
+{
+    return m_bookCheck && m_bookCheck->hasBegun();
 }
 
 void RecordCursor::startBackgroundWork()
@@ -627,7 +657,10 @@ void RecordCursor::startBackgroundWork()
         bookChecked(sound ? StoreResult() : StoreResult::failure(refusal));
     });
     // Once the event loop turns again: the first page is composed before the check competes for the book.
-    QMetaObject::invokeMethod(m_bookCheck.get(), &BookCheck::start, Qt::QueuedConnection);
+    beginInBackground([check = QPointer<BookCheck>(m_bookCheck.get())] {
+        if (check)
+            QMetaObject::invokeMethod(check, &BookCheck::start, Qt::QueuedConnection);
+    });
 }
 
 StoreResult RecordCursor::settleBookCheck()

@@ -146,6 +146,12 @@ public:
     // next turns after the open, the first page being shown meanwhile (BookCheck). A note write waits for
     // the verdict; a book found unsound is closed, bookRefused() says why, and nothing is written to it.
     bool isCheckingBook() const { return m_bookCheck != nullptr; }
+    bool hasBookCheckBegun() const;
+    // While held, the work an opening sets going in the background (a new book's check, an index build)
+    // waits to begin, so that it does not compete with the first page being painted; released, what
+    // waited begins as the event loop next turns. A note write meanwhile runs the check it waits for.
+    void holdBackgroundWork();
+    void releaseBackgroundWork();
     // Waits for the verdict of a check under way; the failure is the refusal, already emitted.
     StoreResult settleBookCheck();
 
@@ -186,6 +192,8 @@ private:
     void notify(bool noMatch);
     void startIndexBuild();
     void startBackgroundWork();
+    // `begin` once the event loop next turns, or once the hold is released if it is held.
+    void beginInBackground(std::function<void()> begin);
     StoreResult bookChecked(const StoreResult &verdict);
 
     QString m_databaseName;
@@ -210,4 +218,6 @@ private:
     mutable std::unique_ptr<BookOutline::ReadAhead> m_outlineAhead; // taken by the next readOutline
     std::unique_ptr<TextIndexBuilder> m_indexBuilder;
     bool m_indexBuildUnderway = false;
+    bool m_backgroundHeld = false;
+    std::vector<std::function<void()>> m_heldBegins; // what waits for the hold's release
 };

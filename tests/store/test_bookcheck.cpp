@@ -26,6 +26,8 @@ private slots:
     void unsoundCopyIsRefusedAndNeverWritten();
     void noteTypedDuringTheCheckReachesTheBookAfterIt_data();
     void noteTypedDuringTheCheckReachesTheBookAfterIt();
+    void aHeldCheckBeginsOnceReleased_data();
+    void aHeldCheckBeginsOnceReleased();
 
 private:
     std::optional<QTemporaryDir> m_state;
@@ -196,6 +198,49 @@ void TestBookCheck::noteTypedDuringTheCheckReachesTheBookAfterIt()
     QCOMPARE(noteOf(copy, 7), QStringLiteral("Typed while the book was checked."));
 
     // Found sound, and the note's write carried that forward: the next open looks at the header only.
+    BookConnection again;
+    QVERIFY(again.open(copy));
+    QVERIFY(!again.checkedWhole());
+}
+
+void TestBookCheck::aHeldCheckBeginsOnceReleased_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("noteMeanwhile"); // a note written while the check waits, or the hold released
+    QTest::newRow("not held: begins as the event loop turns") << false << false;
+    QTest::newRow("held, then released") << true << false;
+    QTest::newRow("held, a note written meanwhile runs it") << true << true;
+}
+
+void TestBookCheck::aHeldCheckBeginsOnceReleased()
+{
+    QFETCH(bool, held);
+    QFETCH(bool, noteMeanwhile);
+    TestBook book(longRows(300));
+    QVERIFY2(book.isValid(), qPrintable(book.errorString()));
+    QTemporaryDir place;
+    const QString copy = place.filePath(QStringLiteral("velluna.mdb"));
+    QVERIFY(QFile::copy(book.path(), copy));
+
+    RecordCursor cursor;
+    if (held)
+        cursor.holdBackgroundWork();
+    cursor.setDatabaseName(copy);
+    QVERIFY(cursor.refresh());
+    QVERIFY(cursor.isCheckingBook());
+    QCoreApplication::processEvents(); // the turn an unheld check begins on
+    QCOMPARE(cursor.hasBookCheckBegun(), !held);
+    if (noteMeanwhile) {
+        QVERIFY(cursor.setBookmark(Bookmark{7}));
+        cursor.editNote(QStringLiteral("Written while the check waited."));
+        QVERIFY(cursor.update());
+        QVERIFY(!cursor.isCheckingBook());
+        QCOMPARE(noteOf(copy, 7), QStringLiteral("Written while the check waited."));
+    } else {
+        cursor.releaseBackgroundWork();
+        QTRY_VERIFY_WITH_TIMEOUT(!cursor.isCheckingBook(), verdictTimeoutMs);
+    }
+    // Found sound either way: the next open looks at the header only.
     BookConnection again;
     QVERIFY(again.open(copy));
     QVERIFY(!again.checkedWhole());
