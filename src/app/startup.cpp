@@ -75,9 +75,6 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
     ReadingSession reading(session.display.values());
     // A new book's check, or an index build, begins once the first page is painted, not beside it.
     reading.holdBackgroundWork();
-    MainWindow window(session, ui, reading);
-    const BookReader book(reading);
-    ReaderRooms rooms(RoomContext{session, ui, reading, window.shell(), book});
     SingleReader single;
     int handOverStatus = 1;
     BookClaim claim{[&single, &ui, &handOverStatus](const QString &path) {
@@ -106,6 +103,11 @@ int runLumivane(QApplication &app, Session &session, UiServices &ui, const QStri
         // Another reader has the book: this start is a success only when that reader's window came to the front.
         return claim.handedOver ? handOverStatus : 1;
     }
+    // Made once the book is found and claimed: a long book new here has its sections read ahead meanwhile,
+    // and a start that hands over to another reader makes no window at all.
+    MainWindow window(session, ui, reading);
+    const BookReader book(reading);
+    ReaderRooms rooms(RoomContext{session, ui, reading, window.shell(), book});
     single.setWindow(&window);
     const AfterFirstPaint release(window.pagePane()->viewport(), [&reading] { reading.releaseBackgroundWork(); });
     window.load(splash);
