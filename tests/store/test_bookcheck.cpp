@@ -80,6 +80,13 @@ QString noteOf(const QString &path, qint64 id)
 
 enum class Damage { LastPagesOverwritten, PageNoWholeNumber };
 
+// The book copied whole to `place`, so that it is new here; empty when it cannot be.
+QString soundCopy(const TestBook &book, const QTemporaryDir &place)
+{
+    const QString copy = place.filePath(QStringLiteral("velluna.mdb"));
+    return QFile::copy(book.path(), copy) ? copy : QString();
+}
+
 // The book as it was made, then damaged, copied to a folder the program has never seen.
 QString unsoundCopy(const TestBook &book, Damage damage, const QTemporaryDir &place)
 {
@@ -178,8 +185,8 @@ void TestBookCheck::noteTypedDuringTheCheckReachesTheBookAfterIt()
     TestBook book(longRows(300));
     QVERIFY2(book.isValid(), qPrintable(book.errorString()));
     QTemporaryDir place;
-    const QString copy = place.filePath(QStringLiteral("velluna.mdb"));
-    QVERIFY(QFile::copy(book.path(), copy));
+    const QString copy = soundCopy(book, place);
+    QVERIFY(!copy.isEmpty());
 
     RecordCursor cursor;
     QSignalSpy refused(&cursor, &RecordCursor::bookRefused);
@@ -219,8 +226,8 @@ void TestBookCheck::aHeldCheckBeginsOnceReleased()
     TestBook book(longRows(300));
     QVERIFY2(book.isValid(), qPrintable(book.errorString()));
     QTemporaryDir place;
-    const QString copy = place.filePath(QStringLiteral("velluna.mdb"));
-    QVERIFY(QFile::copy(book.path(), copy));
+    const QString copy = soundCopy(book, place);
+    QVERIFY(!copy.isEmpty());
 
     RecordCursor cursor;
     if (held)
