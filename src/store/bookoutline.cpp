@@ -8,6 +8,10 @@
 
 #include <sqlite3.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 namespace {
@@ -76,6 +80,12 @@ BookOutline::Facts factsOf(auto &numerals)
     if (facts.idsKept())
         numerals.ids = {};
     return facts;
+}
+
+bool hasPageIndex(sqlite3 *db)
+{
+    SqlStatement statement(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'tblMainPage'"));
+    return statement.step() == SQLITE_ROW;
 }
 
 // Whether the numerals read to learn these facts are still wanted once they are learned: for the IDs when
@@ -156,9 +166,19 @@ StoreResult BookOutline::read(const BookConnection &book, BookOutline &outline, 
         execSql(db, "RELEASE outline");
         return result;
     };
-    // Each aggregate alone in its own subquery, so that the engine answers both from the page index.
-    SqlStatement pages(db, QStringLiteral("SELECT (SELECT MIN(page) FROM tblMain), (SELECT MAX(page) FROM tblMain)"));
-    if (pages.step() != SQLITE_ROW)
+    // With the page index, each aggregate alone in its own subquery, so that the engine answers both from
+    // it. A book without it yet (an older program's, before its first index build) is read through once
+    // for both, keeping few of its pages: they would only stay resident at the first page.
+    const bool pageIndexed = hasPageIndex(db);
+    if (!pageIndexed)
+        execSql(db, "PRAGMA cache_size = -256");
+    SqlStatement pages(db, pageIndexed
+                               ? QStringLiteral("SELECT (SELECT MIN(page) FROM tblMain), (SELECT MAX(page) FROM tblMain)")
+                               : QStringLiteral("SELECT MIN(page), MAX(page) FROM tblMain"));
+    const bool pagesRead = pages.step() == SQLITE_ROW;
+    if (!pageIndexed)
+        execSql(db, "PRAGMA cache_size = -2000"); // the engine's default, as the connection was set up
+    if (!pagesRead)
         return finish(failed(pages));
     if (const QVariant first = pages.columnValue(0); first.isValid())
         read.firstPage = first.toLongLong();
@@ -330,8 +350,13 @@ void BookOutline::rememberWidestNumeral(const QString &key, const QString &numer
     m_facts.widestFor = key;
     m_facts.widestNumeral = numeral;
     CheckedBooks::rememberOutline(m_canonicalPath, m_stamp, m_facts);
-    if (m_heldForWidest)
+    if (m_heldForWidest) {
         giveBackNumerals();
+#ifdef __GLIBC__
+        // They were read on the read ahead's thread: its arena would keep them resident at the first page.
+        malloc_trim(0);
+#endif
+    }
 }
 
 std::unique_ptr<BookOutline::ReadAhead> BookOutline::ReadAhead::begin(const BookConnection &book)
@@ -409,4 +434,9 @@ void BookOutline::ReadAhead::run()
         done();
     }
     sqlite3_close(db);
+#ifdef __GLIBC__
+    // What the connection read through is of no more use: this thread's arena would keep it resident at the
+    // first page, as it would numerals given back here.
+    malloc_trim(0);
+#endif
 }

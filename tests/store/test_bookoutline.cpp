@@ -317,6 +317,39 @@ private slots:
         QCOMPARE(outline.widestNumeral(QStringLiteral("Sans,10")), std::optional<QString>(QStringLiteral("Song of Solomon 8:14")));
         QVERIFY(!outline.widestNumeral(QStringLiteral("Serif,12")));
     }
+
+    // A book without the page index (an older program's, before its first index build) has the same
+    // first and last page as with it, pages out of the order of the IDs included, and reads on after.
+    void thePageRangeIsTheSameWithoutThePageIndex_data()
+    {
+        QTest::addColumn<bool>("pageIndexed");
+        QTest::newRow("with the page index") << true;
+        QTest::newRow("without it") << false;
+    }
+
+    void thePageRangeIsTheSameWithoutThePageIndex()
+    {
+        QFETCH(bool, pageIndexed);
+        TestBook file({{1, QStringLiteral("I"), 7, QStringLiteral("a")},
+                       {2, QStringLiteral("II"), -3, QStringLiteral("b")},
+                       {3, QStringLiteral("III"), 12, QStringLiteral("c")},
+                       {4, QStringLiteral("IV"), 5, QStringLiteral("d")}});
+        QVERIFY2(file.isValid(), qPrintable(file.errorString()));
+        if (!pageIndexed) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(file.path().toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "DROP INDEX tblMainPage", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        BookConnection book;
+        QVERIFY(book.open(file.path()));
+        BookOutline outline;
+        QVERIFY(BookOutline::read(book, outline));
+        QCOMPARE(outline.firstPage, std::optional<qint64>(-3));
+        QCOMPARE(outline.lastPage, std::optional<qint64>(12));
+        QCOMPARE(outline.sectionCount(), 4);
+        QCOMPARE(outline.numeral(2), QStringLiteral("III"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBookOutline)
