@@ -4,6 +4,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -54,10 +55,43 @@ void TextBox::setText(const QString &crlfText)
     const bool anywhere = hasRunWithoutBreak(crlfText);
     if (anywhere)
         chooseWrapFor(crlfText);
-    setPlainText(toDocumentText(crlfText));
+    replaceWhole(toDocumentText(crlfText));
     if (!anywhere)
         chooseWrapFor(crlfText);
     m_text = toCrlfText(toPlainText());
+}
+
+// The new text in place of the old in one edit, laid out once as the edit ends, the caret at the start
+// and the pane at the top, as setPlainText leaves them. setPlainText lays the text in sight out twice (it
+// selects the whole text inside its edit, which lays out the first block and, through the scroll bars,
+// every block in sight); and a caret at the place of the insertion would be carried to the end of it,
+// and the pane laid out down to there to show it. So the caret is put at the start first, the new text
+// goes in after the old one, and the old one is then taken away in front of the caret.
+void TextBox::replaceWhole(const QString &documentText)
+{
+    QTextDocument *shown = QPlainTextEdit::document();
+    const int oldEnd = shown->characterCount() - 1;
+    if (oldEnd <= 0 || documentText.isEmpty()) {
+        setPlainText(documentText);
+        return;
+    }
+    const QTextCharFormat format = textCursor().charFormat(); // as setPlainText gives the new text
+    setTextCursor(QTextCursor(shown));
+    const bool undo = shown->isUndoRedoEnabled();
+    shown->setUndoRedoEnabled(false); // a new text has no history, as with setPlainText
+    QTextCursor edit(shown);
+    edit.beginEditBlock();
+    edit.movePosition(QTextCursor::End);
+    edit.insertText(documentText, format);
+    edit.setPosition(0);
+    edit.setPosition(oldEnd, QTextCursor::KeepAnchor);
+    edit.removeSelectedText();
+    edit.endEditBlock();
+    // Qt's plain layout sizes the scroll bars again only when the count of blocks changed.
+    setCenterOnScroll(!centerOnScroll());
+    setCenterOnScroll(!centerOnScroll());
+    shown->setUndoRedoEnabled(undo);
+    shown->setModified(false);
 }
 
 QTextDocument *TextBox::newDocument(const QString &crlfText, QObject *parent)
