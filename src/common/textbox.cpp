@@ -59,6 +59,21 @@ void TextBox::setText(const QString &crlfText)
     if (!anywhere)
         chooseWrapFor(crlfText);
     m_text = toCrlfText(toPlainText());
+    layOutInSight();
+}
+
+// Qt lays a block out when it is first painted, and each block laid out sets the scroll bar's range
+// again: done in the window's paint, that has the scroll bar and what lies under it painted once more.
+void TextBox::layOutInSight()
+{
+    if (!isVisible())
+        return; // laid out again at the size it is shown at
+    // As the paint does, down to the first block below the pane.
+    const qreal bottom = viewport()->rect().bottom();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(contentOffset()).top() > bottom)
+            break;
+    }
 }
 
 // The new text in place of the old in one edit, laid out once as the edit ends, the caret at the start

@@ -52,6 +52,7 @@ protected:
 private:
     void chooseWrapFor(const QString &incoming);
     void replaceWhole(const QString &documentText);
+    void layOutInSight();
 
     QString m_text; // the CR LF form of what the document shows, kept in step with every change
 };

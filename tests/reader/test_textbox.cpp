@@ -42,6 +42,31 @@ QString paragraphs(int count)
     return text;
 }
 
+// Counts the paints a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Delivers every posted event, the window's paints among them, until none is left.
+void settle()
+{
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 class TestTextBox : public QObject
@@ -114,6 +139,36 @@ private slots:
         QVERIFY(!box.document()->isModified());
         QVERIFY(!box.document()->isUndoAvailable());
         QVERIFY(!box.document()->isRedoAvailable());
+    }
+
+    // A page set in a shown box is painted once, its scroll bar with it: the blocks in sight are laid out
+    // before the paint, so that none sets the scroll bar's range again while the window is painted.
+    void textSetIsPaintedOnce_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("first page") << QStringLiteral("Text1");
+        QTest::newRow("next page") << paragraphs(12);
+        QTest::newRow("after a run without a break") << QString(3000, u'w');
+    }
+    void textSetIsPaintedOnce()
+    {
+        QFETCH(QString, before);
+        TextBox box;
+        box.resize(400, 300);
+        box.setText(before);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        settle();
+        QVERIFY(box.verticalScrollBar()->isVisible() || before == QLatin1String("Text1"));
+        box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        settle();
+        PaintCount page(box.viewport());
+        PaintCount bar(box.verticalScrollBar());
+        box.setText(paragraphs(30));
+        settle();
+        QCOMPARE(page.paints, 1);
+        QCOMPARE(bar.paints, 1);
+        QVERIFY(box.verticalScrollBar()->maximum() > 0);
     }
 
     // A text set on a box being written in is no step the reader can undo, and takes away those before.
