@@ -1,14 +1,11 @@
 #include "bookcheck.h"
 
 #include "bookconnection.h"
+#include "freedmemory.h"
 #include "base/sentence.h"
 #include "sqlstatement.h"
 
 #include <QDir>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <sqlite3.h>
 
@@ -63,11 +60,9 @@ void BookCheck::run()
         m_connection.set(nullptr);
     }
     sqlite3_close(db);
-#ifdef __GLIBC__
     // What the check read through is of no more use: the thread's arena would keep it resident (0.4-0.6 MiB
     // on the sample book, whose check ends before its first page is painted).
-    malloc_trim(0);
-#endif
+    giveBackFreedMemory();
     m_verdict = verdict;
     if (m_cancelled.load())
         return;

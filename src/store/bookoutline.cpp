@@ -2,15 +2,12 @@
 
 #include "bookconnection.h"
 #include "checkedbooks.h"
+#include "freedmemory.h"
 #include "sqlstatement.h"
 
 #include <QFileInfo>
 
 #include <sqlite3.h>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 
@@ -352,10 +349,8 @@ void BookOutline::rememberWidestNumeral(const QString &key, const QString &numer
     CheckedBooks::rememberOutline(m_canonicalPath, m_stamp, m_facts);
     if (m_heldForWidest) {
         giveBackNumerals();
-#ifdef __GLIBC__
         // They were read on the read ahead's thread: its arena would keep them resident at the first page.
-        malloc_trim(0);
-#endif
+        giveBackFreedMemory();
     }
 }
 
@@ -434,9 +429,7 @@ void BookOutline::ReadAhead::run()
         done();
     }
     sqlite3_close(db);
-#ifdef __GLIBC__
     // What the connection read through is of no more use: this thread's arena would keep it resident at the
     // first page, as it would numerals given back here.
-    malloc_trim(0);
-#endif
+    giveBackFreedMemory();
 }
