@@ -171,10 +171,14 @@ void InterruptibleConnection::interrupt()
 
 int openConnection(const QString &path, sqlite3 **db, int flags)
 {
-    // Refused (and harmless) when something in the process started the engine first.
-    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0)
+    // Once, before the first connection; each is refused (and harmless) when something in the process
+    // started the engine first.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         // No first bulk of 20 pages a connection (660 KB at 32 KB pages): each page is taken as it is read.
-        | sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return true;
+    }();
     Q_UNUSED(configured);
     return sqlite3_open_v2(path.toUtf8().constData(), db, flags, nullptr);
 }
