@@ -56,6 +56,43 @@ void inBands(QPainter *painter, const QRect &area, Draw draw)
     }
 }
 
+// A tall scroll bar drawn in bands of lines, each into an image of its own and then set on the painter:
+// the image's edges bound every run (Fusion turns the painter's clip off in the middle of the bar, so a
+// clip would not), and Fusion's groove is opaque, so each band holds what the painter would. False,
+// drawing nothing, where that does not hold (the painter scaled, translucent or compositing otherwise),
+// or for a bar short enough to be drawn at once. A wide bar is left whole: its outline, stroked across
+// bands, would not join as it does.
+template <typename Draw>
+bool inBandImages(QPainter *painter, const QRect &area, Draw draw)
+{
+    constexpr int lines = 64;
+    if (area.height() <= lines || area.width() > area.height()
+        || painter->transform().type() > QTransform::TxTranslate || painter->device()->devicePixelRatio() != 1.0
+        || painter->opacity() != 1.0 || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QRect shown = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : area;
+    QImage image(area.width(), lines, QImage::Format_ARGB32_Premultiplied);
+    for (int top = area.top(); top <= area.bottom(); top += lines) {
+        const QRect band(area.left(), top, area.width(), std::min(lines, area.bottom() - top + 1));
+        if (!band.intersects(shown))
+            continue;
+        image.fill(Qt::transparent);
+        {
+            QPainter bandPainter(&image);
+            bandPainter.setRenderHints(painter->renderHints());
+            bandPainter.setFont(painter->font());
+            bandPainter.setPen(painter->pen());
+            bandPainter.setBrush(painter->brush());
+            bandPainter.setBackground(painter->background());
+            bandPainter.setLayoutDirection(painter->layoutDirection());
+            bandPainter.translate(-band.topLeft());
+            draw(&bandPainter);
+        }
+        painter->drawImage(band.topLeft(), image, QRect(QPoint(0, 0), band.size()));
+    }
+    return true;
+}
+
 } // namespace
 
 void ReaderStyle::install()
@@ -100,4 +137,12 @@ void ReaderStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
                                    option->fontMetrics.height()) + topMargin;
     const QRect frame = option->rect.adjusted(0, top, 0, 0);
     inBands(painter, frame, [&] { qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), m_groupBoxFrame); });
+}
+
+void ReaderStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                     const QWidget *widget) const
+{
+    const auto fusion = [&](QPainter *on) { QProxyStyle::drawComplexControl(control, option, on, widget); };
+    if (control != CC_ScrollBar || !inBandImages(painter, option->rect, fusion))
+        fusion(painter);
 }

@@ -5,9 +5,10 @@
 // The application's style, with the images Fusion draws at start (the menu bar's extension icon, a group
 // box's frame) read by Qt's own PNG reader. Fusion opens them without naming their format, and Qt then
 // loads every image plugin, and libjpeg with them, to ask each whether it reads PNG: 1.7 ms before the
-// window is built and more before it is painted. A group box's frame is drawn in bands of lines, so that
-// Qt does not hand the page frame's thin ring to its paint threads. What is drawn is Fusion's own, pixel for pixel (the frame's placement is Fusion's of Qt 6.4;
-// test_readerstyle compares the two).
+// window is built and more before it is painted. A group box's frame and a tall scroll bar are drawn in
+// bands, so that Qt does not hand their long runs of pixels to its paint threads. What is drawn is
+// Fusion's own, pixel for pixel (the frame's placement is Fusion's of Qt 6.4; test_readerstyle compares
+// the two).
 class ReaderStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
 
 private:
     mutable QPixmap m_groupBoxFrame; // read at its first drawing
