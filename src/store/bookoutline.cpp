@@ -40,51 +40,6 @@ bool isAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-BookOutline::Facts factsOf(const std::vector<qint64> &ids, const QString &text, const std::vector<quint32> &ends)
-{
-    BookOutline::Facts facts;
-    facts.sections = int(ids.size());
-    for (const qint64 id : ids) {
-        if (!facts.idRuns.empty() && facts.idRuns.back().first + facts.idRuns.back().count == id)
-            ++facts.idRuns.back().count;
-        else
-            facts.idRuns.push_back({id, 1});
-    }
-    if (facts.idRuns.size() > BookOutline::maximumRuns)
-        facts.idRuns.clear();
-    quint32 start = 0;
-    quint32 longestStart = 0;
-    qsizetype longest = -1;
-    for (const quint32 end : ends) {
-        const QStringView numeral = QStringView(text).mid(start, end - start);
-        facts.allRoman = facts.allRoman && isRoman(numeral);
-        facts.anyWithoutNumeral = facts.anyWithoutNumeral || numeral.isEmpty();
-        if (numeral.size() > longest) {
-            longest = numeral.size();
-            longestStart = start;
-        }
-        start = end;
-    }
-    if (longest > 0)
-        facts.longestNumeral = text.mid(longestStart, longest);
-    return facts;
-}
-
-// What the numerals read say of the book; their IDs are let go when the runs say them.
-BookOutline::Facts factsOf(auto &numerals)
-{
-    BookOutline::Facts facts = factsOf(numerals.ids, numerals.text, numerals.ends);
-    if (facts.idsKept())
-        numerals.ids = {};
-    return facts;
-}
-
-bool hasPageIndex(sqlite3 *db)
-{
-    SqlStatement statement(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'tblMainPage'"));
-    return statement.step() == SQLITE_ROW;
-}
-
 // Whether the numerals read to learn these facts are still wanted once they are learned: for the IDs when
 // the runs do not hold them, and for the section list, which measures its widest numeral over them once
 // in a font (a book of Roman numerals alone keeps a narrow list and measures none). Otherwise they are
@@ -92,6 +47,86 @@ bool hasPageIndex(sqlite3 *db)
 bool numeralsWantedWith(const BookOutline::Facts &facts)
 {
     return !facts.idsKept() || (!facts.allRoman && facts.widestFor.isEmpty());
+}
+
+// What the sections read so far say of the book, learned one section at a time.
+class FactsLearner
+{
+public:
+    void add(qint64 id, QStringView numeral)
+    {
+        ++m_facts.sections;
+        std::vector<BookOutline::IdRun> &runs = m_facts.idRuns;
+        if (!m_tooManyRuns) {
+            if (!runs.empty() && runs.back().first + runs.back().count == id) {
+                ++runs.back().count;
+            } else if (runs.size() < BookOutline::maximumRuns) {
+                runs.push_back({id, 1});
+            } else {
+                m_tooManyRuns = true;
+                runs.clear();
+            }
+        }
+        m_facts.allRoman = m_facts.allRoman && isRoman(numeral);
+        m_facts.anyWithoutNumeral = m_facts.anyWithoutNumeral || numeral.isEmpty();
+        if (numeral.size() > m_longest) {
+            m_longest = numeral.size();
+            m_facts.longestNumeral = numeral.toString();
+        }
+    }
+    // Known as soon as a section says so: a numeral that is not Roman, or an ID beyond the runs kept.
+    bool numeralsWanted() const { return numeralsWantedWith(m_facts); }
+    const BookOutline::Facts &facts() const { return m_facts; }
+
+private:
+    BookOutline::Facts m_facts;
+    qsizetype m_longest = 0; // the first numeral of most characters is the longest
+    bool m_tooManyRuns = false;
+};
+
+// What the numerals read say of the book; their IDs are let go when the runs say them.
+BookOutline::Facts factsOf(auto &numerals)
+{
+    FactsLearner learner;
+    for (int row = 0; row < numerals.count(); ++row)
+        learner.add(numerals.ids[std::size_t(row)], numerals.at(row));
+    BookOutline::Facts facts = learner.facts();
+    if (facts.idsKept())
+        numerals.ids = {};
+    return facts;
+}
+
+std::vector<BookOutline::IdRun> runsOf(const std::vector<qint64> &ids)
+{
+    FactsLearner learner;
+    for (const qint64 id : ids)
+        learner.add(id, {});
+    return learner.facts().idRuns;
+}
+
+// The numeral of the row `sections` stands on, trimmed, put after what `to` holds.
+void appendNumeral(const SqlStatement &sections, QString &to)
+{
+    // Plain ASCII, as most numerals are, goes in as it is; anything else as the engine's UTF-16 has it.
+    const bool text = sections.columnIsText(1);
+    const QByteArrayView bytes = text ? sections.columnUtf8(1) : QByteArrayView();
+    if (text && std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; })) {
+        qsizetype from = 0;
+        qsizetype until = bytes.size();
+        while (from < until && isAsciiSpace(bytes[from]))
+            ++from;
+        while (until > from && isAsciiSpace(bytes[until - 1]))
+            --until;
+        to.append(QLatin1StringView(bytes.data() + from, until - from));
+    } else {
+        to.append(sections.columnValue(1).toString().trimmed());
+    }
+}
+
+bool hasPageIndex(sqlite3 *db)
+{
+    SqlStatement statement(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'tblMainPage'"));
+    return statement.step() == SQLITE_ROW;
 }
 
 } // namespace
@@ -112,26 +147,40 @@ StoreResult BookOutline::readAll(sqlite3 *db, Numerals &numerals)
     int step;
     while ((step = sections.step()) == SQLITE_ROW) {
         read.ids.push_back(sections.columnInt64(0));
-        // Plain ASCII, as most numerals are, goes in as it is; anything else as the engine's UTF-16 has it.
-        const bool text = sections.columnIsText(1);
-        const QByteArrayView bytes = text ? sections.columnUtf8(1) : QByteArrayView();
-        if (text && std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; })) {
-            qsizetype from = 0;
-            qsizetype to = bytes.size();
-            while (from < to && isAsciiSpace(bytes[from]))
-                ++from;
-            while (to > from && isAsciiSpace(bytes[to - 1]))
-                --to;
-            read.text.append(QLatin1StringView(bytes.data() + from, to - from));
-        } else {
-            read.text.append(sections.columnValue(1).toString().trimmed());
-        }
+        appendNumeral(sections, read.text);
         read.ends.push_back(quint32(read.text.size()));
     }
     if (step != SQLITE_DONE)
         return failed(sections);
     read.text.squeeze();
     numerals = std::move(read);
+    return {};
+}
+
+StoreResult BookOutline::learnFacts(sqlite3 *db, Numerals &numerals, Facts &facts)
+{
+    numerals = {};
+    FactsLearner learner;
+    {
+        SqlStatement sections(db, QStringLiteral("SELECT ID, roman FROM tblMain ORDER BY ID"));
+        QString numeral;
+        int step = SQLITE_DONE;
+        while (!learner.numeralsWanted() && (step = sections.step()) == SQLITE_ROW) {
+            numeral.clear();
+            appendNumeral(sections, numeral);
+            learner.add(sections.columnInt64(0), numeral);
+        }
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
+            return failed(sections);
+        if (!learner.numeralsWanted()) {
+            facts = learner.facts();
+            return {};
+        }
+    }
+    // Read through again from the first section, every numeral kept, in the same read of the book.
+    if (StoreResult all = readAll(db, numerals); !all)
+        return all;
+    facts = factsOf(numerals);
     return {};
 }
 
@@ -201,10 +250,9 @@ StoreResult BookOutline::read(const BookConnection &book, BookOutline &outline, 
     if (known) {
         read.m_facts = std::move(*known);
     } else {
-        if (StoreResult all = readAll(db, read.m_numerals); !all)
-            return finish(all);
-        read.m_numeralsRead = true;
-        read.m_facts = factsOf(read.m_numerals);
+        if (StoreResult learned = learnFacts(db, read.m_numerals, read.m_facts); !learned)
+            return finish(learned);
+        read.m_numeralsRead = read.m_numerals.count() == read.m_facts.sections;
         CheckedBooks::rememberOutline(read.m_canonicalPath, read.m_stamp, read.m_facts);
     }
     read.m_idsFromRuns = read.m_facts.idsKept();
@@ -328,7 +376,7 @@ StoreResult BookOutline::readNumerals() const
     m_single.clear();
     // The rows go by the IDs read with the numerals, unless the runs kept say them (as they do unless
     // another program has changed the book since it was opened).
-    if (m_idsFromRuns && factsOf(m_numerals.ids, {}, {}).idRuns == m_facts.idRuns)
+    if (m_idsFromRuns && runsOf(m_numerals.ids) == m_facts.idRuns)
         m_numerals.ids = {};
     else
         m_idsFromRuns = false;
@@ -413,10 +461,9 @@ void BookOutline::ReadAhead::run()
             }
             if (locked)
                 m_stamp = BookStamp::of(db, m_path);
-            m_read = m_stamp.isValid() && readAll(db, m_numerals) && !m_cancelled.load();
+            m_read = m_stamp.isValid() && learnFacts(db, m_numerals, m_facts) && !m_cancelled.load();
             execSql(db, "COMMIT");
             if (m_read) {
-                m_facts = factsOf(m_numerals);
                 // Kept at once, so that the cursor's list of IDs takes them as it takes a known book's.
                 CheckedBooks::rememberOutline(m_canonicalPath, m_stamp, m_facts);
                 if (!numeralsWantedWith(m_facts))

@@ -124,6 +124,9 @@ private:
     BookStamp m_stamp;
     mutable Facts m_facts; // its widest numeral is measured above and kept here
     static StoreResult readAll(sqlite3 *db, Numerals &numerals);
+    // The facts of the book, learned as its sections are read, with its numerals where they are wanted
+    // beyond them; a book of Roman numerals alone, its IDs in few runs, keeps none, as a known book holds none.
+    static StoreResult learnFacts(sqlite3 *db, Numerals &numerals, Facts &facts);
 
     void giveBackNumerals() const;
 

@@ -20,6 +20,15 @@ std::vector<TestRow> everyOtherId(int count)
     return rows;
 }
 
+// Roman numerals in every other ID, so that the runs cannot hold the IDs.
+std::vector<TestRow> romanInManyRuns(int count)
+{
+    std::vector<TestRow> rows = TestBook::generatedRows(count);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].id = 2 * qint64(i) + 1;
+    return rows;
+}
+
 std::vector<TestRow> shape(const QString &name)
 {
     if (name == QLatin1String("roman"))
@@ -28,6 +37,14 @@ std::vector<TestRow> shape(const QString &name)
         return TestBook::generatedRows(32767);
     if (name == QLatin1String("manyRuns"))
         return everyOtherId(int(BookOutline::maximumRuns) + 88);
+    if (name == QLatin1String("romanManyRuns"))
+        return romanInManyRuns(int(BookOutline::maximumRuns) + 40);
+    if (name == QLatin1String("romanThenNot")) {
+        // Roman for long enough that the first sections are read before one says otherwise.
+        std::vector<TestRow> rows = TestBook::generatedRows(700);
+        rows.push_back({701, QStringLiteral("Appendix A"), rows.back().page + 1, QStringLiteral("After the last.")});
+        return rows;
+    }
     if (name == QLatin1String("empty"))
         return {};
     // Gaps in the IDs, a Null numeral, one of blanks, one padded, and numerals that are no Roman ones.
@@ -66,6 +83,8 @@ private slots:
         QTest::newRow("the limit, 32,767 sections") << "limit" << true << false << "" << true;
         QTest::newRow("no Roman numeral, gaps, none and blanks") << "gaps" << false << true << "Song of Solomon 8:14" << true;
         QTest::newRow("more runs of IDs than are kept") << "manyRuns" << false << false << "Psalm 100" << false;
+        QTest::newRow("Roman numerals in more runs than are kept") << "romanManyRuns" << true << false << "" << false;
+        QTest::newRow("Roman numerals, then one that is not") << "romanThenNot" << false << false << "CCCLXXXVIII" << true;
         QTest::newRow("no sections") << "empty" << true << false << "" << true;
     }
 
