@@ -364,8 +364,9 @@ void measureStart(const Options &options, const QString &name, const QString &pl
 }
 
 // What stands between the reader and the floor: the floor with, one by one, the reader's own work that it
-// leaves out (the single-reader claim, the menu bar, the page's font and colours), with all three, and the
-// reader; each row the median, round by round, of what it adds to the floor.
+// leaves out (the single-reader claim, the menu bar, the page's font and colours), with all three, with the
+// window's other controls around the page (made and laid out as the reader's, without its logic), with all
+// four, and the reader; each row the median, round by round, of what it adds to the floor.
 void measureStartParts(const Options &options, const QString &name, const QString &platform)
 {
     const QString floor = options.binaries + QStringLiteral("/bench_floor");
@@ -374,6 +375,8 @@ void measureStartParts(const Options &options, const QString &name, const QStrin
                                {QStringLiteral("the menu bar"), floor, {QStringLiteral("--add=menus")}, {}, {}},
                                {QStringLiteral("the page's font and colours"), floor, {QStringLiteral("--add=page")}, {}, {}},
                                {QStringLiteral("all three"), floor, {QStringLiteral("--add=claim,menus,page")}, {}, {}},
+                               {QStringLiteral("the window's controls"), floor, {QStringLiteral("--add=controls")}, {}, {}},
+                               {QStringLiteral("all four"), floor, {QStringLiteral("--add=claim,menus,page,controls")}, {}, {}},
                                {QStringLiteral("the reader"), options.binaries + QStringLiteral("/bench_reader"), {}, {}, {}}};
     const double loadBefore = loadAverage();
     if (!runRounds(options, all, startEnvironment(options, name, platform), [] { return true; }))

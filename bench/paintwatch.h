@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QObject>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -21,7 +23,7 @@ protected:
         if (event->type() == QEvent::Paint && !m_said && m_hasText(watched)) {
             m_said = true;
             // After this paint has ended: the quit comes from the next turn of the event loop.
-            QMetaObject::invokeMethod(this, [] {
+            QMetaObject::invokeMethod(this, [watched] {
                 std::fputs("first page\n", stdout);
                 std::fflush(stdout);
                 // BENCH_SMAPS=FILE: what the process maps at the painted page, for a look item by item.
@@ -30,6 +32,11 @@ protected:
                     QFile out(QString::fromLocal8Bit(to));
                     if (maps.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                         out.write(maps.readAll());
+                }
+                // BENCH_GRAB=FILE.png: the whole window as painted, to be set beside another's by eye.
+                if (const QByteArray to = qgetenv("BENCH_GRAB"); !to.isEmpty()) {
+                    if (auto *widget = qobject_cast<QWidget *>(watched))
+                        widget->window()->grab().save(QString::fromLocal8Bit(to));
                 }
                 QCoreApplication::exit(0);
             }, Qt::QueuedConnection);
