@@ -347,6 +347,19 @@ void startRows(const QString &figure, const QString &book, std::vector<Contender
         table.push_back({QStringLiteral("peak memory at the first page") + who, book, mib, all[0].name, bareMiB, {},
                          true, QStringLiteral("MiB")});
     }
+    // The reader against the reader as it was, round by round: steadier than the two medians apart, as the
+    // machine's load moves from round to round.
+    if (all.size() == firstReader + 2) {
+        std::vector<double> ms, mib;
+        for (std::size_t round = 0; round < all[firstReader].ms.size(); ++round) {
+            ms.push_back(all[firstReader + 1].ms[round] - all[firstReader].ms[round]);
+            mib.push_back(all[firstReader + 1].mib[round] - all[firstReader].mib[round]);
+        }
+        table.push_back({figure + QStringLiteral(": the reader less the reader before, round by round"), book, median(ms),
+                         {}, -1, {}});
+        table.push_back({QStringLiteral("peak memory: the reader less the reader before, round by round"), book, median(mib),
+                         {}, -1, {}, true, QStringLiteral("MiB")});
+    }
 }
 
 // Start-up on a book known to the program, its index in place.
