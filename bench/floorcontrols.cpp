@@ -1,8 +1,9 @@
 // The reader's main window (src/reader/mainwindow.cpp) at its first page, without its logic: no reading
 // session, no rooms, no signals, no event filters. The same widget classes (the program's own where the
 // reader has them), object names, texts, fonts and places, laid out by the reader's own MainFormLayout
-// at the window's size, so that what the floor paints is what the reader paints. The design places below
-// are mainwindow.cpp's, which keeps them to itself: a change there must be made here too. The find, query
+// at the window's size, so that what the floor paints is what the reader paints. The frames' design places
+// are the reader's own (mainformlayout.h); the places inside them below are mainwindow.cpp's, which
+// writes them where it makes each control: a change there must be made here too. The find, query
 // and headers buttons are left enabled, as the reader's rooms leave them by its first page.
 #include "floorcontrols.h"
 
@@ -32,16 +33,7 @@
 
 namespace {
 
-constexpr QRect famTextToLookForDesign(0, 2205, 3510, 1095);
-constexpr QRect famMoveDesign(3570, 2205, 3045, 1095);
-constexpr QRect famQueryDesign(6720, 2205, 1110, 1095);
-constexpr QRect famGoToDesign(7920, 2205, 1215, 1095);
-constexpr QRect sectionListDesign(120, 270, 975, 330);
-constexpr QRect cmdLocateDesign(5460, 1680, 1380, 330);
-constexpr QRect famHiddenDesign(210, 315, 3165, 1680);
-constexpr QRect txtMainDesign(210, 240, 2850, 645);
-constexpr QRect cmdBarDesign(210, 1050, 2850, 195);
-constexpr QRect txtNoteDesign(210, 945, 2850, 645);
+using namespace MainFormLayout; // the design places, the reader's own
 
 template <typename Widget>
 Widget *named(Widget *widget, const QString &name, const QString &accessible = QString())

@@ -11,6 +11,19 @@ inline constexpr int pageTop = 150;       // the page pane's top within its fram
 inline constexpr int hiddenLeft = -20000; // a switched-off note pane is moved out of sight, not hidden
 inline constexpr int minimumNoteHeight = 500;
 
+// Design places, in twips, of the controls that the layout never moves (within their frames), and the
+// first places of those it moves.
+inline constexpr QRect famTextToLookForDesign(0, 2205, 3510, 1095);
+inline constexpr QRect famMoveDesign(3570, 2205, 3045, 1095);
+inline constexpr QRect famQueryDesign(6720, 2205, 1110, 1095);
+inline constexpr QRect famGoToDesign(7920, 2205, 1215, 1095);
+inline constexpr QRect sectionListDesign(120, 270, 975, 330); // within famGoTo
+inline constexpr QRect cmdLocateDesign(5460, 1680, 1380, 330);
+inline constexpr QRect famHiddenDesign(210, 315, 3165, 1680);
+inline constexpr QRect txtMainDesign(210, 240, 2850, 645);
+inline constexpr QRect cmdBarDesign(210, 1050, 2850, 195);
+inline constexpr QRect txtNoteDesign(210, 945, 2850, 645);
+
 // Where the movable controls stand. famHidden is in client coordinates; the three panes in famHidden's.
 struct Geometry
 {

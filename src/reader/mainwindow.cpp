@@ -43,17 +43,7 @@
 
 namespace {
 
-// Design places, in twips, of the controls that the layout never moves (within their frames).
-constexpr QRect famTextToLookForDesign(0, 2205, 3510, 1095);
-constexpr QRect famMoveDesign(3570, 2205, 3045, 1095);
-constexpr QRect famQueryDesign(6720, 2205, 1110, 1095);
-constexpr QRect famGoToDesign(7920, 2205, 1215, 1095);
-constexpr QRect sectionListDesign(120, 270, 975, 330); // within famGoTo
-constexpr QRect cmdLocateDesign(5460, 1680, 1380, 330);
-constexpr QRect famHiddenDesign(210, 315, 3165, 1680);
-constexpr QRect txtMainDesign(210, 240, 2850, 645);
-constexpr QRect cmdBarDesign(210, 1050, 2850, 195);
-constexpr QRect txtNoteDesign(210, 945, 2850, 645);
+using namespace MainFormLayout; // the design places
 
 constexpr int recordButtonsTop = 600;
 
