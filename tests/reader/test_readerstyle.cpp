@@ -113,6 +113,7 @@ private slots:
         QTest::newRow("the page's, in the middle") << BarShape{Qt::Vertical, {17, 900}, 100, 47, true, Qt::LeftToRight} << whole << QColor();
         QTest::newRow("the page's, at the end") << BarShape{Qt::Vertical, {17, 901}, 30, 30, true, Qt::LeftToRight} << whole << QColor();
         QTest::newRow("nothing to scroll") << BarShape{Qt::Vertical, {17, 900}, 0, 0, true, Qt::LeftToRight} << whole << QColor();
+        QTest::newRow("the page's, right to left") << BarShape{Qt::Vertical, {17, 900}, 100, 47, true, Qt::RightToLeft} << whole << QColor();
         QTest::newRow("disabled") << BarShape{Qt::Vertical, {17, 700}, 100, 20, false, Qt::LeftToRight} << whole << QColor();
         QTest::newRow("wide") << BarShape{Qt::Vertical, {40, 300}, 100, 20, true, Qt::LeftToRight} << whole << QColor();
         QTest::newRow("short: drawn at once") << BarShape{Qt::Vertical, {17, 60}, 100, 20, true, Qt::LeftToRight} << whole << QColor();
